@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// A grid of text cells, addressed (column, row) with the column first, as the
+// tape and the program table are. The machine's logic works on this interface
+// only: MemoryGrid keeps the cells in memory for tests and headless use, the
+// window's grid widget shows them.
+class Grid {
+public:
+    // Runs before the current cell moves to (col, row); the move always goes ahead.
+    using BeforeMoveHook = std::function<void(int col, int row)>;
+
+    virtual ~Grid() = default;
+
+    virtual int ColCount() const = 0;
+    virtual int RowCount() const = 0;
+    virtual void SetColCount(int count) = 0;
+    virtual void SetRowCount(int count) = 0;
+    virtual int FixedCols() const = 0;
+    virtual int FixedRows() const = 0;
+
+    // An address outside the grid reads as an empty text.
+    virtual const std::string& Cell(int col, int row) const = 0;
+    // Writing outside the grid throws std::out_of_range.
+    virtual void SetCell(int col, int row, std::string text) = 0;
+
+    virtual int Col() const = 0;
+    virtual int Row() const = 0;
+    // Makes (col, row) the current cell after running the before-move hook.
+    // A fixed or missing cell throws std::out_of_range: the current cell is
+    // always a normal cell of the grid.
+    virtual void Select(int col, int row) = 0;
+    // Changing the column or the row is a selection change; setting the value
+    // it already has is not.
+    void SetCol(int col) { if (col != Col()) Select(col, Row()); }
+    void SetRow(int row) { if (row != Row()) Select(Col(), row); }
+
+    // Asks for the whole grid to be drawn again.
+    virtual void Repaint() = 0;
+
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+
+    void SetBeforeMove(BeforeMoveHook hook) { beforeMove_ = std::move(hook); }
+
+protected:
+    void RunBeforeMove(int col, int row) { if (beforeMove_) beforeMove_(col, row); }
+
+private:
+    BeforeMoveHook beforeMove_;
+};

@@ -1,0 +1,79 @@
+#include "MachineState.h"
+
+#include "ProgramTable.h"
+
+int StopMarks::Find(int32_t col, int32_t row) const
+{
+    if (col == -1)
+        return -1;
+    for (int k = 0; k < kStopMarkSlots; ++k)
+        if (Cols[k] == col && Rows[k] == row)
+            return k;
+    return -1;
+}
+
+void StopMarks::FreeAll() { Cols.fill(-1); }
+
+bool StopMarks::Free(int32_t col, int32_t row)
+{
+    const int k = Find(col, row);
+    if (k < 0)
+        return false;
+    Cols[k] = -1;
+    return true;
+}
+
+void StopMarks::Toggle(int32_t col, int32_t row)
+{
+    if (Free(col, row))
+        return;
+    for (int k = 0; k < kStopMarkSlots; ++k)
+        if (Cols[k] == -1) {
+            Cols[k] = col;
+            Rows[k] = row;
+            return;
+        }
+}
+
+int StopMarks::UsedCount() const
+{
+    int used = 0;
+    for (int32_t col : Cols)
+        used += col != -1;
+    return used;
+}
+
+void NewMachine(MachineState& state, Grid& tape, Grid& table)
+{
+    state.Marks.FreeAll();
+    state.FileName = kNoFileName;
+    state.SymbolRow = state.StateColumn = state.NextStateColumn = -1;
+    state.HeadCell = kStartHeadCell;
+    ScrollTapeToHead(tape, state.HeadCell);
+    state.StepCount = 0;
+    SetDefaultAlphabet();
+    state.Running = false;
+    state.BreakRequested = false;
+    if (BufferValid)
+        ReleaseSnapshot(TapeBuffer);
+    BufferValid = false;
+    tape.SetColCount(TapeLength);
+    NumberTapeCells(tape);
+    state.MainTape.First = state.MainTape.Last = -1;
+    ClearProgramTable(table);
+    LayoutSingleStateTable(table);
+    AddStateColumns(table, 3);
+}
+
+std::array<std::string, 2> ExtentTexts(const TapeView& view)
+{
+    if (view.First == -1)
+        return {"нет", "нет"};
+    return {"мин " + std::to_string(view.First + 1), "макс " + std::to_string(view.Last + 1)};
+}
+
+std::array<std::string, 3> StatusBarTexts(const MachineState& state)
+{
+    const auto extent = ExtentTexts(state.MainTape);
+    return {extent[0], extent[1], state.StepCount != 0 ? "шаг: " + std::to_string(state.StepCount) : ""};
+}

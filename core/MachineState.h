@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ProgramValues.h"
+#include "Tape.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// Up to 100 marked table cells at which a run stops. A slot whose column is -1
+// is free; its row then means nothing.
+struct StopMarks {
+    std::array<int32_t, kStopMarkSlots> Cols{};
+    std::array<int32_t, kStopMarkSlots> Rows{};
+
+    // The lowest slot holding the cell, or -1.
+    int Find(int32_t col, int32_t row) const;
+    void FreeAll();
+    // Frees the lowest slot holding the cell; false when none does.
+    bool Free(int32_t col, int32_t row);
+    // Removes the cell's mark, or stores it in the lowest free slot; with all
+    // slots in use nothing is stored.
+    void Toggle(int32_t col, int32_t row);
+    int UsedCount() const;
+};
+
+// The name of a machine that has no file yet.
+inline const std::string kNoFileName = "БезИмени";
+
+// The fields of the one machine of the main window.
+struct MachineState {
+    TapeView MainTape;
+    TapeSnapshot PreRunTape;
+    int32_t HeadCell = 0;
+    int32_t NextHeadCell = 0;
+    int32_t SavedHeadCell = 0;
+    int32_t StateColumn = 0;
+    int32_t SymbolRow = 0;
+    int32_t NextStateColumn = 0;
+    std::atomic<int32_t> SpeedLevel{1};  // written on the UI thread, read by the run worker
+    StopMarks Marks;
+    bool Running = false;
+    std::atomic<bool> BreakRequested{false};
+    int32_t StepCount = 0;
+    std::array<bool, 4> SavedTapeButtons{};  // TBSaveLenta, TBRestoreLenta, TBShowLenta, TBClearLenta
+    std::string FileName;                    // a path as the system spells it (UTF-8)
+};
+
+// The machine's own part of New: stop marks, file name, run fields, start
+// cell, alphabet, tape buffer, the empty tape and the default table Q0..Q3.
+// The window adds its memos, caption, buttons and status bar around it.
+void NewMachine(MachineState& state, Grid& tape, Grid& table);
+
+// The texts of status panels 0 to 2 (UTF-8); panel 3 belongs to the run.
+std::array<std::string, 3> StatusBarTexts(const MachineState& state);
+// Panels 0 and 1 for any tape's extent, as the memory window shows them too.
+std::array<std::string, 2> ExtentTexts(const TapeView& view);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every message box of the program: its text, title and icon live in one table.
+enum class MessageId {
+    SymbolNotInAlphabet,        // main tape, with the typed character
+    SymbolNotInAlphabetMemory,  // memory window's tape, with the typed character
+    SyntaxError,
+    UndefinedState,
+    TapeEnd,
+    ProgramDone,
+    BadFileFormat,
+    FileWriteFailed,            // with the file's name and the system's reason
+    CharacterNotEncodable,      // with the character that a machine file cannot hold
+};
+
+enum class MessageIcon { Warning, Error, Information };
+
+struct MessageSpec {
+    const char* Text;   // UTF-8; "%c" or "%s" stands for the message's argument
+    const char* Title;  // UTF-8
+    MessageIcon Icon;
+};
+
+const MessageSpec& Spec(MessageId id);
+
+// The text of a message with its argument (UTF-8) put in place of "%c" or "%s".
+std::string FormatMessage(MessageId id, std::string_view argument = {});
+
+// Where message boxes go: the window shows a real box, tests record.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // Returns when the user has closed the box. text is the formatted text.
+    virtual void Show(MessageId id, const std::string& text) = 0;
+};
