@@ -3,12 +3,12 @@
 #include "GridWidget.h"
 #include "MachineState.h"
 #include "MessageBoxSink.h"
+#include "StatusPanel.h"
 #include "TapeMemory.h"
 #include "TextCodec.h"
 #include "Unit1.h"
 
 #include <QHideEvent>
-#include <QLabel>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -51,9 +51,10 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
     StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setStyleSheet("QStatusBar::item { border: none; }");
     for (int i = 0; i < 3; ++i) {
-        panels_[i] = new QLabel(StatusBar1);
-        panels_[i]->setObjectName(QString("Panel%1").arg(i));
+        panels_[i] = new StatusPanel(StatusBar1);
+        panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
         if (i < 2) {
             panels_[i]->setFixedWidth(50);
             StatusBar1->addWidget(panels_[i]);

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 class GridWidget;
-class QLabel;
 class QStatusBar;
+class StatusPanel;
 
 // The memory window "Информационная лента (память)": a stay-on-top tool window
 // with its own tape, a working copy of the tape memory. Created once, hidden,
@@ -37,7 +37,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QLabel* panels_[3];
+    StatusPanel* panels_[3];
 };
 
 extern TForm2* Form2;

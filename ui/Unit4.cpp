@@ -5,7 +5,6 @@
 #include "Messages.h"
 #include "TextCodec.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -98,6 +97,13 @@ TForm4::TForm4(QWidget* parent)
     setTabOrder(CRot, CSymb);
     setTabOrder(CSymb, CStat);
     setTabOrder(CStat, CB1);
+
+    // Tab enters the group at its checked button, as the arrows move the check.
+    for (QRadioButton* radio : {AllCol, AllRow, AllTable}) {
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        connect(radio, &QRadioButton::toggled, radio,
+                [radio](bool on) { radio->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
+    }
 
     connect(BOK, &QPushButton::clicked, this, &TForm4::BOKClick);
     connect(BCancel, &QPushButton::clicked, this, &TForm4::BCancelClick);
