@@ -2,6 +2,7 @@
 
 #include "GridWidget.h"
 #include "MachineState.h"
+#include "Messages.h"
 #include "MessageBoxSink.h"
 #include "StatusPanel.h"
 #include "TapeMemory.h"
@@ -17,6 +18,7 @@ TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    Form2 = this;  // reachable from its own construction on
     setObjectName("Form2");
     setWindowTitle("Информационная лента (память)");
     setGeometry(507, 150, 200, 110);
@@ -68,6 +70,12 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
     MemoryTape = BindTape(*SGLenta);
 }
 
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
 QString TForm2::PanelText(int panel) const { return panels_[panel]->text(); }
 
 void TForm2::showEvent(QShowEvent* event)
@@ -100,15 +108,16 @@ void TForm2::FormHide()
 
 void TForm2::SGLentaKeyPress(const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    // One character at a time, as the keyboard gives it; one that
-    // Windows-1251 cannot hold is refused like any other foreign symbol.
-    const QString typed = text.left(1);
     QString unencodable;
-    std::string bytes = ToCp1251(typed, &unencodable);
-    const char ch = unencodable.isEmpty() && !bytes.empty() ? bytes.front() : '\x01';
-    MemoryTapeKey(MemoryTape, ch, typed.toStdString(), Messages());
+    const std::string bytes = ToCp1251(text, &unencodable);
+    if (!unencodable.isEmpty()) {
+        // Not a Windows-1251 character, so surely none of the alphabet.
+        Messages().Show(MessageId::SymbolNotInAlphabetMemory,
+                        FormatMessage(MessageId::SymbolNotInAlphabetMemory, unencodable.toStdString()));
+    } else {
+        for (char ch : bytes)
+            MemoryTapeKey(MemoryTape, ch, FromCp1251(std::string_view(&ch, 1)).toStdString(), Messages());
+    }
     UpdateBufferStatus();
 }
 

@@ -16,6 +16,7 @@ class TForm2 : public QWidget {
 
 public:
     explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
 
     GridWidget* SGLenta;
     QStatusBar* StatusBar1;

@@ -34,6 +34,7 @@ TForm4::TForm4(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
 {
+    Form4 = this;  // reachable from its own construction on
     setObjectName("Form4");
     setWindowTitle("Размножить и изменить команду");
     setModal(false);
@@ -107,6 +108,12 @@ TForm4::TForm4(QWidget* parent)
 
     connect(BOK, &QPushButton::clicked, this, &TForm4::BOKClick);
     connect(BCancel, &QPushButton::clicked, this, &TForm4::BCancelClick);
+}
+
+TForm4::~TForm4()
+{
+    if (Form4 == this)
+        Form4 = nullptr;
 }
 
 ReplicationOptions TForm4::Options() const
