@@ -1,6 +1,7 @@
 // The main window's handlers of the tools around the machine: the tape
 // memory, the table clipboard, the replication dialog, help and About.
 #include "Unit1.h"
+#include "Unit1Tools.h"
 
 #include "GridWidget.h"
 #include "HelpWindow.h"
