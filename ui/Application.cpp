@@ -3,6 +3,7 @@
 #include "MessageBoxSink.h"
 #include "ProgramValues.h"
 #include "Unit1.h"
+#include "Unit1Tools.h"
 
 #include <exception>
 
@@ -34,7 +35,8 @@ TForm1* StartUp()
     QApplication::setApplicationName(QStringLiteral("Машина Тьюринга"));
 
     auto* form1 = new TForm1;
-    // Form2 (memory window), Form3 (About box) and Form4 (replication dialog)
-    // are created here, in this order, hidden.
+    // Form2 (memory window), Form3 (About box) and Form4 (replication dialog),
+    // in this order, hidden.
+    CreateToolWindows(form1);
     return form1;
 }

@@ -23,15 +23,3 @@ void TForm1::MOpenClick() {}
 void TForm1::MSaveAsClick() {}
 void TForm1::MSaveClick() {}
 void TForm1::MExitClick() { close(); }
-
-// Tape memory, table clipboard, replication, help ------------------------------
-void TForm1::TBSaveLentaClick() {}
-void TForm1::TBRestoreLentaClick() {}
-void TForm1::TBShowLentaClick() {}
-void TForm1::N6Click() {}
-void TForm1::CopyCClick() {}
-void TForm1::CopyRClick() {}
-void TForm1::PasteCClick() {}
-void TForm1::PasteRClick() {}
-void TForm1::N7Click() {}
-void TForm1::N2Click() {}
