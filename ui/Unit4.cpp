@@ -39,8 +39,11 @@ TForm4::TForm4(QWidget* parent)
     setWindowTitle("Размножить и изменить команду");
     setModal(false);
     setFixedSize(330, 178);
+    // The dialog was laid out for "MS Sans Serif", narrower than the sans
+    // serif found here; condensed, the captions fit the places designed for them.
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
+    font.setStretch(82);
     setFont(font);
 
     Label1 = new QLabel("Команда в текущей ячейке:", this);
