@@ -1,0 +1,76 @@
+#include "Handoff.h"
+
+#include <chrono>
+
+Handoff::Result Handoff::Call(std::function<void()> task)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (abandoned_)
+            return Result::Abandoned;
+        task_ = std::move(task);
+        pending_ = true;
+        done_ = false;
+        failed_ = false;
+    }
+    waker_.Wake();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_ || abandoned_; });
+    if (!done_)
+        return Result::Abandoned;
+    return failed_ ? Result::Failed : Result::Done;
+}
+
+bool Handoff::Sleep(int milliseconds)
+{
+    std::unique_lock lock(mutex_);
+    return !changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return abandoned_; });
+}
+
+void Handoff::RunPending()
+{
+    std::function<void()> task;
+    {
+        std::lock_guard lock(mutex_);
+        if (!pending_ || abandoned_ || running_)
+            return;
+        pending_ = false;
+        running_ = true;
+        task = std::move(task_);
+        task_ = nullptr;
+    }
+    bool failed = false;
+    std::exception_ptr error;
+    try {
+        task();
+    } catch (...) {
+        failed = true;
+        error = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+        done_ = true;
+        failed_ = failed;
+    }
+    changed_.notify_all();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void Handoff::Abandon()
+{
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        pending_ = false;
+        task_ = nullptr;
+    }
+    changed_.notify_all();
+}
+
+bool Handoff::Abandoned() const
+{
+    std::lock_guard lock(mutex_);
+    return abandoned_;
+}

@@ -1,0 +1,187 @@
+#include "RunControl.h"
+
+#include "MachineState.h"
+#include "RunHost.h"
+#include "StepEngine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+RunControl::RunControl(MachineState& state, StepEngine& engine, RunHost& host, UiWaker& waker)
+    : state_(state), engine_(engine), host_(host), handoff_(waker)
+{
+}
+
+RunControl::~RunControl() { Shutdown(); }
+
+size_t RunControl::WorkerStackSize()
+{
+    // The worker keeps nothing large on its stack. Sanitizer builds get more
+    // room for their own bookkeeping in the frames.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr size_t kRequested = 256 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    constexpr size_t kRequested = 256 * 1024;
+#else
+    constexpr size_t kRequested = 4096;
+#endif
+#else
+    constexpr size_t kRequested = 4096;
+#endif
+    return std::max<size_t>(kRequested, static_cast<size_t>(PTHREAD_STACK_MIN));
+}
+
+void RunControl::TBRunClick()
+{
+    if (shutDown_ || workerActive_ || insideTask_)
+        return;
+    if (!state_.Running)
+        engine_.BeginRun();
+    host_.SetEnabled(RunControlId::TBStop, true);
+    host_.SetEnabled(RunControlId::TBPause, true);
+    host_.SetEnabled(RunControlId::TBTrace, false);
+    state_.BreakRequested = false;
+    workerActive_ = true;
+    host_.SetEnabled(RunControlId::TBRun, false);
+    StartWorker();
+}
+
+void RunControl::StartWorker()
+{
+    JoinWorker();
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, WorkerStackSize());
+    const int error = pthread_create(&thread_, &attr, &RunControl::WorkerMain, this);
+    pthread_attr_destroy(&attr);
+    if (error == 0) {
+        threadJoinable_ = true;
+        return;
+    }
+    // No worker: the run stays open and suspended, and the user is told why.
+    workerActive_ = false;
+    host_.SetEnabled(RunControlId::TBPause, false);
+    host_.SetEnabled(RunControlId::TBRun, true);
+    host_.SetEnabled(RunControlId::TBTrace, true);
+    throw std::runtime_error(std::string("Не удалось запустить поток выполнения: ") + std::strerror(error));
+}
+
+void RunControl::JoinWorker()
+{
+    // The worker has handed over its closing actions, or has been abandoned:
+    // it is about to end and waits for nothing.
+    if (threadJoinable_) {
+        pthread_join(thread_, nullptr);
+        threadJoinable_ = false;
+    }
+}
+
+void* RunControl::WorkerMain(void* self)
+{
+    static_cast<RunControl*>(self)->RunWorker();
+    return nullptr;
+}
+
+void RunControl::RunWorker()
+{
+    using Result = Handoff::Result;
+    Result result = handoff_.Call([this] { engine_.EnterLoop(); });
+    while (result == Result::Done) {
+        result = handoff_.Call([this] { stepGoesOn_ = engine_.StepBeforeWait(); });
+        if (result != Result::Done || !stepGoesOn_)
+            break;
+        if (const int ms = engine_.WaitMilliseconds(); ms > 0 && !handoff_.Sleep(ms))
+            return;
+        result = handoff_.Call([this] { stepGoesOn_ = engine_.StepAfterWait(); });
+        if (result != Result::Done || !stepGoesOn_)
+            break;
+    }
+    if (result == Result::Abandoned)
+        return;
+    handoff_.Call([this] { CloseWorker(); });
+}
+
+void RunControl::CloseWorker()
+{
+    engine_.LeaveLoop();
+    host_.SetEnabled(RunControlId::TBRun, true);
+    workerActive_ = false;
+    if (stopPending_) {
+        stopPending_ = false;
+        if (state_.Running)
+            engine_.FinishRun();
+    }
+}
+
+void RunControl::RunPending()
+{
+    if (insideTask_)
+        return;
+    insideTask_ = true;
+    try {
+        handoff_.RunPending();
+    } catch (...) {
+        insideTask_ = false;
+        throw;
+    }
+    insideTask_ = false;
+}
+
+void RunControl::TBTraceClick()
+{
+    if (shutDown_ || workerActive_ || insideTask_)
+        return;
+    if (!state_.Running)
+        engine_.BeginRun();
+    host_.SetEnabled(RunControlId::TBPause, false);
+    host_.SetEnabled(RunControlId::TBStop, true);
+    state_.BreakRequested = true;
+    engine_.RunSteps();
+}
+
+void RunControl::TBPauseClick()
+{
+    if (shutDown_)
+        return;
+    state_.BreakRequested = true;
+    host_.SetEnabled(RunControlId::TBPause, false);
+}
+
+void RunControl::TBStopClick()
+{
+    if (shutDown_ || stopPending_)
+        return;
+    // Stop has nothing to close when no run is open and no worker runs.
+    if (!state_.Running && !workerActive_)
+        return;
+    state_.BreakRequested = true;
+    if (workerActive_)
+        stopPending_ = true;
+    else
+        engine_.FinishRun();
+}
+
+void RunControl::TBReturnClick()
+{
+    if (shutDown_ || state_.Running)
+        return;
+    engine_.ReturnTape();
+    host_.SetEnabled(RunControlId::TBReturn, false);
+}
+
+void RunControl::SetSpeed(int level)
+{
+    state_.SpeedLevel = level;
+    host_.CheckSpeed(level);
+}
+
+void RunControl::Shutdown()
+{
+    shutDown_ = true;
+    handoff_.Abandon();
+    JoinWorker();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+class MessageSink;
+
+// The window's controls that a run enables and disables. The grids go through
+// Grid::SetEnabled instead.
+enum class RunControlId {
+    TBNew,
+    TBOpen,
+    TBSave,
+    MNew,
+    MOpen,
+    MSave,
+    TBSaveLenta,
+    TBRestoreLenta,
+    TBShowLenta,
+    TBClearLenta,
+    TBRun,
+    TBTrace,
+    TBPause,
+    TBStop,
+    TBReturn,
+    TBSetStart,
+    TBSetPause,
+};
+constexpr int kRunControlCount = static_cast<int>(RunControlId::TBSetPause) + 1;
+
+const char* RunControlName(RunControlId id);
+
+// How the step engine and run control reach the main window. Every call is
+// made on the UI thread.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    virtual bool Enabled(RunControlId id) const = 0;
+    virtual void SetEnabled(RunControlId id, bool enabled) = 0;
+    // Status panel 3, UTF-8.
+    virtual void SetRunStatus(const std::string& text) = 0;
+    // Panels 0 to 2 from the machine state.
+    virtual void UpdateStatusBar() = 0;
+    virtual MessageSink& Messages() = 0;
+    // Puts the check mark on the speed item of the level (0..3).
+    virtual void CheckSpeed(int level) = 0;
+    // The wait of a single step, spent on the UI thread; the window shows
+    // what has been painted so far before it sleeps.
+    virtual void WaitOnUiThread(int milliseconds) = 0;
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Grid.h"
+#include "MachineState.h"
+#include "MemoryGrid.h"
+#include "Messages.h"
+#include "RunHost.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Records what the engine and run control do to the window.
+class RecordingSink : public MessageSink {
+public:
+    void Show(MessageId id, const std::string& text) override
+    {
+        shown.push_back(id);
+        texts.push_back(text);
+        if (onShow)
+            onShow(id);
+    }
+    std::vector<MessageId> shown;
+    std::vector<std::string> texts;
+    std::function<void(MessageId)> onShow;
+};
+
+class RecordingHost : public RunHost {
+public:
+    RecordingHost()
+    {
+        // The controls as a new machine leaves them, with the tape focused.
+        enabled.fill(false);
+        for (auto id : {RunControlId::TBNew, RunControlId::TBOpen, RunControlId::TBSave, RunControlId::MNew,
+                        RunControlId::MOpen, RunControlId::MSave, RunControlId::TBRun, RunControlId::TBTrace,
+                        RunControlId::TBSetStart})
+            enabled[static_cast<size_t>(id)] = true;
+    }
+
+    bool Enabled(RunControlId id) const override { return enabled[static_cast<size_t>(id)]; }
+    void SetEnabled(RunControlId id, bool on) override { enabled[static_cast<size_t>(id)] = on; }
+    void SetRunStatus(const std::string& text) override { runStatus = text; }
+    void UpdateStatusBar() override
+    {
+        ++statusUpdates;
+        if (state) {
+            panels = StatusBarTexts(*state);
+            stepPanels.push_back(panels[2]);
+        }
+    }
+    MessageSink& Messages() override { return sink; }
+    void CheckSpeed(int level) override { checkedSpeed = level; }
+    void WaitOnUiThread(int milliseconds) override
+    {
+        waits.push_back(milliseconds);
+        if (onWait)
+            onWait();
+    }
+
+    bool& At(RunControlId id) { return enabled[static_cast<size_t>(id)]; }
+
+    const MachineState* state = nullptr;
+    std::array<bool, kRunControlCount> enabled{};
+    std::string runStatus;
+    std::array<std::string, 3> panels;
+    std::vector<std::string> stepPanels;
+    int statusUpdates = 0;
+    int checkedSpeed = 1;
+    std::vector<int> waits;
+    std::function<void()> onWait;
+    RecordingSink sink;
+};
+
+// A machine as the main window holds it: the tape and table grids, the state
+// and the window's controls.
+struct Machine {
+    MemoryGrid tape{kTapeLength, 2, 0, 1};
+    MemoryGrid table{5, kTableRows, 1, 1};
+    MachineState state;
+    RecordingHost host;
+    std::vector<std::pair<int, int>> tableMoves;
+
+    Machine()
+    {
+        state.MainTape = BindTape(tape);
+        NewMachine(state, tape, table);
+        host.state = &state;
+        // Every move of the table's current cell lands inside the table.
+        table.SetBeforeMove([this](int col, int row) { tableMoves.emplace_back(col, row); });
+    }
+
+    // Writes symbols from cell `first` on, as typing would: the extent follows.
+    void WriteTape(int first, const std::string& symbols)
+    {
+        const int keep = tape.Col();
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            tape.Select(first + static_cast<int>(i), 1);
+            TapeKey(state.MainTape, symbols[i]);
+        }
+        tape.Select(keep, 1);
+    }
+    std::string TapeText(int first, int count) const
+    {
+        std::string out;
+        for (int c = first; c < first + count; ++c)
+            out += tape.Cell(c, 1).empty() ? '.' : tape.Cell(c, 1).front();
+        return out;
+    }
+    // A command of state q for symbol row `row` (1 for "0", 2 for "1").
+    void SetCommand(int q, int row, const std::string& text) { table.SetCell(q + 1, row, text); }
+};

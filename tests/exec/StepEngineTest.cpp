@@ -1,0 +1,363 @@
+#include "RecordingHost.h"
+#include "StepEngine.h"
+
+#include "ProgramTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Id = RunControlId;
+
+class StepEngineTest : public testing::Test {
+protected:
+    StepEngineTest() { m.state.SpeedLevel = 0; }
+
+    // One step as Trace makes it: the loop ends at the break test.
+    void Step()
+    {
+        if (!m.state.Running)
+            engine.BeginRun();
+        m.state.BreakRequested = true;
+        engine.RunSteps();
+    }
+    // A continuous run to its end or its next stop mark.
+    void Run()
+    {
+        if (!m.state.Running)
+            engine.BeginRun();
+        m.state.BreakRequested = false;
+        engine.RunSteps();
+    }
+    bool InsideTable(std::pair<int, int> cell) const
+    {
+        return cell.first >= 1 && cell.first < m.table.ColCount() && cell.second >= 1 &&
+               cell.second < m.table.RowCount();
+    }
+
+    Machine m;
+    StepEngine engine{m.state, m.table, m.host};
+};
+
+TEST_F(StepEngineTest, BeginRunSavesTheMachineAndLocksTheFileCommands)
+{
+    m.WriteTape(3, "101");
+    m.host.At(Id::TBSaveLenta) = true;
+    m.host.At(Id::TBClearLenta) = true;
+    m.host.At(Id::TBReturn) = true;
+    engine.BeginRun();
+
+    EXPECT_TRUE(m.state.Running);
+    EXPECT_EQ(m.state.StateColumn, 2);
+    EXPECT_EQ(m.state.NextStateColumn, -1);
+    EXPECT_EQ(m.state.SavedHeadCell, 9);
+    EXPECT_EQ(m.state.PreRunTape.Count, 3);
+    EXPECT_EQ(m.host.runStatus, "Идет выполнение программы");
+    EXPECT_EQ(m.tape.Col(), 9);
+    EXPECT_EQ(m.state.SavedTapeButtons, (std::array<bool, 4>{true, false, false, true}));
+    for (auto id : {Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave, Id::TBSetStart, Id::TBSaveLenta,
+                    Id::TBRestoreLenta, Id::TBShowLenta, Id::TBClearLenta, Id::TBReturn})
+        EXPECT_FALSE(m.host.Enabled(id)) << RunControlName(id);
+}
+
+TEST_F(StepEngineTest, FirstStepAppliesNothingAndShowsTheFirstCell)
+{
+    m.WriteTape(9, "1");
+    m.SetCommand(1, 2, "0>1");
+    m.host.onWait = [&] {
+        // During the step: the grids and the two cell buttons are locked.
+        EXPECT_FALSE(m.table.Enabled());
+        EXPECT_FALSE(m.tape.Enabled());
+        EXPECT_FALSE(m.host.Enabled(Id::TBSetStart));
+        EXPECT_FALSE(m.host.Enabled(Id::TBSetPause));
+        EXPECT_EQ(m.host.panels[2], "шаг: 1");
+    };
+    m.state.SpeedLevel = 1;
+    Step();
+
+    EXPECT_EQ(m.host.waits, std::vector<int>{200});
+    EXPECT_EQ(m.state.StepCount, 1);
+    EXPECT_EQ(m.TapeText(9, 1), "1");
+    EXPECT_EQ(m.state.HeadCell, 9);
+    EXPECT_EQ((std::pair{m.table.Col(), m.table.Row()}), (std::pair{2, 2}));
+    // Column first, then row.
+    EXPECT_EQ(m.tableMoves, (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}}));
+    EXPECT_EQ(engine.PendingSymbol(), '0');
+    EXPECT_EQ(m.state.NextHeadCell, 10);
+    EXPECT_EQ(m.state.NextStateColumn, 2);
+    EXPECT_TRUE(m.state.Running);
+    EXPECT_TRUE(m.host.sink.shown.empty());
+    // The way out of the loop gives the cell buttons and grids back.
+    EXPECT_TRUE(m.table.Enabled());
+    EXPECT_TRUE(m.tape.Enabled());
+    EXPECT_FALSE(m.host.Enabled(Id::TBSetStart));  // BeginRun disabled it
+    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+}
+
+TEST_F(StepEngineTest, EmptyOrBlankHeadCellReadsAsTheFirstRow)
+{
+    for (const char* text : {"", " ", " 1"}) {
+        Machine local;
+        StepEngine e{local.state, local.table, local.host};
+        local.tape.SetCell(9, 1, text);
+        e.BeginRun();
+        local.state.BreakRequested = true;
+        e.RunSteps();
+        EXPECT_EQ(local.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone}) << '"' << text << '"';
+        EXPECT_EQ(local.tableMoves.back(), (std::pair{2, 1})) << '"' << text << '"';
+    }
+}
+
+TEST_F(StepEngineTest, RunWithoutCommandEndsAtTheFirstStep)
+{
+    m.WriteTape(9, "1");
+    m.host.At(Id::TBShowLenta) = true;
+    Run();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.TapeText(9, 1), "1");
+    EXPECT_EQ(m.state.StateColumn, -1);
+    EXPECT_EQ(m.state.SymbolRow, -1);
+    EXPECT_EQ(m.state.StepCount, 0);
+    EXPECT_EQ(m.host.panels[2], "");
+    EXPECT_EQ(m.host.runStatus, "");
+    for (auto id : {Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave, Id::TBRun, Id::TBTrace,
+                    Id::TBReturn, Id::TBShowLenta})
+        EXPECT_TRUE(m.host.Enabled(id)) << RunControlName(id);
+    for (auto id : {Id::TBStop, Id::TBPause, Id::TBSaveLenta, Id::TBSetStart})
+        EXPECT_FALSE(m.host.Enabled(id)) << RunControlName(id);
+}
+
+TEST_F(StepEngineTest, BlankSymbolEmptiesTheCellAndTheExtentShrinks)
+{
+    m.WriteTape(9, "111");
+    m.SetCommand(1, 2, " >1");
+    Step();
+    Step();
+    EXPECT_EQ(m.TapeText(9, 3), ".11");
+    EXPECT_EQ(m.state.MainTape.First, 10);
+    EXPECT_EQ(m.state.MainTape.Last, 11);
+    Run();
+    EXPECT_EQ(m.TapeText(9, 3), "...");
+    EXPECT_EQ(m.state.MainTape.First, -1);
+    EXPECT_EQ(m.state.MainTape.Last, -1);
+    EXPECT_EQ(m.state.HeadCell, 12);
+    EXPECT_EQ(m.host.panels[0], "нет");
+}
+
+TEST_F(StepEngineTest, StayKeepsTheHeadAndTheLastVisitCountsAsAStep)
+{
+    m.SetCommand(1, 1, "1!2");  // Q2 has no command for "1"
+    Step();
+    EXPECT_EQ(m.state.NextHeadCell, 9);
+    Step();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.state.HeadCell, 9);
+    EXPECT_EQ(m.TapeText(9, 1), "1");
+    EXPECT_EQ(m.tableMoves.back(), (std::pair{3, 2}));
+    // The final visit to the cell without a command is step 2, shown until the run closes.
+    EXPECT_EQ(m.host.stepPanels, (std::vector<std::string>{"шаг: 1", "шаг: 2", ""}));
+}
+
+TEST_F(StepEngineTest, QZeroIsAStateLikeAnyOther)
+{
+    m.SetCommand(1, 1, "1>0");
+    m.SetCommand(0, 1, "1>5");  // Q0 goes on to a state without a column
+    Run();
+    EXPECT_EQ(m.TapeText(9, 3), "11.");
+    EXPECT_EQ(m.state.HeadCell, 11);
+}
+
+struct TapeEndCase {
+    const char* name;
+    int start;
+    const char* command;
+    int lastCell;
+};
+
+class TapeEndTest : public StepEngineTest, public testing::WithParamInterface<TapeEndCase> {};
+
+TEST_P(TapeEndTest, WritesTheSymbolTellsTwiceAndLeavesTheHead)
+{
+    const auto& c = GetParam();
+    m.state.HeadCell = c.start;
+    m.SetCommand(1, 1, c.command);
+    Run();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.host.sink.shown, (std::vector<MessageId>{MessageId::TapeEnd, MessageId::ProgramDone}));
+    EXPECT_EQ(m.state.HeadCell, c.lastCell);
+    EXPECT_EQ(m.tape.Cell(c.lastCell, 1), "1");
+    EXPECT_EQ(m.state.MainTape.First, std::min(c.start, c.lastCell));
+    EXPECT_EQ(m.state.MainTape.Last, std::max(c.start, c.lastCell));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEnds, TapeEndTest,
+                         testing::Values(TapeEndCase{"Left", 3, "1<1", 0}, TapeEndCase{"Right", 990, "1>1", 998}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StepEngineTest, TapeEndMessageComesWhileTheRunIsStillOpen)
+{
+    m.state.HeadCell = 0;
+    m.SetCommand(1, 1, "1<1");
+    m.host.sink.onShow = [&](MessageId id) {
+        if (id == MessageId::TapeEnd) {
+            EXPECT_TRUE(m.state.Running);
+            EXPECT_EQ(m.host.runStatus, "Идет выполнение программы");
+            EXPECT_EQ(m.state.StateColumn, 2);
+        }
+    };
+    Run();
+    EXPECT_EQ(m.host.sink.shown.size(), 2u);
+}
+
+TEST_F(StepEngineTest, StopMarkEndsTheLoopOnTheFirstCellAndOnEveryReading)
+{
+    m.SetCommand(1, 1, "1>1");
+    m.state.Marks.Toggle(2, 1);
+    Run();
+    EXPECT_TRUE(m.state.Running);
+    EXPECT_EQ(m.state.StepCount, 1);
+    EXPECT_EQ(m.TapeText(9, 2), "..");
+    Run();
+    EXPECT_TRUE(m.state.Running);
+    EXPECT_EQ(m.state.StepCount, 2);
+    EXPECT_EQ(m.TapeText(9, 2), "1.");
+    EXPECT_EQ(m.state.HeadCell, 10);
+    EXPECT_TRUE(m.host.sink.shown.empty());
+}
+
+TEST_F(StepEngineTest, FinishRunDropsThePendingCommand)
+{
+    m.SetCommand(1, 1, "1>1");
+    Step();
+    engine.FinishRun();
+    EXPECT_EQ(m.TapeText(9, 2), "..");
+    EXPECT_EQ(m.state.HeadCell, 9);
+    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    // The next run starts afresh: its first step writes nothing either.
+    Step();
+    EXPECT_EQ(m.TapeText(9, 2), "..");
+    EXPECT_EQ(m.state.StepCount, 1);
+}
+
+TEST_F(StepEngineTest, SecondRunWithoutReturnReplacesTheSavedTape)
+{
+    m.SetCommand(1, 1, "1>2");
+    Run();  // writes cell 9, ends on cell 10
+    EXPECT_EQ(m.state.HeadCell, 10);
+    Run();  // from cell 10: writes cell 10, ends on cell 11
+    EXPECT_EQ(m.TapeText(9, 3), "11.");
+    EXPECT_EQ(m.state.SavedHeadCell, 10);
+    engine.ReturnTape();
+    EXPECT_EQ(m.TapeText(9, 3), "1..");
+    EXPECT_EQ(m.state.HeadCell, 10);
+    EXPECT_EQ(m.tape.Col(), 10);
+    // Return keeps the snapshot: a second Return gives the same tape.
+    m.WriteTape(20, "0");
+    engine.ReturnTape();
+    EXPECT_EQ(m.TapeText(9, 12), "1...........");
+}
+
+TEST_F(StepEngineTest, ReturnAfterARunOnAnEmptyTapeLeavesItEmpty)
+{
+    m.SetCommand(1, 1, "1>2");
+    Run();
+    const int repaints = m.tape.RepaintCount();
+    engine.ReturnTape();
+    EXPECT_EQ(m.state.MainTape.First, -1);
+    EXPECT_EQ(m.TapeText(9, 2), "..");
+    EXPECT_EQ(m.host.panels[0], "нет");
+    EXPECT_EQ(m.host.panels[1], "нет");
+    EXPECT_EQ(m.state.HeadCell, 9);
+    EXPECT_GT(m.tape.RepaintCount(), repaints);
+}
+
+TEST_F(StepEngineTest, EditsWhileSuspendedCountWhenTheCellIsReadAgain)
+{
+    m.SetCommand(1, 1, "1>1");
+    Step();
+    m.SetCommand(1, 1, " <1");  // the pending "1>1" was read already
+    m.tape.Select(9, 1);
+    TapeKey(m.state.MainTape, '0');  // typed into the head cell
+    Step();
+    EXPECT_EQ(m.TapeText(9, 2), "1.");  // the pending symbol replaced the typed one
+    EXPECT_EQ(m.state.HeadCell, 10);
+    EXPECT_EQ(engine.PendingSymbol(), ' ');
+    EXPECT_EQ(m.state.NextHeadCell, 9);
+    Step();  // back on cell 9 reading "1": Q1 has nothing for it
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.state.HeadCell, 9);
+}
+
+TEST_F(StepEngineTest, WaitFollowsTheSpeedReadAtEveryStep)
+{
+    m.SetCommand(1, 1, "1>1");
+    int step = 0;
+    m.host.onWait = [&] {
+        if (++step == 2)
+            m.state.SpeedLevel = 3;  // changed during the second wait
+        if (step == 3)
+            m.state.BreakRequested = true;
+    };
+    m.state.SpeedLevel = 2;
+    Run();
+    EXPECT_EQ(m.host.waits, (std::vector<int>{800, 800, 1800}));
+    m.state.SpeedLevel = 0;
+    Step();
+    EXPECT_EQ(m.host.waits.size(), 3u);  // level 0 waits for nothing
+}
+
+// A head cell whose character is not in the alphabet (a machine file can put
+// one there) ends the run as a cell without a command, after the pending
+// command; no row outside the table is made current.
+TEST_F(StepEngineTest, ForeignSymbolUnderTheHeadEndsTheRun)
+{
+    m.SetCommand(1, 1, "0>1");
+    m.tape.SetCell(10, 1, "x");
+    Run();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.state.HeadCell, 10);
+    EXPECT_EQ(m.TapeText(9, 2), "0x");
+    EXPECT_EQ(m.tape.Col(), 10);
+    for (auto cell : m.tableMoves)
+        EXPECT_TRUE(InsideTable(cell)) << cell.first << ',' << cell.second;
+}
+
+// A state without a column (removed after the command was written, or Q1
+// itself missing) ends the run the same way.
+TEST_F(StepEngineTest, StateWithoutAColumnEndsTheRun)
+{
+    for (const char* command : {"1>7", "1>2147483647"}) {
+        Machine local;
+        StepEngine e{local.state, local.table, local.host};
+        local.SetCommand(1, 1, command);
+        e.BeginRun();
+        e.RunSteps();
+        EXPECT_FALSE(local.state.Running) << command;
+        EXPECT_EQ(local.TapeText(9, 2), "1.") << command;
+        EXPECT_EQ(local.state.HeadCell, 10) << command;
+        EXPECT_EQ(local.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone}) << command;
+        for (auto cell : local.tableMoves)
+            EXPECT_TRUE(cell.first < local.table.ColCount()) << command;
+    }
+    RemoveStateColumns(m.table, 3);  // only Q0 left: no Q1 to start in
+    Run();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_TRUE(m.tableMoves.empty());
+    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+TEST_F(StepEngineTest, ColumnRemovedWhileSuspendedEndsTheRun)
+{
+    m.SetCommand(1, 1, "1>3");
+    m.SetCommand(3, 2, "0>1");
+    Step();
+    RemoveStateColumns(m.table, 1);  // Q3 goes
+    Step();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.TapeText(9, 1), "1");
+    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+}  // namespace
