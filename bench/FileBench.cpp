@@ -102,7 +102,7 @@ int main()
 {
     std::printf("Machine files, headless (save = capture + write, load = read + apply), full tape and buffer:\n");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    for (int states : {1000, 10000})
+    for (int states : {1000, 10000, 100000})
         Measure(states);
     return 0;
 }
