@@ -1,0 +1,37 @@
+// Handlers of the main window whose commands are not built yet. Each block
+// moves to its own file (Unit1Run.cpp, Unit1Files.cpp, the tools) with the
+// command it belongs to.
+#include "Unit1.h"
+
+// Running ---------------------------------------------------------------------
+void TForm1::TBRunClick() {}
+void TForm1::TBTraceClick() {}
+void TForm1::TBPauseClick() {}
+void TForm1::TBStopClick() {}
+void TForm1::TBReturnClick() {}
+void TForm1::MFastClick() {}
+void TForm1::MSeveralClick() {}
+void TForm1::MSlowClick() {}
+void TForm1::MSlowlessClick() {}
+
+// Machine files ---------------------------------------------------------------
+void TForm1::TBNewClick() {}
+void TForm1::TBOpenClick() {}
+void TForm1::TBSaveClick() {}
+void TForm1::MNewClick() {}
+void TForm1::MOpenClick() {}
+void TForm1::MSaveAsClick() {}
+void TForm1::MSaveClick() {}
+void TForm1::MExitClick() { close(); }
+
+// Tape memory, table clipboard, replication, help ------------------------------
+void TForm1::TBSaveLentaClick() {}
+void TForm1::TBRestoreLentaClick() {}
+void TForm1::TBShowLentaClick() {}
+void TForm1::N6Click() {}
+void TForm1::CopyCClick() {}
+void TForm1::CopyRClick() {}
+void TForm1::PasteCClick() {}
+void TForm1::PasteRClick() {}
+void TForm1::N7Click() {}
+void TForm1::N2Click() {}
