@@ -137,10 +137,14 @@ TapeKeyResult TapeKey(TapeView& view, char ch)
     return TapeChanged;
 }
 
+std::array<int32_t, 3> TapeScrollMoves(int32_t headCell)
+{
+    return {kLastTapeCell - headCell < 8 ? kLastTapeCell : headCell + 8, headCell < 8 ? 0 : headCell - 8, headCell};
+}
+
 void ScrollTapeToHead(Grid& tape, int32_t headCell)
 {
-    tape.SetCol(kLastTapeCell - headCell < 8 ? kLastTapeCell : headCell + 8);
-    tape.SetCol(headCell < 8 ? 0 : headCell - 8);
-    tape.SetCol(headCell);
+    for (int32_t col : TapeScrollMoves(headCell))
+        tape.SetCol(col);
     tape.Repaint();
 }

@@ -2,6 +2,7 @@
 
 #include "Grid.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,9 @@ void CaptureTape(TapeSnapshot& snapshot, const TapeView& view);
 void RestoreTape(const TapeSnapshot& snapshot, TapeView& view);
 TapeKeyResult TapeKey(TapeView& view, char ch);
 
-// The three column moves that bring the carriage cell into view with up to
-// eight cells on each side, then the repaint.
+// The columns that ScrollTapeToHead makes current, in order: eight cells
+// beyond the carriage, eight before it (each held inside the tape), then the
+// carriage cell itself. The grid scrolls only as far as each needs.
+std::array<int32_t, 3> TapeScrollMoves(int32_t headCell);
+// The three moves, then the repaint.
 void ScrollTapeToHead(Grid& tape, int32_t headCell);

@@ -1,0 +1,120 @@
+#include "MachineState.h"
+#include "MemoryGrid.h"
+#include "ProgramTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MachineStateTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.MainTape = BindTape(tape);
+        NewMachine(state, tape, table);
+    }
+
+    MemoryGrid tape{1, 2, 0, 1};
+    MemoryGrid table{2, 2, 1, 1};
+    MachineState state;
+};
+
+TEST_F(MachineStateTest, NewMachineDefaults)
+{
+    EXPECT_EQ(state.FileName, "БезИмени");
+    EXPECT_EQ(state.HeadCell, 9);
+    EXPECT_EQ(tape.Col(), 9);
+    EXPECT_EQ(state.StateColumn, -1);
+    EXPECT_EQ(state.SymbolRow, -1);
+    EXPECT_EQ(state.NextStateColumn, -1);
+    EXPECT_EQ(state.StepCount, 0);
+    EXPECT_FALSE(state.Running);
+    EXPECT_FALSE(state.BreakRequested);
+    EXPECT_EQ(state.Marks.UsedCount(), 0);
+    EXPECT_EQ(AlphabetSize, 2);
+    EXPECT_EQ(AlphabetView(), "01");
+    EXPECT_EQ(TapeLength, 999);
+    EXPECT_EQ(tape.ColCount(), 999);
+    EXPECT_EQ(tape.Cell(0, 0), "1");
+    EXPECT_EQ(tape.Cell(998, 0), "999");
+    EXPECT_EQ(state.MainTape.First, -1);
+    EXPECT_EQ(table.ColCount(), 5);
+    EXPECT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.Cell(0, 0), "A/Q");
+    EXPECT_EQ(table.Cell(4, 0), "Q3");
+    EXPECT_EQ(StatusBarTexts(state), (std::array<std::string, 3>{"нет", "нет", ""}));
+}
+
+TEST_F(MachineStateTest, NewMachineResetsAFullMachine)
+{
+    for (int c = 5; c < 20; ++c)
+        tape.SetCell(c, 1, "1");
+    state.MainTape.First = 5;
+    state.MainTape.Last = 19;
+    AddStateColumns(table, 8);
+    for (int c = 1; c < table.ColCount(); ++c)
+        table.SetCell(c, 1, "1>1");
+    state.Marks.Toggle(3, 1);
+    state.Marks.Toggle(12, 2);
+    state.SpeedLevel = 3;
+    state.Running = true;
+    state.BreakRequested = true;
+    state.StepCount = 77;
+    state.HeadCell = 400;
+    TapeBuffer.Count = 1;
+    TapeBuffer.Symbols = {'1'};
+    TapeBuffer.Positions = {0};
+    BufferValid = true;
+
+    NewMachine(state, tape, table);
+
+    EXPECT_EQ(StatusBarTexts(state)[0], "нет");
+    for (int c = 0; c < 999; ++c)
+        ASSERT_EQ(tape.Cell(c, 1), "") << c;
+    EXPECT_EQ(state.SpeedLevel, 3);
+    EXPECT_FALSE(state.Running);
+    EXPECT_FALSE(state.BreakRequested);
+    EXPECT_EQ(state.StepCount, 0);
+    EXPECT_EQ(state.HeadCell, 9);
+    EXPECT_EQ(state.Marks.UsedCount(), 0);
+    EXPECT_FALSE(BufferValid);
+    EXPECT_EQ(TapeBuffer.Count, 0);
+    EXPECT_EQ(StateColumnCount(table), 4);
+    AddStateColumns(table, 8);
+    for (int c = 1; c < table.ColCount(); ++c)
+        EXPECT_EQ(table.Cell(c, 1), "") << c;
+}
+
+TEST_F(MachineStateTest, StatusTexts)
+{
+    state.MainTape.First = 0;
+    state.MainTape.Last = 998;
+    state.StepCount = 1;
+    EXPECT_EQ(StatusBarTexts(state), (std::array<std::string, 3>{"мин 1", "макс 999", "шаг: 1"}));
+    state.MainTape.First = state.MainTape.Last = 4;
+    state.StepCount = 0;
+    EXPECT_EQ(StatusBarTexts(state), (std::array<std::string, 3>{"мин 5", "макс 5", ""}));
+}
+
+TEST(StopMarksTest, ToggleUsesTheLowestFreeSlotAndStopsAtOneHundred)
+{
+    StopMarks marks;
+    marks.FreeAll();
+    for (int k = 0; k < 100; ++k)
+        marks.Toggle(k + 1, 1);
+    EXPECT_EQ(marks.UsedCount(), 100);
+    marks.Toggle(500, 2);  // the 101st is not stored
+    EXPECT_EQ(marks.Find(500, 2), -1);
+    EXPECT_EQ(marks.UsedCount(), 100);
+
+    marks.Toggle(5, 1);  // slot 4 freed
+    EXPECT_EQ(marks.Find(5, 1), -1);
+    marks.Toggle(500, 2);
+    EXPECT_EQ(marks.Find(500, 2), 4);
+    // A free slot never matches, whatever its row says.
+    marks.Cols[7] = -1;
+    marks.Rows[7] = 1;
+    EXPECT_EQ(marks.Find(-1, 1), -1);
+}
+
+}  // namespace

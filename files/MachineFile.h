@@ -1,0 +1,82 @@
+#pragma once
+
+#include "MachineState.h"
+#include "Tape.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The most state columns a file may ask for. A real exercise has tens of
+// states; the limit keeps a hand-edited count from building a table the
+// window cannot show in reasonable time or memory (100,000 states are about
+// 300,000 cells, a few megabytes).
+constexpr int32_t kMaxFileStates = 100000;
+
+// One machine as a file holds it, fields 1 to 19 in file order. Texts are
+// Windows-1251 bytes.
+struct MachineFile {
+    // The memo texts with their line breaks as CR LF. Read from a file, every
+    // line is followed by CR LF, as the memo holds it after loading.
+    std::string TaskText;
+    std::string CommentText;
+    TapeSnapshot MainTape;
+    TapeSnapshot Buffer;
+    // Enabled states of TBSaveLenta, TBRestoreLenta, TBClearLenta and
+    // TBShowLenta, in this order (the file's order).
+    std::array<bool, 4> TapeButtons{};
+    int32_t HeadCell = kStartHeadCell;
+    StopMarks Marks = FreeMarks();
+    // The state count as the file gives it; below 1 the table keeps Q0 alone.
+    int32_t StateCount = 1;
+    // The program cells row by row (symbol "0" for every state column, then
+    // symbol "1"), ColumnsOf(StateCount) per row. An empty text is a cell
+    // without a command; otherwise the text is the cell's command as written.
+    std::vector<std::string> Cells;
+
+    // State columns the table gets for a state count.
+    static int32_t ColumnsOf(int32_t stateCount) { return stateCount < 1 ? 1 : stateCount; }
+    static StopMarks FreeMarks()
+    {
+        StopMarks marks;
+        marks.FreeAll();
+        return marks;
+    }
+};
+
+// Why a file was rejected.
+enum class ReadFailure {
+    BadSignature,   // the first nine characters are not "Vexmor 01"
+    DataEnded,      // the data ends inside a field
+    BadNumber,      // no digits where a number stands, or beyond 32 bits
+    NegativeCount,  // a memo length or tape count below 0
+    CountTooLarge,  // a tape count above the tape length
+    BadPositions,   // positions not strictly ascending within the tape
+    ShortSymbols,   // a symbols word shorter than its count
+    BadStartCell,   // a start cell outside the tape
+    TooManyStates,  // a state count above kMaxFileStates
+};
+
+struct MachineFileReading {
+    std::optional<MachineFile> File;  // empty when the file is rejected
+    ReadFailure Failure = ReadFailure::BadSignature;
+    std::string Reason;  // what is wrong and where, for tests and logs
+};
+
+// Reads and checks a whole file. Everything it returns meets the rules of the
+// machine: snapshots pass IsValidSnapshot, the start cell is on the tape, and
+// Cells has AlphabetSize * ColumnsOf(StateCount) entries.
+MachineFileReading ReadMachineFile(std::string_view bytes);
+
+// The bytes of the file. Memo line breaks of any kind (CR LF, LF, CR) are
+// written as CR LF, and a byte 0x1A, which would end the data on reading, is
+// left out of the memo texts.
+std::string WriteMachineFile(const MachineFile& file);
+
+// A copy of a snapshot (snapshots themselves are move-only).
+TapeSnapshot CopySnapshot(const TapeSnapshot& snapshot);
+
+const char* FailureName(ReadFailure failure);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "MachineFile.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+class Grid;
+class MessageSink;
+struct MachineState;
+struct TapeView;
+
+// The parts of a machine that belong to the windows rather than to core: the
+// main window's memos and buffer buttons, the memory window's tape. Empty
+// members are skipped, so headless callers set only what they have.
+struct MachineWindowParts {
+    // The window's New; when empty, core NewMachine runs on the given grids.
+    std::function<void()> NewMachine;
+    // Memo texts as Windows-1251 bytes with CR LF line breaks.
+    std::function<void(const std::string&)> SetTaskText;
+    std::function<void(const std::string&)> SetCommentText;
+    // The memory window's tape; it shows the buffer of a loaded file.
+    TapeView* MemoryTape = nullptr;
+    std::function<void()> UpdateBufferStatus;
+    // TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta.
+    std::function<void(const std::array<bool, 4>&)> SetTapeButtons;
+    // Status bar and repaint once the machine is complete.
+    std::function<void()> UpdateStatusBar;
+};
+
+// The file record of the machine as it stands: memos as Windows-1251 bytes
+// (any line breaks), the buffer buttons in file order, TapeBuffer as it is.
+// Every program cell goes in as the canonical text of the command it reads
+// as, or empty when it reads as none.
+MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std::string taskText,
+                               std::string commentText, const std::array<bool, 4>& tapeButtons);
+
+// Puts a file that has been read and checked into the machine, in the order
+// of loading: New, memos, tapes, buffer, buttons, start cell, stop marks,
+// the state columns, then each program cell normalised with its messages.
+void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, Grid& table, MessageSink& sink,
+                      const MachineWindowParts& window);

@@ -1,0 +1,96 @@
+#include "ToolsApp.h"
+#include "Unit3.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AboutTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        main.resize(507, 390);
+        main.move(100, 80);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    }
+
+    int VisibleAboutBoxes() const
+    {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            count += qobject_cast<TForm3*>(w) != nullptr && w->isVisible();
+        return count;
+    }
+
+    QApplication& app = ToolsApp();
+    QMainWindow main;
+};
+
+TEST_F(AboutTest, OneBoxCentredWithTheButtonFocusedAndNoCloseBox)
+{
+    TForm3 about;
+    EXPECT_FALSE(about.isVisible());
+    about.ShowAbout(&main);
+    about.ShowAbout(&main);
+    EXPECT_EQ(VisibleAboutBoxes(), 1);
+
+    EXPECT_EQ(about.windowTitle(), "О программе");
+    EXPECT_EQ(about.size(), QSize(220, 106));
+    EXPECT_FALSE(about.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(about.windowFlags() & Qt::WindowSystemMenuHint);
+    // Centred to within the pixel that halving an odd width loses.
+    const QPoint offset = about.frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+
+    auto* button = about.findChild<QPushButton*>("Button1");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Закрыть");
+    EXPECT_FALSE(about.findChild<QLabel*>("Label1")->text().isEmpty());
+    EXPECT_FALSE(about.findChild<QLabel*>("Label2")->text().isEmpty());
+    EXPECT_EQ(about.findChild<QLabel*>("Label1")->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(about.focusWidget(), button);
+}
+
+struct CloseKey {
+    const char* name;
+    Qt::Key key;
+    bool closes;
+};
+
+class AboutKeys : public AboutTest, public testing::WithParamInterface<CloseKey> {};
+
+TEST_P(AboutKeys, OnlyTheButtonClosesTheBox)
+{
+    TForm3 about;
+    about.ShowAbout(&main);
+    QTest::keyClick(about.Button1, GetParam().key);
+    EXPECT_EQ(about.isVisible(), !GetParam().closes);
+    // The box comes back unchanged.
+    about.ShowAbout(&main);
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(about.Button1->text(), "Закрыть");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys,
+                         testing::Values(CloseKey{"Enter", Qt::Key_Return, true}, CloseKey{"Space", Qt::Key_Space, true},
+                                         CloseKey{"Escape", Qt::Key_Escape, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AboutTest, ClickCloseAndTheMainWindowStaysUsable)
+{
+    TForm3 about;
+    about.ShowAbout(&main);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(about.Button1, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+}
+
+}  // namespace

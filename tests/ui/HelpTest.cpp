@@ -1,0 +1,77 @@
+#include "HelpWindow.h"
+#include "ToolsApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpTest : public testing::Test {
+protected:
+    void SetUp() override { ToolsApp(); }
+    void TearDown() override { QFile::remove(Beside()); }
+    static QString Beside() { return QDir(QCoreApplication::applicationDirPath()).filePath("Vexmor01.hlp"); }
+};
+
+TEST_F(HelpTest, TheBuiltInFileIsFoundUnlessOneLiesBesideTheProgram)
+{
+    QFile::remove(Beside());
+    EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), ":/help/Vexmor01.hlp");
+    EXPECT_TRUE(HelpWindow::LocateHelpFile("missing.hlp").isEmpty());
+
+    QFile file(Beside());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>Своя справка</p></body></html>");
+    file.close();
+    EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), Beside());
+
+    HelpWindow window;
+    window.ShowHelpFile("Vexmor01.hlp");
+    EXPECT_TRUE(window.Browser()->toPlainText().contains("Своя справка"));
+}
+
+TEST_F(HelpTest, HelpOpensAtItsContentsAndCoversTheProgram)
+{
+    QFile::remove(Beside());
+    QMainWindow main;
+    main.show();
+    ShowApplicationHelp(&main);
+    EXPECT_EQ(ApplicationHelpFile(), "Vexmor01.hlp");
+    HelpWindow* help = TheHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->objectName(), "HelpWindow");
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->Source(), ":/help/Vexmor01.hlp");
+
+    const QString text = help->Browser()->toPlainText();
+    EXPECT_TRUE(text.startsWith("Машина Тьюринга"));
+    EXPECT_LT(text.indexOf("Содержание"), text.indexOf("Для чего нужна программа", text.indexOf("Содержание")));
+    EXPECT_EQ(help->Browser()->verticalScrollBar()->value(), 0);
+    for (const char* topic : {"Информационная лента и стартовая ячейка", "Запись команд", "Таблица программы",
+                              "Выполнение программы", "Очень медленно", "Остановочные метки", "Память ленты",
+                              "Файлы машин", "Пример: прибавить единицу"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
+
+    // Asking again reuses the one window, back at the contents.
+    help->Browser()->verticalScrollBar()->setValue(help->Browser()->verticalScrollBar()->maximum());
+    ShowApplicationHelp(&main);
+    EXPECT_EQ(TheHelpWindow(), help);
+    EXPECT_EQ(help->Browser()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(main.findChildren<HelpWindow*>().size(), 1);
+}
+
+TEST_F(HelpTest, AMissingFileShowsAPageThatSaysSo)
+{
+    HelpWindow window;
+    window.ShowHelpFile("missing.hlp");
+    EXPECT_TRUE(window.Browser()->toPlainText().contains("не найден"));
+}
+
+}  // namespace

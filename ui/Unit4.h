@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Replication.h"
+
+#include <QDialog>
+
+class Grid;
+class MessageSink;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Размножить и изменить команду": writes one sample command over the current
+// column, row or the whole program table. Non-modal; created once and only
+// shown and hidden, so its choices stay from one opening to the next.
+class TForm4 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm4(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QPushButton* BOK;
+    QPushButton* BCancel;
+    QGroupBox* GroupBox1;
+    QRadioButton* AllCol;
+    QRadioButton* AllRow;
+    QRadioButton* AllTable;
+    QCheckBox* CSymb;
+    QCheckBox* CRot;
+    QCheckBox* CStat;
+    QCheckBox* CB1;
+
+    // The program table that OK writes to and where messages go; the main
+    // window sets both once.
+    void SetProgramTable(Grid* table) { table_ = table; }
+    void SetMessageSink(MessageSink* sink) { sink_ = sink; }
+
+    // Shows the dialog centred over the main window with the sample text.
+    void ShowWithSample(QWidget* over, const QString& sample);
+
+    ReplicationOptions Options() const;
+
+public slots:
+    void BOKClick();
+    void BCancelClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Grid* table_ = nullptr;
+    MessageSink* sink_ = nullptr;
+};
+
+extern TForm4* Form4;
