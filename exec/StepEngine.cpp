@@ -98,6 +98,7 @@ bool StepEngine::StepBeforeWait()
     table_.Repaint();
     ScrollTapeToHead(tape, state_.HeadCell);
     host_.UpdateStatusBar();
+    host_.ShowNow();
     return true;
 }
 
