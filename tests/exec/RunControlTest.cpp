@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -80,6 +81,17 @@ protected:
             ASSERT_LT(i, 100000) << "the worker never ends";
             ASSERT_TRUE(PumpOne()) << "no task from the worker";
         }
+    }
+
+    // Until the worker has begun that many waits.
+    bool WaitForSleeps(size_t count)
+    {
+        for (int i = 0; i < 5000; ++i) {
+            if (control.WorkerHandoff().SleepLog().size() >= count)
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
     }
 
     // The enabled states of the controls in each state of a run.
@@ -258,12 +270,14 @@ TEST_F(RunControlTest, SpeedChangeAppliesFromTheNextWait)
     control.MSeveralClick();
     EXPECT_EQ(m.host.checkedSpeed, 1);
     control.TBRunClick();
-    PumpTasks(2);  // first cell shown; the worker now waits 200 ms
+    PumpTasks(2);  // first cell shown
+    ASSERT_TRUE(WaitForSleeps(1));  // the worker is in its 200 ms wait
     control.MFastClick();
     EXPECT_EQ(m.host.checkedSpeed, 0);
-    PumpTasks(5);
+    PumpTasks(5);  // the rest of step 1, steps 2 and 3 without waits
     control.MSeveralClick();
-    PumpTasks(2);  // the step under way had no wait; the next one has
+    PumpTasks(1);  // step 4 is shown and waits 200 ms
+    ASSERT_TRUE(WaitForSleeps(2));
     control.TBPauseClick();
     PumpToTheEnd();
     EXPECT_EQ(control.WorkerHandoff().SleepLog(), (std::vector<int>{200, 200}));
@@ -291,7 +305,8 @@ TEST_F(RunControlTest, ShutdownCutsTheLongestWaitShort)
 {
     control.MSlowlessClick();
     control.TBRunClick();
-    PumpTasks(2);  // the worker now sleeps 1.8 s
+    PumpTasks(2);
+    ASSERT_TRUE(WaitForSleeps(1));  // the worker now sleeps 1.8 s
     const auto start = std::chrono::steady_clock::now();
     control.Shutdown();
     // Not a timing assertion: a wait that ran out would have logged its end.

@@ -184,7 +184,7 @@ TEST(RunWindowTest, SpeedChangeDuringARunMovesTheMarkAndAppliesFromTheNextWait)
     w.Item("MSeveral")->trigger();
     EXPECT_TRUE(w.Item("MSeveral")->isChecked());
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 1; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Control().WorkerHandoff().SleepLog().size() == 1; }));
     w.Item("MFast")->trigger();  // the first step's 200 ms wait is under way
     EXPECT_TRUE(w.Item("MFast")->isChecked());
     EXPECT_FALSE(w.Item("MSeveral")->isChecked());
