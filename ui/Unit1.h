@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 class GridWidget;
 class QAction;
 class QActionGroup;
@@ -116,6 +118,21 @@ public:
     // The tool button that shows an action of ToolBar1.
     QToolButton* ButtonOf(QAction* action) const;
 
+    // Machine files (Unit1Files.cpp) -----------------------------------------------------
+    // Writes the machine to FileName; a failure is reported and leaves any old file whole.
+    void SaveMachineFile();
+    // Reads FileName into the machine; false, with the message shown and the
+    // machine untouched, when the file is rejected.
+    bool LoadMachineFile();
+    // Refuses, with a message, the characters that a machine file cannot hold
+    // as they reach the two memos.
+    void WatchMemoCharacters();
+    // The memory window's part of loading: its tape and its status bar. The
+    // memory window sets them when it is created; until then loading fills
+    // only TapeBuffer.
+    TapeView* MemoryWindowTape = nullptr;
+    std::function<void()> MemoryWindowStatus;
+
     // Tape (Unit1Tape.cpp) ---------------------------------------------------------
     void SGLentaKeyPress(const QString& text);
     void SGLentaEnter();
@@ -152,6 +169,8 @@ public slots:
     void MSlowlessClick();
 
     // Machine files (Unit1Files.cpp) ---------------------------------------------------
+    void OpenDialog1CanClose(const QString& path);
+    void SaveDialog1CanClose(const QString& path);
     void TBNewClick();
     void TBOpenClick();
     void TBSaveClick();

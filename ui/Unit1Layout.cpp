@@ -82,6 +82,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildPopupMenu();
     BuildDialogs();
     ConnectHandlers();
+    WatchMemoCharacters();
 
     // The window was designed 507 x 390 with its frame, never below 450 x 350;
     // here the sizes are of the client area, whose frame the system draws.

@@ -1,5 +1,5 @@
 // Handlers of the main window whose commands are not built yet. Each block
-// moves to its own file (Unit1Run.cpp, Unit1Files.cpp, the tools) with the
+// moves to its own file (Unit1Run.cpp, the tools) with the
 // command it belongs to.
 #include "Unit1.h"
 
@@ -13,13 +13,3 @@ void TForm1::MFastClick() {}
 void TForm1::MSeveralClick() {}
 void TForm1::MSlowClick() {}
 void TForm1::MSlowlessClick() {}
-
-// Machine files ---------------------------------------------------------------
-void TForm1::TBNewClick() {}
-void TForm1::TBOpenClick() {}
-void TForm1::TBSaveClick() {}
-void TForm1::MNewClick() {}
-void TForm1::MOpenClick() {}
-void TForm1::MSaveAsClick() {}
-void TForm1::MSaveClick() {}
-void TForm1::MExitClick() { close(); }

@@ -1,5 +1,7 @@
 #include "ToolsTestSupport.h"
 
+#include <QTemporaryDir>
+
 namespace {
 
 using TapeCells = std::map<int, char>;
@@ -168,7 +170,7 @@ TEST_F(MemoryWindowTest, NewWhileShownKeepsTheWindowsTapeForTheBuffer)
 {
     StoreTwoOnes();
     ShowMemory();
-    form->NewMachine();
+    Click(form->TBNew);
     for (QAction* a : {form->TBSaveLenta, form->TBRestoreLenta, form->TBShowLenta, form->TBClearLenta})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_FALSE(BufferValid);
@@ -180,6 +182,49 @@ TEST_F(MemoryWindowTest, NewWhileShownKeepsTheWindowsTapeForTheBuffer)
     EXPECT_TRUE(BufferValid);
     EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}}));
     EXPECT_TRUE(form->TBSave->isEnabled());
+}
+
+TEST_F(MemoryWindowTest, LoadingAFileFillsTheHiddenWindowsTape)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("memory.vx0");
+    StoreTwoOnes();
+    form->SaveDialog1CanClose(path);  // the user confirmed the name in the save dialog
+    Click(form->TBNew);
+    EXPECT_FALSE(form->TBShowLenta->isEnabled());
+
+    form->OpenDialog1CanClose(path);
+    ASSERT_TRUE(sink.shown.empty());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Form2->PanelText(0), "мин 4");
+    EXPECT_EQ(Form2->PanelText(1), "макс 6");
+    EXPECT_TRUE(form->TBShowLenta->isEnabled());
+    ShowMemory();
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    Click(form->TBClearLenta);
+    Click(form->TBRestoreLenta);
+    EXPECT_EQ(Symbols(*Tape()), (TapeCells{{3, '1'}, {5, '1'}}));
+}
+
+TEST_F(MemoryWindowTest, SavingWhileShownWritesTheBufferWithoutTheWindowsEdits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("shown.vx0");
+    StoreTwoOnes();
+    form->SaveDialog1CanClose(path);
+    ShowMemory();
+    TypeOnTape(MemoryGridOf(), 20, '0');
+    EXPECT_FALSE(form->ButtonOf(form->TBSave)->isEnabled());
+    form->MSave->trigger();  // the File menu's "Сохранить" still saves
+    Form2->close();          // hiding stores the edit, but the file has the buffer of before
+
+    form->OpenDialog1CanClose(path);
+    ASSERT_TRUE(sink.shown.empty());
+    EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
 }
 
 }  // namespace
