@@ -123,13 +123,22 @@ void TForm1::SaveMachineFile()
         }
     }
     // Written beside the old file and renamed over it only when complete.
+    // Unbuffered, because a buffered QSaveFile takes a short write (a full
+    // disk, a size limit) for success and commits the cut file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         ReportWriteFailure(path, file.errorString());
         return;
     }
-    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size())) {
+    qint64 done = 0;
+    const auto total = static_cast<qint64>(bytes.size());
+    while (done < total) {
+        const qint64 written = file.write(bytes.data() + done, total - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    if (done != total) {
         const QString reason = file.errorString();
         file.cancelWriting();
         ReportWriteFailure(path, reason);
