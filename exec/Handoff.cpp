@@ -24,6 +24,9 @@ Handoff::Result Handoff::Call(std::function<void()> task)
 bool Handoff::Sleep(int milliseconds)
 {
     std::unique_lock lock(mutex_);
+    if (sleepLog_.size() == kSleepLogSize)
+        sleepLog_.erase(sleepLog_.begin());
+    sleepLog_.push_back(milliseconds);
     return !changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return abandoned_; });
 }
 
@@ -73,4 +76,10 @@ bool Handoff::Abandoned() const
 {
     std::lock_guard lock(mutex_);
     return abandoned_;
+}
+
+std::vector<int> Handoff::SleepLog() const
+{
+    std::lock_guard lock(mutex_);
+    return sleepLog_;
 }

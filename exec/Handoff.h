@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 // Asks the UI thread to call Handoff::RunPending soon. Called from the
 // worker; carries no payload, so everything the two threads share passes
@@ -37,6 +38,11 @@ public:
     void Abandon();
     bool Abandoned() const;
 
+    // The lengths of the latest waits the worker asked for (oldest first,
+    // at most kSleepLogSize), for tests of the speed change.
+    std::vector<int> SleepLog() const;
+    static constexpr size_t kSleepLogSize = 64;
+
 private:
     UiWaker& waker_;
     mutable std::mutex mutex_;
@@ -47,4 +53,5 @@ private:
     bool done_ = false;
     bool failed_ = false;
     bool abandoned_ = false;
+    std::vector<int> sleepLog_;
 };

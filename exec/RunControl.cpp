@@ -88,21 +88,31 @@ void* RunControl::WorkerMain(void* self)
 
 void RunControl::RunWorker()
 {
+    // A half-step that ends the loop carries the closing actions in the same
+    // task: no input comes between FinishRun enabling Run and the worker
+    // being done, so a click on Run never meets a worker still running.
     using Result = Handoff::Result;
     Result result = handoff_.Call([this] { engine_.EnterLoop(); });
-    while (result == Result::Done) {
-        result = handoff_.Call([this] { stepGoesOn_ = engine_.StepBeforeWait(); });
+    stepGoesOn_ = true;
+    while (result == Result::Done && stepGoesOn_) {
+        result = handoff_.Call([this] {
+            stepGoesOn_ = engine_.StepBeforeWait();
+            if (!stepGoesOn_)
+                CloseWorker();
+        });
         if (result != Result::Done || !stepGoesOn_)
             break;
         if (const int ms = engine_.WaitMilliseconds(); ms > 0 && !handoff_.Sleep(ms))
             return;
-        result = handoff_.Call([this] { stepGoesOn_ = engine_.StepAfterWait(); });
-        if (result != Result::Done || !stepGoesOn_)
-            break;
+        result = handoff_.Call([this] {
+            stepGoesOn_ = engine_.StepAfterWait();
+            if (!stepGoesOn_)
+                CloseWorker();
+        });
     }
-    if (result == Result::Abandoned)
-        return;
-    handoff_.Call([this] { CloseWorker(); });
+    // A task that threw has not closed; the worker still gives the controls back.
+    if (result == Result::Failed)
+        handoff_.Call([this] { CloseWorker(); });
 }
 
 void RunControl::CloseWorker()

@@ -34,6 +34,8 @@ public:
     bool WorkerActive() const { return workerActive_; }
     bool StopPending() const { return stopPending_; }
 
+    const Handoff& WorkerHandoff() const { return handoff_; }
+
     // UI thread, when the waker has asked for it: runs the worker's task.
     void RunPending();
 

@@ -44,7 +44,9 @@ public:
     virtual MessageSink& Messages() = 0;
     // Puts the check mark on the speed item of the level (0..3).
     virtual void CheckSpeed(int level) = 0;
-    // The wait of a single step, spent on the UI thread; the window shows
-    // what has been painted so far before it sleeps.
+    // Paints what the step has changed at once, before its wait: a run
+    // shows every step, also at full speed.
+    virtual void ShowNow() {}
+    // The wait of a single step, spent on the UI thread.
     virtual void WaitOnUiThread(int milliseconds) = 0;
 };

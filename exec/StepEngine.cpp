@@ -67,6 +67,7 @@ void StepEngine::EnterLoop()
     host_.SetEnabled(RunControlId::TBSetPause, false);
     table_.SetEnabled(false);
     state_.MainTape.Grid->SetEnabled(false);
+    marksInUse_ = state_.Marks.UsedCount() > 0;
 }
 
 bool StepEngine::StepBeforeWait()
@@ -97,6 +98,7 @@ bool StepEngine::StepBeforeWait()
     table_.Repaint();
     ScrollTapeToHead(tape, state_.HeadCell);
     host_.UpdateStatusBar();
+    host_.ShowNow();
     return true;
 }
 
@@ -130,7 +132,7 @@ bool StepEngine::StepAfterWait()
     }
     if (state_.BreakRequested.load())
         return false;
-    if (state_.Marks.Find(state_.StateColumn, state_.SymbolRow) >= 0)
+    if (marksInUse_ && state_.Marks.Find(state_.StateColumn, state_.SymbolRow) >= 0)
         return false;
     return true;
 }

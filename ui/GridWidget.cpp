@@ -416,7 +416,8 @@ void GridWidget::MoveByTab(bool forward)
 
 void GridWidget::keyPressEvent(QKeyEvent* e)
 {
-    if (!Enabled())
+    // A key the editor passed back up (it did not want it) ends here.
+    if (!Enabled() || forwarding_)
         return;
     if (keyDown_)
         keyDown_(e->key(), e->modifiers());
@@ -430,9 +431,12 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
     if (text.isEmpty())
         return;
     const QChar first = text.front();
-    if (editing_ && first.unicode() >= 0x20 && first.unicode() != 0x7f) {
+    const bool typing = first.unicode() >= 0x20 && first.unicode() != 0x7f
+                        && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (editing_ && typing) {
         // Typing on a cell starts editing it, the typed character replacing its text.
-        ShowEditor(true);
+        if (!EditorShown())
+            ShowEditor(true);
         forwarding_ = true;
         QCoreApplication::sendEvent(editor_, e);
         forwarding_ = false;

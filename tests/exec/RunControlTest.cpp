@@ -1,0 +1,420 @@
+#include "RecordingHost.h"
+#include "RunControl.h"
+#include "StepEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace {
+
+using Id = RunControlId;
+using namespace std::chrono_literals;
+
+// The test's own thread plays the UI thread: it pumps the worker's tasks one
+// at a time and clicks in between.
+class TestWaker : public UiWaker {
+public:
+    void Wake() override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++wakes_;
+        }
+        woken_.notify_one();
+    }
+    bool TakeWake(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(mutex_);
+        if (!woken_.wait_for(lock, timeout, [this] { return wakes_ > 0; }))
+            return false;
+        --wakes_;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int wakes_ = 0;
+};
+
+enum class RunState { Idle, Finished, Running, Pausing, Stopping, Stepping, Suspended };
+
+const char* Name(RunState s)
+{
+    constexpr const char* names[] = {"Idle", "Finished", "Running", "Pausing", "Stopping", "Stepping", "Suspended"};
+    return names[static_cast<int>(s)];
+}
+
+class RunControlTest : public testing::Test {
+protected:
+    RunControlTest()
+    {
+        m.state.SpeedLevel = 0;
+        // A program that never ends: back and forth between cells 9 and 10.
+        m.SetCommand(1, 1, "0>2");
+        m.SetCommand(2, 1, "0<1");
+    }
+    ~RunControlTest() override { control.Shutdown(); }
+
+    // Runs one task of the worker; false when none came (a hang).
+    bool PumpOne(std::chrono::milliseconds timeout = 5s)
+    {
+        if (!waker.TakeWake(timeout))
+            return false;
+        control.RunPending();
+        return true;
+    }
+    void PumpTasks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(PumpOne()) << "no task from the worker";
+    }
+    // Until the worker has handed over its closing actions.
+    void PumpToTheEnd()
+    {
+        for (int i = 0; control.WorkerActive(); ++i) {
+            ASSERT_LT(i, 100000) << "the worker never ends";
+            ASSERT_TRUE(PumpOne()) << "no task from the worker";
+        }
+    }
+
+    // Until the worker has begun that many waits.
+    bool WaitForSleeps(size_t count)
+    {
+        for (int i = 0; i < 5000; ++i) {
+            if (control.WorkerHandoff().SleepLog().size() >= count)
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    // The enabled states of the controls in each state of a run.
+    void ExpectState(RunState s, bool pauseOn = false)
+    {
+        SCOPED_TRACE(Name(s));
+        const bool open = s != RunState::Idle && s != RunState::Finished;
+        const bool worker = s == RunState::Running || s == RunState::Pausing || s == RunState::Stopping;
+        const bool inLoop = worker || s == RunState::Stepping;
+        auto& h = m.host;
+        EXPECT_EQ(m.state.Running, open);
+        EXPECT_EQ(control.WorkerActive(), worker);
+        EXPECT_EQ(control.StopPending(), s == RunState::Stopping);
+        EXPECT_EQ(h.Enabled(Id::TBRun), !worker);
+        EXPECT_EQ(h.Enabled(Id::TBTrace), !worker);
+        if (s == RunState::Running)
+            pauseOn = true;
+        if (s == RunState::Idle || s == RunState::Finished || s == RunState::Pausing || s == RunState::Stepping)
+            pauseOn = false;
+        EXPECT_EQ(h.Enabled(Id::TBPause), pauseOn);
+        EXPECT_EQ(h.Enabled(Id::TBStop), open);
+        EXPECT_EQ(h.Enabled(Id::TBReturn), s == RunState::Finished);
+        for (auto id : {Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave})
+            EXPECT_EQ(h.Enabled(id), !open) << RunControlName(id);
+        if (open) {
+            for (auto id : {Id::TBSaveLenta, Id::TBRestoreLenta, Id::TBShowLenta, Id::TBClearLenta, Id::TBSetStart})
+                EXPECT_FALSE(h.Enabled(id)) << RunControlName(id);
+        }
+        if (inLoop) {
+            EXPECT_FALSE(h.Enabled(Id::TBSetPause));
+        }
+        EXPECT_EQ(m.table.Enabled(), !inLoop);
+        EXPECT_EQ(m.tape.Enabled(), !inLoop);
+        EXPECT_EQ(h.runStatus, open ? "Идет выполнение программы" : "");
+    }
+
+    Machine m;
+    StepEngine engine{m.state, m.table, m.host};
+    TestWaker waker;
+    RunControl control{m.state, engine, m.host, waker};
+};
+
+TEST_F(RunControlTest, EnabledStatesInEveryStateOfARun)
+{
+    ExpectState(RunState::Idle);
+
+    m.state.SpeedLevel = 1;  // so that the single step has a wait to look into
+    bool sawStepping = false;
+    m.host.onWait = [&] {
+        ExpectState(RunState::Stepping);
+        sawStepping = true;
+    };
+    control.TBTraceClick();
+    EXPECT_TRUE(sawStepping);
+    ExpectState(RunState::Suspended, false);
+    m.host.onWait = nullptr;
+    m.state.SpeedLevel = 0;
+
+    control.TBRunClick();
+    PumpTasks(3);  // into the loop, one step shown
+    ExpectState(RunState::Running);
+    control.TBPauseClick();
+    ExpectState(RunState::Pausing);
+    PumpToTheEnd();
+    ExpectState(RunState::Suspended, false);
+
+    control.TBRunClick();
+    PumpTasks(4);
+    control.TBStopClick();
+    ExpectState(RunState::Stopping, true);
+    control.TBPauseClick();  // Stopping stays Stopping; only Pause goes off
+    ExpectState(RunState::Stopping, false);
+    control.TBStopClick();
+    ExpectState(RunState::Stopping, false);
+    PumpToTheEnd();
+    ExpectState(RunState::Finished);
+    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+
+    control.TBReturnClick();
+    ExpectState(RunState::Idle);
+
+    // Suspended by a stop mark in a continuous run: Pause stays on, and a
+    // click on it only turns it off.
+    m.state.Marks.Toggle(3, 1);
+    control.TBRunClick();
+    PumpToTheEnd();
+    ExpectState(RunState::Suspended, true);
+    EXPECT_EQ(m.state.StateColumn, 3);
+    control.TBPauseClick();
+    ExpectState(RunState::Suspended, false);
+    control.TBStopClick();  // Suspended: closes at once
+    ExpectState(RunState::Finished);
+}
+
+TEST_F(RunControlTest, PauseAndStopEndANeverEndingRun)
+{
+    control.TBRunClick();
+    PumpTasks(1 + 2 * 50);  // fifty steps
+    control.TBPauseClick();
+    PumpToTheEnd();
+    EXPECT_TRUE(m.state.Running);
+    // The run shows the cell of the pending command.
+    EXPECT_EQ((std::pair{m.table.Col(), m.table.Row()}), (std::pair{m.state.StateColumn, m.state.SymbolRow}));
+    const int steps = m.state.StepCount;
+    EXPECT_GE(steps, 50);
+
+    control.TBRunClick();  // goes on without BeginRun
+    PumpTasks(20);
+    EXPECT_GT(m.state.StepCount, steps);
+    control.TBStopClick();
+    PumpToTheEnd();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+struct SelfEndCase {
+    const char* name;
+    int start;
+    const char* command;  // Q1 for "0"; Q2 has nothing
+    int tasksBeforeStop;  // the step that ends the run is the next task
+    std::vector<MessageId> messages;
+};
+
+class StopAtTheEndTest : public RunControlTest, public testing::WithParamInterface<SelfEndCase> {};
+
+// The tasks of the worker: into the loop, then two per step; the half that
+// ends the loop closes it too.
+TEST_P(StopAtTheEndTest, StopDuringTheLastStepGivesItsMessagesOnce)
+{
+    const auto& c = GetParam();
+    m.state.HeadCell = c.start;
+    m.SetCommand(1, 1, c.command);
+    m.SetCommand(2, 1, "");
+    control.TBRunClick();
+    PumpTasks(c.tasksBeforeStop);
+    EXPECT_TRUE(m.state.Running);
+    control.TBStopClick();
+    PumpToTheEnd();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.host.sink.shown, c.messages);
+    EXPECT_FALSE(control.StopPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEndings, StopAtTheEndTest,
+    testing::Values(SelfEndCase{"NoCommand", 9, "1>2", 4, {MessageId::ProgramDone}},
+                    SelfEndCase{"TapeEnd", 0, "1<2", 3, {MessageId::TapeEnd, MessageId::ProgramDone}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunControlTest, RunAfterPauseCarriesOutThePendingCommandAndReturnGoesBackToTheFirstStart)
+{
+    m.SetCommand(1, 1, "1>2");
+    m.SetCommand(2, 1, "1>3");
+    m.SetCommand(3, 1, "1>0");
+    m.SetCommand(2, 1, "1>3");
+    m.WriteTape(30, "0");
+    control.TBRunClick();
+    PumpTasks(2);  // into the loop and the first cell shown
+    control.TBPauseClick();
+    PumpToTheEnd();
+    EXPECT_EQ(m.TapeText(9, 3), "...");  // the first command is pending
+    control.TBRunClick();
+    PumpToTheEnd();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.TapeText(9, 4), "111.");
+    EXPECT_EQ(m.state.HeadCell, 12);
+    control.TBReturnClick();
+    EXPECT_EQ(m.TapeText(9, 4), "....");
+    EXPECT_EQ(m.tape.Cell(30, 1), "0");
+    EXPECT_EQ(m.state.HeadCell, 9);
+    EXPECT_FALSE(m.host.Enabled(Id::TBReturn));
+}
+
+TEST_F(RunControlTest, SpeedChangeAppliesFromTheNextWait)
+{
+    control.MSeveralClick();
+    EXPECT_EQ(m.host.checkedSpeed, 1);
+    control.TBRunClick();
+    PumpTasks(2);  // first cell shown
+    ASSERT_TRUE(WaitForSleeps(1));  // the worker is in its 200 ms wait
+    control.MFastClick();
+    EXPECT_EQ(m.host.checkedSpeed, 0);
+    PumpTasks(5);  // the rest of step 1, steps 2 and 3 without waits
+    control.MSeveralClick();
+    PumpTasks(1);  // step 4 is shown and waits 200 ms
+    ASSERT_TRUE(WaitForSleeps(2));
+    control.TBPauseClick();
+    PumpToTheEnd();
+    EXPECT_EQ(control.WorkerHandoff().SleepLog(), (std::vector<int>{200, 200}));
+}
+
+TEST_F(RunControlTest, ShutdownReleasesAWorkerThatWaitsForTheWindow)
+{
+    control.TBRunClick();
+    PumpTasks(3);
+    // The worker's next task is in the slot: the window closes instead.
+    ASSERT_TRUE(waker.TakeWake(5s));
+    const auto before = m.host.enabled;
+    const int steps = m.state.StepCount;
+    control.Shutdown();
+    EXPECT_TRUE(control.WorkerHandoff().Abandoned());
+    control.RunPending();  // a late nudge runs nothing
+    control.TBStopClick();
+    control.TBRunClick();
+    EXPECT_EQ(m.host.enabled, before);
+    EXPECT_EQ(m.state.StepCount, steps);
+    EXPECT_TRUE(m.host.sink.shown.empty());
+}
+
+TEST_F(RunControlTest, ShutdownCutsTheLongestWaitShort)
+{
+    control.MSlowlessClick();
+    control.TBRunClick();
+    PumpTasks(2);
+    ASSERT_TRUE(WaitForSleeps(1));  // the worker now sleeps 1.8 s
+    const auto start = std::chrono::steady_clock::now();
+    control.Shutdown();
+    // Not a timing assertion: a wait that ran out would have logged its end.
+    const auto took = std::chrono::steady_clock::now() - start;
+    RecordProperty("shutdown_us", static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+    EXPECT_TRUE(m.state.Running);
+    EXPECT_EQ(m.state.StepCount, 1);
+}
+
+// Random clicks, as a user can make them (only on enabled controls), with
+// the worker's tasks pumped in between; the state tables hold throughout.
+TEST_F(RunControlTest, RandomClicksKeepTheStateTables)
+{
+    std::mt19937 random(20240601);
+    // A program that wanders and sometimes ends.
+    m.SetCommand(1, 1, "1>2");
+    m.SetCommand(1, 2, "0<1");
+    m.SetCommand(2, 1, "1<1");
+    m.SetCommand(2, 2, "0>3");
+    m.SetCommand(3, 1, "0>1");
+    m.SetCommand(3, 2, "1!0");
+    int closings = 0;
+    m.host.sink.onShow = [&](MessageId id) {
+        if (id == MessageId::ProgramDone)
+            ++closings;
+    };
+    int opens = 0;
+    for (int action = 0; action < 600; ++action) {
+        const bool worker = control.WorkerActive();
+        const bool open = m.state.Running;
+        const bool wasRunning = open;
+        switch (random() % 9) {
+        case 0:
+            if (m.host.Enabled(Id::TBRun)) {
+                control.TBRunClick();
+                opens += !wasRunning;
+            }
+            break;
+        case 1:
+            if (m.host.Enabled(Id::TBTrace)) {
+                control.TBTraceClick();
+                opens += !wasRunning;
+            }
+            break;
+        case 2:
+            if (m.host.Enabled(Id::TBPause))
+                control.TBPauseClick();
+            break;
+        case 3:
+            if (m.host.Enabled(Id::TBStop) && random() % 3 == 0)
+                control.TBStopClick();
+            break;
+        case 4:
+            if (m.host.Enabled(Id::TBReturn))
+                control.TBReturnClick();
+            break;
+        case 5:
+            // Mostly fast; a level-1 wait now and then.
+            if (random() % 8 == 0)
+                control.MSeveralClick();
+            else
+                control.MFastClick();
+            break;
+        case 6:
+            if (m.table.Enabled())
+                m.state.Marks.Toggle(1 + static_cast<int>(random() % 4), 1 + static_cast<int>(random() % 2));
+            break;
+        case 7:
+            if (!worker && open && m.table.Enabled() && random() % 4 == 0)
+                m.SetCommand(static_cast<int>(random() % 4), 1 + static_cast<int>(random() % 2),
+                             random() % 2 ? "" : "1>1");
+            break;
+        default:
+            for (int k = static_cast<int>(random() % 6); k > 0 && control.WorkerActive(); --k)
+                ASSERT_TRUE(PumpOne()) << "deadlock at action " << action;
+            break;
+        }
+        const bool nowOpen = m.state.Running;
+        const bool nowWorker = control.WorkerActive();
+        SCOPED_TRACE(action);
+        if (!nowOpen && !nowWorker)
+            ExpectState(m.host.Enabled(Id::TBReturn) ? RunState::Finished : RunState::Idle);
+        else if (nowWorker) {
+            EXPECT_FALSE(m.host.Enabled(Id::TBRun));
+            EXPECT_FALSE(m.host.Enabled(Id::TBTrace));
+            EXPECT_TRUE(m.host.Enabled(Id::TBStop));
+            EXPECT_FALSE(m.host.Enabled(Id::TBReturn));
+            EXPECT_FALSE(m.host.Enabled(Id::TBNew));
+            EXPECT_FALSE(m.host.Enabled(Id::TBSaveLenta));
+            if (m.state.BreakRequested && !control.StopPending()) {
+                EXPECT_FALSE(m.host.Enabled(Id::TBPause));  // Pausing
+            }
+        } else {
+            ExpectState(RunState::Suspended, m.host.Enabled(Id::TBPause));
+        }
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    control.MFastClick();
+    if (control.WorkerActive())
+        control.TBStopClick();
+    PumpToTheEnd();
+    if (m.state.Running)
+        control.TBStopClick();
+    // Every run opened was closed exactly once.
+    EXPECT_EQ(closings, opens);
+    EXPECT_GT(opens, 10);
+    RecordProperty("runs", opens);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "GridWidget.h"
+#include "MessageBoxSink.h"
+#include "ProgramValues.h"
+#include "Tape.h"
+#include "Unit1.h"
+#include "Unit1Run.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The application object of a run test program, made on first use.
+inline QApplication& RunApp()
+{
+    static int argc = 1;
+    static char name[] = "run_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class RecordingMessages : public MessageSink {
+public:
+    void Show(MessageId id, const std::string&) override { shown.push_back(id); }
+    std::vector<MessageId> shown;
+};
+
+// The main window as a user meets it, with its boxes recorded.
+struct RunWindow {
+    RunWindow()
+    {
+        RunApp();
+        SetMessages(&messages);
+        form = std::make_unique<TForm1>();
+        form->show();
+        (void)QTest::qWaitForWindowExposed(form.get());
+    }
+    ~RunWindow()
+    {
+        form.reset();
+        SetMessages(nullptr);
+    }
+
+    QToolButton* Button(const char* name) const { return form->findChild<QToolButton*>(QString::fromLatin1(name)); }
+    QAction* Item(const char* name) const { return form->findChild<QAction*>(QString::fromLatin1(name)); }
+    void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    RunControl& Control() const { return form->Run->Control; }
+    MachineState& State() const { return form->State; }
+
+    // Handles events until the condition holds; false after the timeout.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+    bool PumpToTheEnd() const
+    {
+        return PumpUntil([this] { return !Control().WorkerActive(); });
+    }
+
+    void SetCommand(int q, int row, const char* text) const { form->SGProg->SetCell(q + 1, row, text); }
+    // A program that never ends: back and forth between cells 9 and 10.
+    void NeverEnding() const
+    {
+        SetCommand(1, 1, "0>2");
+        SetCommand(2, 1, "0<1");
+    }
+
+    RecordingMessages messages;
+    std::unique_ptr<TForm1> form;
+};

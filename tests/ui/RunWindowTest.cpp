@@ -1,0 +1,242 @@
+#include "RunWindow.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class RunState { Idle, Finished, Running, Pausing, Stopping, Stepping, Suspended };
+
+// Enabled states of the window's controls in each state of a run.
+struct StateRow {
+    const char* control;
+    std::vector<int> on;  // per state, in the order of RunState; -1: not fixed by the state
+};
+
+// Idle, Finished, Running, Pausing, Stopping, Stepping, Suspended
+const std::vector<StateRow> kStateTable = {
+    {"TBRun", {1, 1, 0, 0, 0, 1, 1}},
+    {"TBTrace", {1, 1, 0, 0, 0, 1, 1}},
+    {"TBPause", {0, 0, 1, 0, -1, 0, -1}},
+    {"TBStop", {0, 0, 1, 1, 1, 1, 1}},
+    {"TBReturn", {0, 1, 0, 0, 0, 0, 0}},
+    {"TBNew", {1, 1, 0, 0, 0, 0, 0}},
+    {"TBOpen", {1, 1, 0, 0, 0, 0, 0}},
+    {"TBSave", {1, 1, 0, 0, 0, 0, 0}},
+    {"MNew", {1, 1, 0, 0, 0, 0, 0}},
+    {"MOpen", {1, 1, 0, 0, 0, 0, 0}},
+    {"MSave", {1, 1, 0, 0, 0, 0, 0}},
+    {"TBSaveLenta", {-1, -1, 0, 0, 0, 0, 0}},
+    {"TBRestoreLenta", {-1, -1, 0, 0, 0, 0, 0}},
+    {"TBShowLenta", {-1, -1, 0, 0, 0, 0, 0}},
+    {"TBClearLenta", {-1, -1, 0, 0, 0, 0, 0}},
+    {"TBSetStart", {-1, -1, 0, 0, 0, 0, 0}},
+    {"TBSetPause", {-1, -1, 0, 0, 0, 0, -1}},
+};
+
+const char* const kStateNames[] = {"Idle", "Finished", "Running", "Pausing", "Stopping", "Stepping", "Suspended"};
+
+void ExpectState(const RunWindow& w, RunState s, int pauseOn = -1)
+{
+    const int i = static_cast<int>(s);
+    SCOPED_TRACE(kStateNames[i]);
+    for (const auto& row : kStateTable) {
+        int expected = row.on[static_cast<size_t>(i)];
+        if (std::string(row.control) == "TBPause" && expected == -1)
+            expected = pauseOn;
+        if (expected == -1)
+            continue;
+        QToolButton* button = w.Button(row.control);
+        QAction* action = button ? button->defaultAction() : w.Item(row.control);
+        ASSERT_NE(action, nullptr) << row.control;
+        EXPECT_EQ(action->isEnabled(), expected == 1) << row.control;
+        if (button) {
+            EXPECT_EQ(button->isEnabled(), expected == 1) << row.control;
+        }
+    }
+    const bool inLoop = s == RunState::Running || s == RunState::Pausing || s == RunState::Stopping ||
+                        s == RunState::Stepping;
+    EXPECT_EQ(w.form->SGProg->Enabled(), !inLoop);
+    EXPECT_EQ(w.form->SGLenta->Enabled(), !inLoop);
+    const bool open = s != RunState::Idle && s != RunState::Finished;
+    EXPECT_EQ(w.form->StatusPanelText(3), open ? QStringLiteral("Идет выполнение программы") : QString());
+}
+
+TEST(RunWindowTest, EnabledStatesOfEveryControlInEveryState)
+{
+    RunWindow w;
+    w.NeverEnding();
+    ExpectState(w, RunState::Idle);
+
+    QTest::mouseClick(w.Button("TBRun"), Qt::LeftButton);
+    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 3; }));
+    ExpectState(w, RunState::Running);
+    w.Click("TBPause");
+    ExpectState(w, RunState::Pausing);
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ExpectState(w, RunState::Suspended, 0);
+
+    // A single step, looked at during its wait.
+    w.Item("MSeveral")->trigger();
+    bool sawStepping = false;
+    w.form->Run->BeforeUiWait = [&] {
+        ExpectState(w, RunState::Stepping);
+        sawStepping = true;
+    };
+    w.Click("TBTrace");
+    EXPECT_TRUE(sawStepping);
+    w.form->Run->BeforeUiWait = nullptr;
+    ExpectState(w, RunState::Suspended, 0);
+
+    w.Item("MFast")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return !w.form->SGProg->Enabled(); }));
+    w.Click("TBStop");
+    ExpectState(w, RunState::Stopping, 1);
+    EXPECT_TRUE(w.Control().StopPending());
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ExpectState(w, RunState::Finished);
+    EXPECT_EQ(w.messages.shown, std::vector<MessageId>{MessageId::ProgramDone});
+
+    w.Click("TBReturn");
+    ExpectState(w, RunState::Idle);
+
+    // A stop mark reached in a continuous run leaves Pause on.
+    w.State().Marks.Toggle(3, 1);
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ExpectState(w, RunState::Suspended, 1);
+}
+
+TEST(RunWindowTest, PauseAndStopANeverEndingRunWhileTheWindowHandlesInput)
+{
+    RunWindow w;
+    w.NeverEnding();
+    w.Item("MFast")->trigger();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return ticks >= 5 && w.State().StepCount > 100; }));
+    // Typing into the task statement is handled during the run too.
+    w.form->MemoDano->setFocus();
+    QTest::keyClicks(w.form->MemoDano, "x");
+    EXPECT_TRUE(w.form->MemoDano->toPlainText().contains('x'));
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_TRUE(w.State().Running);
+    EXPECT_TRUE(w.messages.shown.empty());
+
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return !w.form->SGProg->Enabled(); }));
+    w.Click("TBStop");
+    w.Click("TBStop");  // a second Stop changes nothing
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_FALSE(w.State().Running);
+    EXPECT_EQ(w.messages.shown, std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+TEST(RunWindowTest, StopDuringTheStepInWhichTheProgramEndsGivesItsMessagesOnce)
+{
+    RunWindow w;
+    w.SetCommand(1, 1, "1>2");  // Q2 has nothing: step 2 ends the run
+    w.Item("MSeveral")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 2; }));
+    w.Click("TBStop");  // during the wait of the last step
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_FALSE(w.State().Running);
+    EXPECT_EQ(w.messages.shown, std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+TEST(RunWindowTest, RunAfterPauseCarriesOutThePendingCommandAndReturnGoesBackToTheFirstStart)
+{
+    RunWindow w;
+    w.SetCommand(1, 1, "1>2");
+    w.SetCommand(2, 1, "1>3");
+    w.SetCommand(3, 1, "1>0");
+    w.Item("MSeveral")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 1; }));
+    w.Click("TBPause");  // the first step finishes its wait and reads its command
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_TRUE(w.State().Running);
+    EXPECT_EQ(w.form->SGLenta->Cell(9, 1), "");
+    w.Item("MFast")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_FALSE(w.State().Running);
+    EXPECT_EQ(w.form->SGLenta->Cell(11, 1), "1");
+    EXPECT_EQ(w.State().HeadCell, 12);
+    w.Click("TBReturn");
+    EXPECT_EQ(w.State().MainTape.First, -1);
+    EXPECT_EQ(w.State().HeadCell, 9);
+    EXPECT_EQ(w.form->StatusPanelText(0), QStringLiteral("нет"));
+}
+
+TEST(RunWindowTest, SpeedChangeDuringARunMovesTheMarkAndAppliesFromTheNextWait)
+{
+    RunWindow w;
+    w.NeverEnding();
+    w.Item("MSeveral")->trigger();
+    EXPECT_TRUE(w.Item("MSeveral")->isChecked());
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Control().WorkerHandoff().SleepLog().size() == 1; }));
+    w.Item("MFast")->trigger();  // the first step's 200 ms wait is under way
+    EXPECT_TRUE(w.Item("MFast")->isChecked());
+    EXPECT_FALSE(w.Item("MSeveral")->isChecked());
+    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 50; }));
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_EQ(w.Control().WorkerHandoff().SleepLog(), std::vector<int>{200});
+}
+
+// Closing the window in every state of a run ends the worker and leaves
+// nothing behind that touches the window.
+TEST(RunWindowTest, ClosingTheWindowDuringARunEndsCleanly)
+{
+    for (int variant = 0; variant < 5; ++variant) {
+        SCOPED_TRACE(variant);
+        RunWindow w;
+        w.NeverEnding();
+        switch (variant) {
+        case 0:  // running at full speed
+            w.Item("MFast")->trigger();
+            w.Click("TBRun");
+            ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 10; }));
+            break;
+        case 1:  // in the longest wait
+            w.Item("MSlowless")->trigger();
+            w.Click("TBRun");
+            ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 1; }));
+            break;
+        case 2:  // stopping
+            w.Item("MSlowless")->trigger();
+            w.Click("TBRun");
+            ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 1; }));
+            w.Click("TBStop");
+            break;
+        case 3:  // suspended
+            w.Click("TBTrace");
+            break;
+        case 4:  // by the File menu's Exit
+            w.Item("MFast")->trigger();
+            w.Click("TBRun");
+            ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 10; }));
+            w.Item("MExit")->trigger();
+            break;
+        }
+        w.form->close();
+        EXPECT_FALSE(w.Control().WorkerActive() && !w.Control().WorkerHandoff().Abandoned());
+        EXPECT_TRUE(w.Control().WorkerHandoff().Abandoned());
+        const int steps = w.State().StepCount;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.State().StepCount, steps);
+        EXPECT_TRUE(w.messages.shown.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Running programs: the tool buttons Run, Step, Pause, Stop and Return, the
+// speed menu, and the host through which the step engine reaches the window.
+#include "Unit1Run.h"
+
+#include "GridWidget.h"
+#include "MessageBoxSink.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
+Form1Run::Form1Run(TForm1& form)
+    : Form(form), Engine(form.State, *form.SGProg, *this), Control(form.State, Engine, *this, *this)
+{
+    actions_ = {form.TBNew,        form.TBOpen,         form.TBSave,      form.MNew,         form.MOpen,
+                form.MSave,        form.TBSaveLenta,    form.TBRestoreLenta, form.TBShowLenta, form.TBClearLenta,
+                form.TBRun,        form.TBTrace,        form.TBPause,     form.TBStop,       form.TBReturn,
+                form.TBSetStart,   form.TBSetPause};
+    // Closing the window ends a run's worker before anything else goes.
+    form.installEventFilter(this);
+}
+
+Form1Run::~Form1Run()
+{
+    Form.removeEventFilter(this);
+    Control.Shutdown();
+}
+
+bool Form1Run::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &Form && event->type() == QEvent::Close)
+        Control.Shutdown();
+    return false;
+}
+
+QAction* Form1Run::Action(RunControlId id) const { return actions_[static_cast<size_t>(id)]; }
+
+bool Form1Run::Enabled(RunControlId id) const { return Action(id)->isEnabled(); }
+
+void Form1Run::SetEnabled(RunControlId id, bool enabled) { Action(id)->setEnabled(enabled); }
+
+void Form1Run::SetRunStatus(const std::string& text) { Form.SetStatusPanel(3, QString::fromStdString(text)); }
+
+void Form1Run::UpdateStatusBar() { Form.UpdateStatusBar(); }
+
+MessageSink& Form1Run::Messages() { return ::Messages(); }
+
+void Form1Run::CheckSpeed(int level)
+{
+    QAction* items[] = {Form.MFast, Form.MSeveral, Form.MSlow, Form.MSlowless};
+    items[level]->setChecked(true);
+}
+
+void Form1Run::ShowNow()
+{
+    // The grids ask for their repaints with update(); paint them now.
+    QCoreApplication::sendPostedEvents(&Form, QEvent::UpdateRequest);
+}
+
+void Form1Run::WaitOnUiThread(int milliseconds)
+{
+    if (BeforeUiWait)
+        BeforeUiWait();
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void Form1Run::Wake()
+{
+    // Called on the worker. A nudge to a window that is gone is dropped with it.
+    QMetaObject::invokeMethod(this, [this] { Control.RunPending(); }, Qt::QueuedConnection);
+}
+
+void TForm1::TBRunClick() { Run->Control.TBRunClick(); }
+void TForm1::TBTraceClick() { Run->Control.TBTraceClick(); }
+void TForm1::TBPauseClick() { Run->Control.TBPauseClick(); }
+void TForm1::TBStopClick() { Run->Control.TBStopClick(); }
+void TForm1::TBReturnClick() { Run->Control.TBReturnClick(); }
+void TForm1::MFastClick() { Run->Control.MFastClick(); }
+void TForm1::MSeveralClick() { Run->Control.MSeveralClick(); }
+void TForm1::MSlowClick() { Run->Control.MSlowClick(); }
+void TForm1::MSlowlessClick() { Run->Control.MSlowlessClick(); }
