@@ -8,6 +8,7 @@
 #include "MessageBoxSink.h"
 #include "Messages.h"
 #include "TextCodec.h"
+#include "Unit2.h"
 
 #include <QAction>
 #include <QFile>
@@ -168,8 +169,12 @@ bool TForm1::LoadMachineFile()
     parts.NewMachine = [this] { NewMachine(); };
     parts.SetTaskText = [this](const std::string& text) { MemoDano->setPlainText(MemoText(text)); };
     parts.SetCommentText = [this](const std::string& text) { MemoCom->setPlainText(MemoText(text)); };
-    parts.MemoryTape = MemoryWindowTape;
-    parts.UpdateBufferStatus = MemoryWindowStatus;
+    // The memory window shows the file's buffer, shown or hidden.
+    parts.MemoryTape = Form2 != nullptr ? &Form2->MemoryTape : nullptr;
+    parts.UpdateBufferStatus = [] {
+        if (Form2 != nullptr)
+            Form2->UpdateBufferStatus();
+    };
     parts.SetTapeButtons = [this](const std::array<bool, 4>& enabled) {
         TBSaveLenta->setEnabled(enabled[0]);
         TBRestoreLenta->setEnabled(enabled[1]);

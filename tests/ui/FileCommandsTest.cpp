@@ -6,6 +6,7 @@
 #include "RecordingSink.h"
 #include "TextCodec.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,8 +36,9 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "ui_files_tests";
     static char* argv[] = {name, nullptr};
-    static TuringApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics may be gone by the time statics die.
+    static auto* app = new TuringApplication(argc, argv);
+    return *app;
 }
 
 QByteArray ReadAll(const QString& path)
@@ -278,23 +280,25 @@ TEST_F(FileCommands, OpenOfAGoodFileReportsItsBadCellsOverTheDialog)
 
 TEST_F(FileCommands, TheMemoryWindowShowsTheLoadedBuffer)
 {
-    GridWidget memory(1, 2, 0, 1);
-    TapeView memoryTape = BindTape(memory);
-    int statusUpdates = 0;
-    form->MemoryWindowTape = &memoryTape;
-    form->MemoryWindowStatus = [&] { ++statusUpdates; };
-    std::string file = "Vexmor 01 0  0  0 2 10 5 998 0 0 0 0 9 ";
+    if (Form2 == nullptr)
+        new TForm2(form.get());  // start-up makes it once the tools are wired in
+    ASSERT_NE(Form2, nullptr);
+    ASSERT_FALSE(Form2->isVisible());
+    std::string file = "Vexmor 01 0  0  0 2 10 5 998 0 0 0 1 9 ";
     for (int i = 0; i < 100; ++i)
         file += "-1 ";
     file += "1 !! !! ";
     WriteAll(Path("buffer.vx0"), Bytes(file));
     EXPECT_TRUE(Open(Path("buffer.vx0")));
-    EXPECT_EQ(memory.Cell(5, 1), "1");
-    EXPECT_EQ(memory.Cell(998, 1), "0");
-    EXPECT_EQ(memoryTape.First, 5);
-    EXPECT_EQ(statusUpdates, 1);
-    form->MemoryWindowTape = nullptr;
-    form->MemoryWindowStatus = nullptr;
+    // Filled while hidden; showing it shows the file's buffer.
+    EXPECT_EQ(Form2->SGLenta->Cell(5, 1), "1");
+    EXPECT_EQ(Form2->SGLenta->Cell(998, 1), "0");
+    EXPECT_EQ(Form2->MemoryTape.First, 5);
+    EXPECT_EQ(Form2->PanelText(0), QStringLiteral("мин 6"));
+    EXPECT_TRUE(form->TBShowLenta->isEnabled());
+    Form2->show();
+    EXPECT_EQ(Form2->SGLenta->Cell(998, 1), "0");
+    Form2->hide();
 }
 
 // Writing fails once the file would grow past the process's file size limit,
