@@ -6,8 +6,6 @@
 #include <QMainWindow>
 #include <QString>
 
-#include <functional>
-
 class GridWidget;
 class QAction;
 class QActionGroup;
@@ -127,11 +125,6 @@ public:
     // Refuses, with a message, the characters that a machine file cannot hold
     // as they reach the two memos.
     void WatchMemoCharacters();
-    // The memory window's part of loading: its tape and its status bar. The
-    // memory window sets them when it is created; until then loading fills
-    // only TapeBuffer.
-    TapeView* MemoryWindowTape = nullptr;
-    std::function<void()> MemoryWindowStatus;
 
     // Tape (Unit1Tape.cpp) ---------------------------------------------------------
     void SGLentaKeyPress(const QString& text);

@@ -8,6 +8,7 @@
 #include "MessageBoxSink.h"
 #include "Messages.h"
 #include "TextCodec.h"
+#include "Unit2.h"
 
 #include <QAction>
 #include <QFile>
@@ -123,13 +124,22 @@ void TForm1::SaveMachineFile()
         }
     }
     // Written beside the old file and renamed over it only when complete.
+    // Unbuffered, because a buffered QSaveFile takes a short write (a full
+    // disk, a size limit) for success and commits the cut file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         ReportWriteFailure(path, file.errorString());
         return;
     }
-    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size())) {
+    qint64 done = 0;
+    const auto total = static_cast<qint64>(bytes.size());
+    while (done < total) {
+        const qint64 written = file.write(bytes.data() + done, total - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    if (done != total) {
         const QString reason = file.errorString();
         file.cancelWriting();
         ReportWriteFailure(path, reason);
@@ -159,8 +169,12 @@ bool TForm1::LoadMachineFile()
     parts.NewMachine = [this] { NewMachine(); };
     parts.SetTaskText = [this](const std::string& text) { MemoDano->setPlainText(MemoText(text)); };
     parts.SetCommentText = [this](const std::string& text) { MemoCom->setPlainText(MemoText(text)); };
-    parts.MemoryTape = MemoryWindowTape;
-    parts.UpdateBufferStatus = MemoryWindowStatus;
+    // The memory window shows the file's buffer, shown or hidden.
+    parts.MemoryTape = Form2 != nullptr ? &Form2->MemoryTape : nullptr;
+    parts.UpdateBufferStatus = [] {
+        if (Form2 != nullptr)
+            Form2->UpdateBufferStatus();
+    };
     parts.SetTapeButtons = [this](const std::array<bool, 4>& enabled) {
         TBSaveLenta->setEnabled(enabled[0]);
         TBRestoreLenta->setEnabled(enabled[1]);
