@@ -81,10 +81,4 @@ void CreateToolWindows(TForm1* main)
     new TForm3(main);
     new TForm4(main);
     Form4->SetProgramTable(main->SGProg);
-    // Loading a machine file fills the window's tape too, shown or not.
-    main->MemoryWindowTape = &Form2->MemoryTape;
-    main->MemoryWindowStatus = [] {
-        if (Form2 != nullptr)
-            Form2->UpdateBufferStatus();
-    };
 }
