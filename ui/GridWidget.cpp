@@ -14,8 +14,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -39,6 +42,13 @@ GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget
     viewport()->setAutoFillBackground(false);
     horizontalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setSingleStep(1);
+    // The classic flat bars: they are drawn again at every scrolled step of a
+    // run, and the default style's gradients cost more than the whole grid.
+    static QStyle* const classic = QStyleFactory::create(QStringLiteral("Windows"));
+    if (classic) {
+        horizontalScrollBar()->setStyle(classic);
+        verticalScrollBar()->setStyle(classic);
+    }
     UpdateScrollBars();
 }
 
@@ -111,11 +121,27 @@ void GridWidget::SetLeftTop(int leftCol, int topRow)
 
 void GridWidget::scrollContentsBy(int, int)
 {
+    const int oldLeft = leftCol_;
+    const int oldTop = topRow_;
     leftCol_ = FixedCols() + horizontalScrollBar()->value();
     topRow_ = FixedRows() + verticalScrollBar()->value();
     if (EditorShown())
         PlaceEditor();
-    viewport()->update();
+    // Move what is drawn and draw only what comes into view: a run scrolls the
+    // tape by one cell at nearly every step.
+    const QSize size = viewport()->size();
+    const int dx = (oldLeft - leftCol_) * ColStride();
+    const int dy = (oldTop - topRow_) * RowStride();
+    const QRect cols(FixedWidth(), 0, size.width() - FixedWidth(), size.height());
+    const QRect rows(0, FixedHeight(), size.width(), size.height() - FixedHeight());
+    if (std::abs(dx) >= cols.width() || std::abs(dy) >= rows.height()) {
+        viewport()->update();
+        return;
+    }
+    if (dx != 0)
+        viewport()->scroll(dx, 0, cols);
+    if (dy != 0)
+        viewport()->scroll(0, dy, rows);
 }
 
 void GridWidget::ScrollToCurrent()
@@ -204,7 +230,49 @@ void GridWidget::CurrentChanged(int oldCol, int oldRow)
     UpdateCell(Col(), Row());
 }
 
-void GridWidget::RepaintRequested() { viewport()->update(); }
+void GridWidget::RepaintRequested()
+{
+    if (!cellState_) {
+        viewport()->update();
+        return;
+    }
+    // Only the shown cells whose state moved since they were drawn.
+    const QSize size = ViewportSize();
+    for (int row = 0, y = 0; row < RowCount() && y < size.height(); ++row, y += RowStride()) {
+        if (row == FixedRows())
+            row = std::max(row, topRow_);
+        if (row >= RowCount())
+            break;
+        for (int col = 0, x = 0; col < ColCount() && x < size.width(); ++col, x += ColStride()) {
+            if (col == FixedCols())
+                col = std::max(col, leftCol_);
+            if (col >= ColCount())
+                break;
+            const auto drawn = drawnState_.constFind(Key(col, row));
+            if (drawn == drawnState_.constEnd() || *drawn != cellState_(col, row))
+                viewport()->update(QRect(x, y, colWidth_, rowHeight_));
+        }
+    }
+}
+
+void GridWidget::DrawCellText(QPainter& painter, const QPoint& topLeft, const QString& text)
+{
+    if (painter.font() != cachedFont_) {
+        cachedFont_ = painter.font();
+        textCache_.clear();
+    }
+    auto found = textCache_.find(text);
+    if (found == textCache_.end()) {
+        if (textCache_.size() > 4096)
+            textCache_.clear();
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(painter.transform(), painter.font());
+        found = textCache_.insert(text, laidOut);
+    }
+    painter.drawStaticText(topLeft, *found);
+}
 
 void GridWidget::EnabledChanged()
 {
@@ -226,7 +294,10 @@ void GridWidget::Select(int col, int row)
 void GridWidget::paintEvent(QPaintEvent* e)
 {
     QPainter p(viewport());
-    const QRect clip = e->rect();
+    // The region, not its bounding rectangle: after a scroll it is the strip
+    // that came into view plus the few cells that changed.
+    const QRegion& region = e->region();
+    const QRect clip = region.boundingRect();
     const int width = viewport()->width();
     const int height = viewport()->height();
     p.setFont(font());
@@ -251,7 +322,8 @@ void GridWidget::paintEvent(QPaintEvent* e)
         x += ColStride();
     }
     const QRect cells(0, 0, right, bottom);
-    p.fillRect(clip & cells, kLine);
+    for (const QRect& part : region)
+        p.fillRect(part & cells, kLine);
     if (right < width)
         p.fillRect(clip & QRect(right, 0, width - right, height), kWindow);
     if (bottom < height)
@@ -269,7 +341,7 @@ void GridWidget::paintEvent(QPaintEvent* e)
                 if (col >= ColCount())
                     break;
                 const QRect rect(x, y, colWidth_, rowHeight_);
-                if (rect.intersects(clip))
+                if (rect.intersects(clip) && region.intersects(rect))
                     DrawCell(p, col, row, rect);
                 x += ColStride();
             }
@@ -298,9 +370,11 @@ void GridWidget::DrawCell(QPainter& p, int col, int row, const QRect& rect)
     if (!text.empty()) {
         p.setPen(highlight ? kHighlightText : textColor_);
         p.setClipRect(rect);
-        p.drawText(rect.x() + 2, rect.y() + 2 + p.fontMetrics().ascent(), FromCp1251(text));
+        DrawCellText(p, rect.topLeft() + QPoint(2, 2), FromCp1251(text));
         p.setClipping(false);
     }
+    if (cellState_)
+        drawnState_.insert(Key(col, row), cellState_(col, row));
     if (drawCell_) {
         drawCell_(p, col, row, rect);
         p.setClipping(false);

@@ -413,10 +413,12 @@ void TForm1::ConnectHandlers()
     SGLenta->SetEnter([this] { SGLentaEnter(); });
     SGLenta->SetExit([this] { SGLentaExit(); });
     SGLenta->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGLentaDrawCell(p, col, row, rect); });
+    SGLenta->SetCellState([this](int col, int row) { return SGLentaCellState(col, row); });
 
     SGProg->SetKeyDown([this](int key, Qt::KeyboardModifiers modifiers) { SGProgKeyDown(key, modifiers); });
     SGProg->SetBeforeMove([this](int col, int row) { SGProgSelectCell(col, row); });
     SGProg->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGProgDrawCell(p, col, row, rect); });
+    SGProg->SetCellState([this](int col, int row) { return SGProgCellState(col, row); });
     SGProg->SetEnter([this] { SGProgEnter(); });
     SGProg->SetExit([this] { SGProgExit(); });
 }
