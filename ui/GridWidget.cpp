@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,6 +31,78 @@ const QColor kLine(192, 192, 192);
 const QColor kWindow(255, 255, 255);
 const QColor kHighlight(0, 120, 215);
 const QColor kHighlightText(255, 255, 255);
+const QColor kTrack(224, 224, 224);
+
+// A classic flat scroll bar that draws itself with a few fills: a run moves
+// the tape's bar at nearly every step, and the styles' drawing of a bar costs
+// more than the cells of the whole grid.
+class FlatScrollBar : public QScrollBar {
+public:
+    FlatScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
+    {
+        static QStyle* const classic = QStyleFactory::create(QStringLiteral("Windows"));
+        if (classic)
+            setStyle(classic);
+        // It fills all of itself, so nothing beneath it is drawn again.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        // The thumb of a 999-cell tape moves a pixel only every other step.
+        if (change == SliderValueChange && isVisible() && ThumbRect() == paintedThumb_)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        paintedThumb_ = ThumbRect();
+        p.fillRect(rect(), kTrack);
+        const bool active = isEnabled() && maximum() > minimum();
+        const QColor arrow = active ? QColor(0, 0, 0) : kFixedShadow;
+        Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, this), arrow, true);
+        Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, this), arrow, false);
+        if (active)
+            Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this), {}, false);
+    }
+
+private:
+    QRect ThumbRect() const
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    QRect paintedThumb_;
+
+    void Button(QPainter& p, const QRect& r, const QColor& arrow, bool towardsStart) const
+    {
+        if (r.isEmpty())
+            return;
+        p.fillRect(r, kFixedFace);
+        p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
+        p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
+        p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
+        p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
+        if (!arrow.isValid())
+            return;
+        // A small triangle of stacked lines, pointing along the bar.
+        const QPoint c = r.center();
+        for (int i = 0; i < 4; ++i) {
+            const int along = towardsStart ? -2 + i : 1 - i;
+            if (orientation() == Qt::Horizontal)
+                p.fillRect(c.x() + along, c.y() - i, 1, 2 * i + 1, arrow);
+            else
+                p.fillRect(c.x() - i, c.y() + along, 2 * i + 1, 1, arrow);
+        }
+    }
+};
 
 }  // namespace
 
@@ -40,15 +113,10 @@ GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBar(new FlatScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new FlatScrollBar(Qt::Vertical, this));
     horizontalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setSingleStep(1);
-    // The classic flat bars: they are drawn again at every scrolled step of a
-    // run, and the default style's gradients cost more than the whole grid.
-    static QStyle* const classic = QStyleFactory::create(QStringLiteral("Windows"));
-    if (classic) {
-        horizontalScrollBar()->setStyle(classic);
-        verticalScrollBar()->setStyle(classic);
-    }
     UpdateScrollBars();
 }
 
@@ -255,7 +323,7 @@ void GridWidget::RepaintRequested()
     }
 }
 
-void GridWidget::DrawCellText(QPainter& painter, const QPoint& topLeft, const QString& text)
+void GridWidget::DrawCellText(QPainter& painter, const QRect& cell, const QString& text)
 {
     if (painter.font() != cachedFont_) {
         cachedFont_ = painter.font();
@@ -271,7 +339,15 @@ void GridWidget::DrawCellText(QPainter& painter, const QPoint& topLeft, const QS
         laidOut.prepare(painter.transform(), painter.font());
         found = textCache_.insert(text, laidOut);
     }
-    painter.drawStaticText(topLeft, *found);
+    const QPoint at = cell.topLeft() + QPoint(2, 2);
+    // Clipping costs more than the text itself; only a text too long needs it.
+    const QSizeF size = found->size();
+    const bool fits = at.x() + size.width() <= cell.right() + 1 && at.y() + size.height() <= cell.bottom() + 1;
+    if (!fits)
+        painter.setClipRect(cell);
+    painter.drawStaticText(at, *found);
+    if (!fits)
+        painter.setClipping(false);
 }
 
 void GridWidget::EnabledChanged()
@@ -359,19 +435,16 @@ void GridWidget::DrawCell(QPainter& p, int col, int row, const QRect& rect)
     const bool highlight = current && !focusWithin_;
     p.fillRect(rect, fixed ? kFixedFace : highlight ? kHighlight : kWindow);
     if (fixed) {
-        p.setPen(kFixedLight);
-        p.drawLine(rect.topLeft(), rect.topRight());
-        p.drawLine(rect.topLeft(), rect.bottomLeft());
-        p.setPen(kFixedShadow);
-        p.drawLine(rect.bottomLeft(), rect.bottomRight());
-        p.drawLine(rect.topRight(), rect.bottomRight());
+        // The raised edge, as fills: no pen changes.
+        p.fillRect(rect.left(), rect.top(), rect.width(), 1, kFixedLight);
+        p.fillRect(rect.left(), rect.top(), 1, rect.height(), kFixedLight);
+        p.fillRect(rect.left(), rect.bottom(), rect.width(), 1, kFixedShadow);
+        p.fillRect(rect.right(), rect.top(), 1, rect.height(), kFixedShadow);
     }
     const std::string& text = Cell(col, row);
     if (!text.empty()) {
         p.setPen(highlight ? kHighlightText : textColor_);
-        p.setClipRect(rect);
-        DrawCellText(p, rect.topLeft() + QPoint(2, 2), FromCp1251(text));
-        p.setClipping(false);
+        DrawCellText(p, rect, FromCp1251(text));
     }
     if (cellState_)
         drawnState_.insert(Key(col, row), cellState_(col, row));

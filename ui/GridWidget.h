@@ -72,9 +72,10 @@ public:
     void ShowEditor(bool selectAll = false);
     void HideEditor();
 
-    // Draws a one-line text with its top-left corner at the point, in the
-    // painter's font; the glyphs of each text are laid out once and kept.
-    void DrawCellText(QPainter& painter, const QPoint& topLeft, const QString& text);
+    // Draws a one-line text 2 pixels right of and below the cell's top-left
+    // corner, clipped to the cell, in the painter's font and pen; the glyphs
+    // of each text are laid out once and kept.
+    void DrawCellText(QPainter& painter, const QRect& cell, const QString& text);
 
     // The grid or its editor holds the focus of the window.
     bool FocusWithin() const { return focusWithin_; }

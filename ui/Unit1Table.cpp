@@ -29,8 +29,7 @@ void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& re
     // Covers the selection highlight too: a command always shows in its colour.
     painter.fillRect(rect, QColor(look->R, look->G, look->B));
     painter.setPen(Qt::black);
-    painter.setClipRect(rect);
-    SGProg->DrawCellText(painter, rect.topLeft() + QPoint(2, 2), FromCp1251(look->Text));
+    SGProg->DrawCellText(painter, rect, FromCp1251(look->Text));
 }
 
 int TForm1::SGProgCellState(int col, int row) const
