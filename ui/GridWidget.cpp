@@ -353,9 +353,17 @@ void GridWidget::DrawCellText(QPainter& painter, const QRect& cell, const QStrin
 void GridWidget::EnabledChanged()
 {
     // A disabled grid refuses input but keeps the focus, as the run needs:
-    // moving the focus away would fire the focus hooks at every step.
-    if (!Enabled() && EditorShown())
-        HideEditor();
+    // moving the focus away would fire the focus hooks at every step. It
+    // takes no focus either, by click or Tab, until enabled again.
+    if (!Enabled()) {
+        if (EditorShown())
+            HideEditor();
+        if (focusPolicy() != Qt::NoFocus)
+            enabledFocusPolicy_ = focusPolicy();
+        setFocusPolicy(Qt::NoFocus);
+    } else {
+        setFocusPolicy(enabledFocusPolicy_);
+    }
 }
 
 void GridWidget::Select(int col, int row)

@@ -134,6 +134,7 @@ private:
     bool editing_ = false;
     bool tabs_ = false;
     bool focusWithin_ = false;
+    Qt::FocusPolicy enabledFocusPolicy_ = Qt::StrongFocus;
     bool syncingEditor_ = false;
     bool forwarding_ = false;  // the key that opened the editor goes on to it
     QColor textColor_ = Qt::black;
