@@ -14,8 +14,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +31,78 @@ const QColor kLine(192, 192, 192);
 const QColor kWindow(255, 255, 255);
 const QColor kHighlight(0, 120, 215);
 const QColor kHighlightText(255, 255, 255);
+const QColor kTrack(224, 224, 224);
+
+// A classic flat scroll bar that draws itself with a few fills: a run moves
+// the tape's bar at nearly every step, and the styles' drawing of a bar costs
+// more than the cells of the whole grid.
+class FlatScrollBar : public QScrollBar {
+public:
+    FlatScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
+    {
+        static QStyle* const classic = QStyleFactory::create(QStringLiteral("Windows"));
+        if (classic)
+            setStyle(classic);
+        // It fills all of itself, so nothing beneath it is drawn again.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        // The thumb of a 999-cell tape moves a pixel only every other step.
+        if (change == SliderValueChange && isVisible() && ThumbRect() == paintedThumb_)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        paintedThumb_ = ThumbRect();
+        p.fillRect(rect(), kTrack);
+        const bool active = isEnabled() && maximum() > minimum();
+        const QColor arrow = active ? QColor(0, 0, 0) : kFixedShadow;
+        Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, this), arrow, true);
+        Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, this), arrow, false);
+        if (active)
+            Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this), {}, false);
+    }
+
+private:
+    QRect ThumbRect() const
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    QRect paintedThumb_;
+
+    void Button(QPainter& p, const QRect& r, const QColor& arrow, bool towardsStart) const
+    {
+        if (r.isEmpty())
+            return;
+        p.fillRect(r, kFixedFace);
+        p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
+        p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
+        p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
+        p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
+        if (!arrow.isValid())
+            return;
+        // A small triangle of stacked lines, pointing along the bar.
+        const QPoint c = r.center();
+        for (int i = 0; i < 4; ++i) {
+            const int along = towardsStart ? -2 + i : 1 - i;
+            if (orientation() == Qt::Horizontal)
+                p.fillRect(c.x() + along, c.y() - i, 1, 2 * i + 1, arrow);
+            else
+                p.fillRect(c.x() - i, c.y() + along, 2 * i + 1, 1, arrow);
+        }
+    }
+};
 
 }  // namespace
 
@@ -37,6 +113,8 @@ GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBar(new FlatScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new FlatScrollBar(Qt::Vertical, this));
     horizontalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setSingleStep(1);
     UpdateScrollBars();
@@ -111,11 +189,27 @@ void GridWidget::SetLeftTop(int leftCol, int topRow)
 
 void GridWidget::scrollContentsBy(int, int)
 {
+    const int oldLeft = leftCol_;
+    const int oldTop = topRow_;
     leftCol_ = FixedCols() + horizontalScrollBar()->value();
     topRow_ = FixedRows() + verticalScrollBar()->value();
     if (EditorShown())
         PlaceEditor();
-    viewport()->update();
+    // Move what is drawn and draw only what comes into view: a run scrolls the
+    // tape by one cell at nearly every step.
+    const QSize size = viewport()->size();
+    const int dx = (oldLeft - leftCol_) * ColStride();
+    const int dy = (oldTop - topRow_) * RowStride();
+    const QRect cols(FixedWidth(), 0, size.width() - FixedWidth(), size.height());
+    const QRect rows(0, FixedHeight(), size.width(), size.height() - FixedHeight());
+    if (std::abs(dx) >= cols.width() || std::abs(dy) >= rows.height()) {
+        viewport()->update();
+        return;
+    }
+    if (dx != 0)
+        viewport()->scroll(dx, 0, cols);
+    if (dy != 0)
+        viewport()->scroll(0, dy, rows);
 }
 
 void GridWidget::ScrollToCurrent()
@@ -204,14 +298,72 @@ void GridWidget::CurrentChanged(int oldCol, int oldRow)
     UpdateCell(Col(), Row());
 }
 
-void GridWidget::RepaintRequested() { viewport()->update(); }
+void GridWidget::RepaintRequested()
+{
+    if (!cellState_) {
+        viewport()->update();
+        return;
+    }
+    // Only the shown cells whose state moved since they were drawn.
+    const QSize size = ViewportSize();
+    for (int row = 0, y = 0; row < RowCount() && y < size.height(); ++row, y += RowStride()) {
+        if (row == FixedRows())
+            row = std::max(row, topRow_);
+        if (row >= RowCount())
+            break;
+        for (int col = 0, x = 0; col < ColCount() && x < size.width(); ++col, x += ColStride()) {
+            if (col == FixedCols())
+                col = std::max(col, leftCol_);
+            if (col >= ColCount())
+                break;
+            const auto drawn = drawnState_.constFind(Key(col, row));
+            if (drawn == drawnState_.constEnd() || *drawn != cellState_(col, row))
+                viewport()->update(QRect(x, y, colWidth_, rowHeight_));
+        }
+    }
+}
+
+void GridWidget::DrawCellText(QPainter& painter, const QRect& cell, const QString& text)
+{
+    if (painter.font() != cachedFont_) {
+        cachedFont_ = painter.font();
+        textCache_.clear();
+    }
+    auto found = textCache_.find(text);
+    if (found == textCache_.end()) {
+        if (textCache_.size() > 4096)
+            textCache_.clear();
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(painter.transform(), painter.font());
+        found = textCache_.insert(text, laidOut);
+    }
+    const QPoint at = cell.topLeft() + QPoint(2, 2);
+    // Clipping costs more than the text itself; only a text too long needs it.
+    const QSizeF size = found->size();
+    const bool fits = at.x() + size.width() <= cell.right() + 1 && at.y() + size.height() <= cell.bottom() + 1;
+    if (!fits)
+        painter.setClipRect(cell);
+    painter.drawStaticText(at, *found);
+    if (!fits)
+        painter.setClipping(false);
+}
 
 void GridWidget::EnabledChanged()
 {
     // A disabled grid refuses input but keeps the focus, as the run needs:
-    // moving the focus away would fire the focus hooks at every step.
-    if (!Enabled() && EditorShown())
-        HideEditor();
+    // moving the focus away would fire the focus hooks at every step. It
+    // takes no focus either, by click or Tab, until enabled again.
+    if (!Enabled()) {
+        if (EditorShown())
+            HideEditor();
+        if (focusPolicy() != Qt::NoFocus)
+            enabledFocusPolicy_ = focusPolicy();
+        setFocusPolicy(Qt::NoFocus);
+    } else {
+        setFocusPolicy(enabledFocusPolicy_);
+    }
 }
 
 void GridWidget::Select(int col, int row)
@@ -226,7 +378,10 @@ void GridWidget::Select(int col, int row)
 void GridWidget::paintEvent(QPaintEvent* e)
 {
     QPainter p(viewport());
-    const QRect clip = e->rect();
+    // The region, not its bounding rectangle: after a scroll it is the strip
+    // that came into view plus the few cells that changed.
+    const QRegion& region = e->region();
+    const QRect clip = region.boundingRect();
     const int width = viewport()->width();
     const int height = viewport()->height();
     p.setFont(font());
@@ -251,7 +406,8 @@ void GridWidget::paintEvent(QPaintEvent* e)
         x += ColStride();
     }
     const QRect cells(0, 0, right, bottom);
-    p.fillRect(clip & cells, kLine);
+    for (const QRect& part : region)
+        p.fillRect(part & cells, kLine);
     if (right < width)
         p.fillRect(clip & QRect(right, 0, width - right, height), kWindow);
     if (bottom < height)
@@ -269,7 +425,7 @@ void GridWidget::paintEvent(QPaintEvent* e)
                 if (col >= ColCount())
                     break;
                 const QRect rect(x, y, colWidth_, rowHeight_);
-                if (rect.intersects(clip))
+                if (rect.intersects(clip) && region.intersects(rect))
                     DrawCell(p, col, row, rect);
                 x += ColStride();
             }
@@ -287,20 +443,19 @@ void GridWidget::DrawCell(QPainter& p, int col, int row, const QRect& rect)
     const bool highlight = current && !focusWithin_;
     p.fillRect(rect, fixed ? kFixedFace : highlight ? kHighlight : kWindow);
     if (fixed) {
-        p.setPen(kFixedLight);
-        p.drawLine(rect.topLeft(), rect.topRight());
-        p.drawLine(rect.topLeft(), rect.bottomLeft());
-        p.setPen(kFixedShadow);
-        p.drawLine(rect.bottomLeft(), rect.bottomRight());
-        p.drawLine(rect.topRight(), rect.bottomRight());
+        // The raised edge, as fills: no pen changes.
+        p.fillRect(rect.left(), rect.top(), rect.width(), 1, kFixedLight);
+        p.fillRect(rect.left(), rect.top(), 1, rect.height(), kFixedLight);
+        p.fillRect(rect.left(), rect.bottom(), rect.width(), 1, kFixedShadow);
+        p.fillRect(rect.right(), rect.top(), 1, rect.height(), kFixedShadow);
     }
     const std::string& text = Cell(col, row);
     if (!text.empty()) {
         p.setPen(highlight ? kHighlightText : textColor_);
-        p.setClipRect(rect);
-        p.drawText(rect.x() + 2, rect.y() + 2 + p.fontMetrics().ascent(), FromCp1251(text));
-        p.setClipping(false);
+        DrawCellText(p, rect, FromCp1251(text));
     }
+    if (cellState_)
+        drawnState_.insert(Key(col, row), cellState_(col, row));
     if (drawCell_) {
         drawCell_(p, col, row, rect);
         p.setClipping(false);

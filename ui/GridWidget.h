@@ -4,7 +4,11 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 
+#include <cstdint>
 #include <functional>
 
 class QLineEdit;
@@ -27,6 +31,10 @@ public:
     // Any key, before the grid acts on it; also while a cell is edited in place.
     using KeyDownHook = std::function<void(int key, Qt::KeyboardModifiers modifiers)>;
     using FocusHook = std::function<void()>;
+    // What the draw hook's picture of a cell depends on besides its text and
+    // selection, as a number. With it, Repaint draws again only the cells
+    // whose number changed; without it, Repaint draws the whole grid.
+    using CellStateHook = std::function<int(int col, int row)>;
 
     GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent = nullptr);
     ~GridWidget() override;
@@ -45,6 +53,7 @@ public:
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
 
     void SetDrawCell(DrawCellHook hook) { drawCell_ = std::move(hook); }
+    void SetCellState(CellStateHook hook) { cellState_ = std::move(hook); }
     void SetKeyPress(KeyPressHook hook) { keyPress_ = std::move(hook); }
     void SetKeyDown(KeyDownHook hook) { keyDown_ = std::move(hook); }
     void SetEnter(FocusHook hook) { enter_ = std::move(hook); }
@@ -62,6 +71,11 @@ public:
     QLineEdit* Editor() const { return editor_; }
     void ShowEditor(bool selectAll = false);
     void HideEditor();
+
+    // Draws a one-line text 2 pixels right of and below the cell's top-left
+    // corner, clipped to the cell, in the painter's font and pen; the glyphs
+    // of each text are laid out once and kept.
+    void DrawCellText(QPainter& painter, const QRect& cell, const QString& text);
 
     // The grid or its editor holds the focus of the window.
     bool FocusWithin() const { return focusWithin_; }
@@ -110,6 +124,7 @@ private:
     void EditorTextEdited(const QString& text);
     void UpdateFocusWithin();
     bool WantsShortcut(QKeyEvent* e) const;
+    static int64_t Key(int col, int row) { return (static_cast<int64_t>(col) << 32) | static_cast<uint32_t>(row); }
 
     int colWidth_ = 64;
     int rowHeight_ = 24;
@@ -119,6 +134,7 @@ private:
     bool editing_ = false;
     bool tabs_ = false;
     bool focusWithin_ = false;
+    Qt::FocusPolicy enabledFocusPolicy_ = Qt::StrongFocus;
     bool syncingEditor_ = false;
     bool forwarding_ = false;  // the key that opened the editor goes on to it
     QColor textColor_ = Qt::black;
@@ -130,4 +146,10 @@ private:
     KeyDownHook keyDown_;
     FocusHook enter_;
     FocusHook exit_;
+    CellStateHook cellState_;
+    // The state number each cell had when it was last drawn.
+    QHash<int64_t, int> drawnState_;
+    // Laid-out texts, by font and text; cleared when it grows large.
+    QHash<QString, QStaticText> textCache_;
+    QFont cachedFont_;
 };

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 
 // One panel of a status bar: a sunken frame with one line of text. It only
-// repaints itself when its text changes, so a run can write it every step.
+// repaints itself when its text changes and draws the text from glyphs laid
+// out once per character, so a run can write it every step.
 class StatusPanel : public QFrame {
     Q_OBJECT
 
@@ -16,7 +19,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    struct Glyph {
+        QStaticText text;
+        int advance = 0;
+    };
     QString text_;
+    QHash<QChar, Glyph> glyphs_;
 };

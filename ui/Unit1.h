@@ -131,11 +131,15 @@ public:
     void SGLentaEnter();
     void SGLentaExit();
     void SGLentaDrawCell(QPainter& painter, int col, int row, const QRect& rect);
+    // What the drawing of a cell depends on beyond its text (the frame).
+    int SGLentaCellState(int col, int row) const;
 
     // Program table (Unit1Table.cpp) -------------------------------------------------
     void SGProgKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void SGProgSelectCell(int col, int row);
     void SGProgDrawCell(QPainter& painter, int col, int row, const QRect& rect);
+    // What the drawing of a cell depends on beyond its text (executed, marked).
+    int SGProgCellState(int col, int row) const;
     void SGProgEnter();
     void SGProgExit();
 

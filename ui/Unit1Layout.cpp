@@ -4,12 +4,16 @@
 #include "GridWidget.h"
 #include "StatusPanel.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QTextDocument>
 #include <QActionGroup>
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -60,6 +64,7 @@ QPlainTextEdit* Memo(const QString& name, QWidget* parent)
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setTabChangesFocus(true);
+    memo->document()->setDocumentMargin(2);
     return memo;
 }
 
@@ -273,8 +278,10 @@ void TForm1::BuildClient(QWidget* client)
     for (int i = 0; i < 4; ++i) {
         StatusPanels[i] = new StatusPanel(StatusBar1);
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        // 50 wide as designed, unless the stand-in font, wider than the
+        // original, needs more for "макс 999".
         if (i < 3)
-            StatusPanels[i]->setFixedWidth(50);
+            StatusPanels[i]->setFixedWidth(std::max(50, QFontMetrics(font()).horizontalAdvance(QStringLiteral("макс 999")) + 8));
         StatusBar1->addWidget(StatusPanels[i], i < 3 ? 0 : 1);
     }
     setStatusBar(StatusBar1);
@@ -414,10 +421,12 @@ void TForm1::ConnectHandlers()
     SGLenta->SetEnter([this] { SGLentaEnter(); });
     SGLenta->SetExit([this] { SGLentaExit(); });
     SGLenta->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGLentaDrawCell(p, col, row, rect); });
+    SGLenta->SetCellState([this](int col, int row) { return SGLentaCellState(col, row); });
 
     SGProg->SetKeyDown([this](int key, Qt::KeyboardModifiers modifiers) { SGProgKeyDown(key, modifiers); });
     SGProg->SetBeforeMove([this](int col, int row) { SGProgSelectCell(col, row); });
     SGProg->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGProgDrawCell(p, col, row, rect); });
+    SGProg->SetCellState([this](int col, int row) { return SGProgCellState(col, row); });
     SGProg->SetEnter([this] { SGProgEnter(); });
     SGProg->SetExit([this] { SGProgExit(); });
 }

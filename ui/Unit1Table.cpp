@@ -29,8 +29,13 @@ void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& re
     // Covers the selection highlight too: a command always shows in its colour.
     painter.fillRect(rect, QColor(look->R, look->G, look->B));
     painter.setPen(Qt::black);
-    painter.setClipRect(rect);
-    painter.drawText(rect.x() + 2, rect.y() + 2 + painter.fontMetrics().ascent(), FromCp1251(look->Text));
+    SGProg->DrawCellText(painter, rect, FromCp1251(look->Text));
+}
+
+int TForm1::SGProgCellState(int col, int row) const
+{
+    // The two things besides a cell's text that colour it.
+    return (col == State.StateColumn && row == State.SymbolRow ? 1 : 0) | (State.Marks.Find(col, row) >= 0 ? 2 : 0);
 }
 
 void TForm1::SGProgEnter() { TBSetPause->setEnabled(true); }

@@ -63,6 +63,8 @@ void TForm1::SGLentaDrawCell(QPainter& painter, int col, int row, const QRect& r
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
 }
 
+int TForm1::SGLentaCellState(int col, int row) const { return col == State.HeadCell && row == 1 ? 1 : 0; }
+
 void TForm1::TBSetStartClick()
 {
     State.HeadCell = SGLenta->Col();

@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include <QLineEdit>
+
 namespace {
 
 // The grid on its own: scrolling by whole cells and the before-move hook.
@@ -60,6 +62,27 @@ TEST_F(Grid, ADisabledGridTakesNoInputButKeepsItsCell)
     EXPECT_EQ(grid->Col(), 0);
     grid->SetCol(6);  // the program still moves it
     EXPECT_EQ(grid->Col(), 6);
+    EXPECT_TRUE(grid->hasFocus());
+    grid->SetEnabled(true);
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    EXPECT_EQ(grid->Col(), 7);
+}
+
+TEST_F(Grid, ADisabledGridTakesNoFocus)
+{
+    QLineEdit other(grid.get());
+    other.move(0, 60);
+    other.show();
+    other.setFocus();
+    int entered = 0;
+    grid->SetEnter([&] { ++entered; });
+    grid->SetEnabled(false);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    EXPECT_TRUE(other.hasFocus());
+    EXPECT_EQ(entered, 0);
+    grid->SetEnabled(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    EXPECT_EQ(entered, 1);
 }
 
 }  // namespace

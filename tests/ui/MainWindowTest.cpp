@@ -3,6 +3,7 @@
 
 #include <QActionGroup>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
@@ -26,6 +27,14 @@ TEST_F(StartUpState, CaptionMemosAndStatus)
     EXPECT_EQ(form->StatusPanelText(2), QString());
     EXPECT_EQ(form->StatusPanelText(3), QString());
     EXPECT_EQ(Find<QStatusBar>("StatusBar1")->findChildren<StatusPanel*>().size(), 4);
+
+    // The only window shown, centred on the desktop.
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        shown += w->isVisible();
+    EXPECT_EQ(shown, 1);
+    const QPoint offCentre = form->frameGeometry().center() - form->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
 }
 
 TEST_F(StartUpState, TableAndTape)

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 namespace {
 
@@ -308,6 +309,28 @@ TEST_F(ContextMenu, ShortcutsActOnlyWhileTheTableHasTheFocus)
     ClickCell(Tape(), 12, 1);
     QTest::keyClick(Tape(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Table()->ColCount(), 6);
+}
+
+TEST_F(ContextMenu, ShiftInsertRunsThePasteItemThatIsShown)
+{
+    QAction* pasteC = Action("PasteC");
+    QAction* pasteR = Action("PasteR");
+    QSignalSpy columns(pasteC, &QAction::triggered);
+    QSignalSpy rows(pasteR, &QAction::triggered);
+    ClickCell(Table(), 1, 1);
+    QTest::keyClick(Table(), Qt::Key_Insert, Qt::ShiftModifier);  // both hidden: nothing
+    EXPECT_EQ(columns.count() + rows.count(), 0);
+
+    pasteR->setVisible(true);
+    QTest::keyClick(Table(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(rows.count(), 1);
+
+    // Also while a cell is edited: the editor's own paste does not win.
+    Type(Table(), "0");
+    ASSERT_TRUE(Table()->EditorShown());
+    QTest::keyClick(Table()->Editor(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(rows.count(), 2);
+    EXPECT_EQ(columns.count(), 0);
 }
 
 TEST_F(ContextMenu, ClearingColumnRowAndTable)
