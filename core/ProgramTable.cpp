@@ -25,11 +25,14 @@ void LayoutSingleStateTable(Grid& table)
 
 void AddStateColumns(Grid& table, int count)
 {
-    for (int k = 0; k < count; ++k) {
-        const int n = StateColumnCount(table);
-        table.SetColCount(table.ColCount() + 1);
-        table.SetCell(n + 1, 0, StateHeader(n));
-    }
+    if (count <= 0)
+        return;
+    // One resize for all the columns: a file may bring thousands of states,
+    // and growing one column at a time moves the whole table each time.
+    const int n = StateColumnCount(table);
+    table.SetColCount(table.ColCount() + count);
+    for (int k = 0; k < count; ++k)
+        table.SetCell(n + 1 + k, 0, StateHeader(n + k));
 }
 
 bool RemoveStateColumns(Grid& table, int count)

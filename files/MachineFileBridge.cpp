@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "ProgramTable.h"
 #include "ProgramValues.h"
+#include "TapeMemory.h"
 
 MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std::string taskText,
                                std::string commentText, const std::array<bool, 4>& tapeButtons)
@@ -47,7 +48,7 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
     TapeBuffer = CopySnapshot(file.Buffer);
     BufferValid = true;
     if (window.MemoryTape)
-        RestoreTape(TapeBuffer, *window.MemoryTape);
+        ShowBufferOnMemoryTape(*window.MemoryTape);
     if (window.UpdateBufferStatus)
         window.UpdateBufferStatus();
 

@@ -9,6 +9,7 @@ TForm3* Form3 = nullptr;
 TForm3::TForm3(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    Form3 = this;  // reachable from its own construction on
     setObjectName("Form3");
     setWindowTitle("О программе");
     setFixedSize(220, 106);
@@ -32,6 +33,12 @@ TForm3::TForm3(QWidget* parent)
     Button1->setDefault(true);
     Button1->setFocus();
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+}
+
+TForm3::~TForm3()
+{
+    if (Form3 == this)
+        Form3 = nullptr;
 }
 
 void TForm3::ShowAbout(QWidget* over)

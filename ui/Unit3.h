@@ -12,6 +12,7 @@ class TForm3 : public QDialog {
 
 public:
     explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
 
     QLabel* Label1;
     QLabel* Label2;

@@ -5,7 +5,6 @@
 #include "Messages.h"
 #include "TextCodec.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -35,12 +34,16 @@ TForm4::TForm4(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
 {
+    Form4 = this;  // reachable from its own construction on
     setObjectName("Form4");
     setWindowTitle("Размножить и изменить команду");
     setModal(false);
     setFixedSize(330, 178);
+    // The dialog was laid out for "MS Sans Serif", narrower than the sans
+    // serif found here; condensed, the captions fit the places designed for them.
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
+    font.setStretch(82);
     setFont(font);
 
     Label1 = new QLabel("Команда в текущей ячейке:", this);
@@ -99,8 +102,21 @@ TForm4::TForm4(QWidget* parent)
     setTabOrder(CSymb, CStat);
     setTabOrder(CStat, CB1);
 
+    // Tab enters the group at its checked button, as the arrows move the check.
+    for (QRadioButton* radio : {AllCol, AllRow, AllTable}) {
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        connect(radio, &QRadioButton::toggled, radio,
+                [radio](bool on) { radio->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
+    }
+
     connect(BOK, &QPushButton::clicked, this, &TForm4::BOKClick);
     connect(BCancel, &QPushButton::clicked, this, &TForm4::BCancelClick);
+}
+
+TForm4::~TForm4()
+{
+    if (Form4 == this)
+        Form4 = nullptr;
 }
 
 ReplicationOptions TForm4::Options() const

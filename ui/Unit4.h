@@ -21,6 +21,7 @@ class TForm4 : public QDialog {
 
 public:
     explicit TForm4(QWidget* parent = nullptr);
+    ~TForm4() override;
 
     QLabel* Label1;
     QLineEdit* Edit1;

@@ -71,7 +71,7 @@ TEST_P(ReplicationCases, WritesTheScope)
     table.Select(c.col, c.row);
     RecordingSink sink;
     EXPECT_TRUE(ReplicateCommand(table, c.sample, c.options, sink));
-    EXPECT_TRUE(sink.Shown.empty());
+    EXPECT_TRUE(sink.shown.empty());
     EXPECT_EQ(Cells(table), c.expected);
     EXPECT_EQ(table.Cell(0, 0), "A/Q");
     EXPECT_EQ(table.Cell(4, 0), "Q3");
@@ -117,9 +117,9 @@ TEST_P(ReplicationErrors, ReportedAndNothingWritten)
     table.Select(2, 1);
     RecordingSink sink;
     EXPECT_FALSE(ReplicateCommand(table, GetParam().sample, Options('T', true, true, true, true), sink));
-    ASSERT_EQ(sink.Shown.size(), 1u);
-    EXPECT_EQ(sink.Shown[0].first, GetParam().message);
-    EXPECT_EQ(sink.Shown[0].second, FormatMessage(GetParam().message));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].Id, GetParam().message);
+    EXPECT_EQ(sink.shown[0].Text, FormatMessage(GetParam().message));
     EXPECT_EQ(Cells(table), kStart);
 }
 
@@ -136,7 +136,7 @@ TEST(ReplicationTest, LastStateIsAccepted)
     MemoryGrid table = MakeTable(kStart);
     RecordingSink sink;
     EXPECT_TRUE(ReplicateCommand(table, "0>3", Options('C', true, true, true, true), sink));
-    EXPECT_TRUE(sink.Shown.empty());
+    EXPECT_TRUE(sink.shown.empty());
     EXPECT_EQ(table.Cell(1, 1), "0>3");
 }
 

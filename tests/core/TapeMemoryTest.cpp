@@ -157,9 +157,9 @@ TEST_F(TapeMemoryTest, TypingOnTheWindowsTape)
     RecordingSink sink;
     memory.grid.Select(7, 1);
     EXPECT_EQ(MemoryTapeKey(memory.view, 'a', "a", sink), NotInAlphabet);
-    ASSERT_EQ(sink.Shown.size(), 1u);
-    EXPECT_EQ(sink.Shown[0].first, MessageId::SymbolNotInAlphabetMemory);
-    EXPECT_EQ(sink.Shown[0].second, "Символ 'a' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].Id, MessageId::SymbolNotInAlphabetMemory);
+    EXPECT_EQ(sink.shown[0].Text, "Символ 'a' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");
     EXPECT_TRUE(memory.Written().empty());
 
     EXPECT_EQ(MemoryTapeKey(memory.view, '1', "1", sink), TapeChanged);
@@ -169,7 +169,7 @@ TEST_F(TapeMemoryTest, TypingOnTheWindowsTape)
     // A blank on a written end cell empties it and the extent follows.
     EXPECT_EQ(MemoryTapeKey(memory.view, ' ', " ", sink), TapeChanged);
     EXPECT_EQ(ExtentTexts(memory.view), (std::array<std::string, 2>{"мин 8", "макс 8"}));
-    EXPECT_EQ(sink.Shown.size(), 1u);
+    EXPECT_EQ(sink.shown.size(), 1u);
     EXPECT_FALSE(BufferValid) << "typing in the window never fills the buffer";
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 namespace {
 
 const std::string kMarks = Repeat("-1 ", 100);
@@ -114,6 +117,41 @@ TEST(DamagedFileTest, RejectedFileLeavesTheMachineAlone)
         EXPECT_EQ(m.Save(), before) << c.name;
     }
     EXPECT_TRUE(m.sink.shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// With TM_FUZZ_SEEDS naming a folder, writes the files of these tests there
+// as the fuzzer's seeds (files/fuzz/seeds holds the committed set).
+TEST(DamagedFileTest, WritesFuzzSeeds)
+{
+    const char* folder = std::getenv("TM_FUZZ_SEEDS");
+    if (folder == nullptr)
+        GTEST_SKIP() << "TM_FUZZ_SEEDS not set";
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        out << bytes;
+        ASSERT_TRUE(out.good()) << name;
+    };
+    TestMachine m;
+    write("new-machine.vx0", m.Save());
+    ASSERT_TRUE(m.Load(m.Save()));
+    write("new-machine-saved-again.vx0", m.Save());
+    m.task = "ab\r\ncd\r\n\r\n";
+    m.Type(9, '1');
+    m.Type(10, '1');
+    m.Type(998, '0');
+    m.state.Marks.Toggle(2, 1);
+    m.table.SetCell(2, 1, "1>2");
+    m.table.SetCell(3, 2, " <0");
+    m.table.SetCell(4, 2, "\"0\"!7");
+    write("machine.vx0", m.Save());
+    write("good.vx0", Good());
+    int n = 0;
+    for (const auto& c : Cases())
+        write("damaged-" + std::to_string(++n) + ".vx0", c.bytes.substr(0, 4096));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,26 @@ TEST_F(HelpTest, HelpOpensAtItsContentsAndCoversTheProgram)
     EXPECT_EQ(TheHelpWindow(), help);
     EXPECT_EQ(help->Browser()->verticalScrollBar()->value(), 0);
     EXPECT_EQ(main.findChildren<HelpWindow*>().size(), 1);
+}
+
+TEST_F(HelpTest, ALinkOfTheContentsLeadsToItsSection)
+{
+    QFile::remove(Beside());
+    QMainWindow main;
+    main.show();
+    ShowApplicationHelp(&main);
+    HelpWindow* help = TheHelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QTextBrowser* browser = help->Browser();
+    const QTextCursor link = browser->document()->find("Память ленты (буфер)");
+    ASSERT_FALSE(link.isNull());
+    QTextCursor inside(link);
+    inside.setPosition(link.selectionStart() + 2);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+    const QTextCursor heading = browser->cursorForPosition(QPoint(10, 10));
+    EXPECT_TRUE(heading.block().text().contains("Память ленты")) << heading.block().text().toStdString();
 }
 
 TEST_F(HelpTest, AMissingFileShowsAPageThatSaysSo)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Application.h"
+
 #include <QApplication>
 
 // The one application object of a test program, made on first use.
@@ -8,6 +10,6 @@ inline QApplication& ToolsApp()
     static int argc = 1;
     static char name[] = "tools_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static TuringApplication* app = new TuringApplication(argc, argv);
     return *app;
 }

@@ -1,0 +1,108 @@
+// Saving and loading machines of 1,000, 10,000 and 100,000 states with a full
+// tape and a full buffer, headless: the record is built from core's grids and
+// written (save), or read and applied to the grids (load). Milliseconds per
+// operation, the best of several runs.
+#include "MachineFile.h"
+#include "MachineFileBridge.h"
+#include "MachineState.h"
+#include "MemoryGrid.h"
+#include "Messages.h"
+#include "ProgramTable.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+class CountingSink : public MessageSink {
+public:
+    void Show(MessageId, const std::string&) override { ++shown; }
+    int shown = 0;
+};
+
+double BestMs(int runs, const std::function<void()>& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+struct Machine {
+    MemoryGrid tape{1, 2, 0, 1};
+    MemoryGrid table{2, 2, 1, 1};
+    MemoryGrid memory{1, 2, 0, 1};
+    TapeView memoryTape;
+    MachineState state;
+
+    Machine()
+    {
+        state.MainTape = BindTape(tape);
+        memoryTape = BindTape(memory);
+        NewMachine(state, tape, table);
+    }
+};
+
+void Fill(Machine& m, int states)
+{
+    for (int c = 0; c < TapeLength; ++c) {
+        m.tape.SetCol(c);
+        TapeKey(m.state.MainTape, c % 3 ? '1' : '0');
+    }
+    TapeSnapshot buffer;
+    CaptureTape(buffer, m.state.MainTape);
+    TapeBuffer = std::move(buffer);
+    BufferValid = true;
+    AddStateColumns(m.table, states - StateColumnCount(m.table));
+    for (int col = 1; col <= states; ++col) {
+        m.table.SetCell(col, 1, "1>" + std::to_string(col % states));
+        m.table.SetCell(col, 2, col % 2 ? " <" + std::to_string((col * 7) % states) : "0!0");
+    }
+    for (int k = 0; k < kStopMarkSlots; ++k)
+        m.state.Marks.Toggle(k + 1, 1 + k % 2);
+}
+
+void Measure(int states)
+{
+    Machine source;
+    Fill(source, states);
+    const std::array<bool, 4> buttons{true, true, true, true};
+    const std::string task(2000, 'x');
+    const int runs = states >= 100000 ? 3 : 10;
+
+    std::string bytes;
+    const double capture = BestMs(runs, [&] { (void)CaptureMachineFile(source.state, source.table, task, task, buttons); });
+    const double save = BestMs(runs, [&] {
+        bytes = WriteMachineFile(CaptureMachineFile(source.state, source.table, task, task, buttons));
+    });
+    const double read = BestMs(runs, [&] { (void)ReadMachineFile(bytes); });
+    Machine target;
+    CountingSink sink;
+    MachineWindowParts parts;
+    parts.MemoryTape = &target.memoryTape;
+    const double load = BestMs(runs, [&] {
+        auto reading = ReadMachineFile(bytes);
+        ApplyMachineFile(*reading.File, target.state, target.tape, target.table, sink, parts);
+    });
+    std::printf("%8d states  %8zu bytes  capture %8.2f ms  save %8.2f ms  read %8.2f ms  load %8.2f ms\n", states,
+                bytes.size(), capture, save, read, load);
+    if (sink.shown != 0 || target.table.ColCount() != states + 1)
+        std::printf("  (unexpected: %d messages, %d columns)\n", sink.shown, target.table.ColCount());
+}
+
+}  // namespace
+
+int main()
+{
+    std::printf("Machine files, headless (save = capture + write, load = read + apply), full tape and buffer:\n");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    for (int states : {1000, 10000, 100000})
+        Measure(states);
+    return 0;
+}

@@ -1,0 +1,43 @@
+#include "TableEditing.h"
+
+#include "Command.h"
+#include "Grid.h"
+#include "MachineState.h"
+
+void SelectTableCell(Grid& table, CellAddress& lastSelected, int col, int row, StopMarks& marks, MessageSink& sink)
+{
+    const bool lastInTable = lastSelected.Col >= 0 && lastSelected.Row >= 0 && lastSelected.Col < table.ColCount()
+                             && lastSelected.Row < table.RowCount();
+    if (lastInTable && !table.Cell(table.Col(), table.Row()).empty())
+        NormalizeCommandCell(table, lastSelected.Col, lastSelected.Row, marks, sink);
+    lastSelected = {col, row};
+}
+
+std::optional<CommandCellLook> LookOfCommandCell(const Grid& table, int col, int row, int32_t stateColumn,
+                                                 int32_t symbolRow, const StopMarks& marks)
+{
+    if (col < table.FixedCols() || row < table.FixedRows())
+        return std::nullopt;
+    const auto command = ReadCommandCell(table, col, row);
+    if (!command)
+        return std::nullopt;
+    CommandCellLook look;
+    if (col == stateColumn && row == symbolRow)
+        look.R = 0, look.G = 128, look.B = 0;
+    else if (marks.Find(col, row) >= 0)
+        look.R = 255, look.G = 0, look.B = 0;
+    look.Text.reserve(16);
+    look.Text += command->Symbol;
+    look.Text += ' ';
+    look.Text += command->Move;
+    look.Text += " Q";
+    look.Text += std::to_string(command->NextState);
+    return look;
+}
+
+void ToggleStopMark(const Grid& table, int col, int row, StopMarks& marks)
+{
+    if (table.Cell(col, row).empty())
+        return;
+    marks.Toggle(col, row);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Grid;
+class MessageSink;
+struct StopMarks;
+
+// A table position, column first; column -1 means none.
+struct CellAddress {
+    int32_t Col = -1;
+    int32_t Row = -1;
+};
+
+// The program table's rule before every move of its current cell to
+// (col, row): the cell selected last is checked when the cell being left
+// holds text, then the target becomes the cell selected last. Nothing is
+// checked on the first move, nor when the cell selected last has gone with a
+// removed column.
+void SelectTableCell(Grid& table, CellAddress& lastSelected, int col, int row, StopMarks& marks, MessageSink& sink);
+
+// How a command cell that holds a command is drawn: its fill and the readable
+// form of the command. Nothing for headers, empty cells and texts that are no
+// command, which the grid draws as they stand.
+struct CommandCellLook {
+    uint8_t R = 255;
+    uint8_t G = 255;
+    uint8_t B = 255;
+    std::string Text;  // "%c %c Q%d"
+};
+std::optional<CommandCellLook> LookOfCommandCell(const Grid& table, int col, int row, int32_t stateColumn,
+                                                 int32_t symbolRow, const StopMarks& marks);
+
+// The stop-mark command on a cell: an empty cell is left alone, otherwise its
+// mark is removed or set (a 101st mark is not stored).
+void ToggleStopMark(const Grid& table, int col, int row, StopMarks& marks);

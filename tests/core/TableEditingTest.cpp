@@ -1,0 +1,147 @@
+#include "MachineState.h"
+#include "MemoryGrid.h"
+#include "Messages.h"
+#include "ProgramTable.h"
+#include "TableEditing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct RecordingSink : MessageSink {
+    std::vector<MessageId> shown;
+    void Show(MessageId id, const std::string&) override { shown.push_back(id); }
+};
+
+// The default table Q0..Q3 with the selection rule wired as the window wires it.
+struct Table : ::testing::Test {
+    MemoryGrid grid{2, 3, 1, 1};
+    StopMarks marks;
+    RecordingSink sink;
+    CellAddress last;
+
+    void SetUp() override
+    {
+        SetDefaultAlphabet();
+        marks.FreeAll();
+        LayoutSingleStateTable(grid);
+        AddStateColumns(grid, 3);
+        grid.SetBeforeMove([this](int col, int row) { SelectTableCell(grid, last, col, row, marks, sink); });
+    }
+};
+
+TEST_F(Table, FirstSelectionChangeValidatesNothing)
+{
+    grid.SetCell(1, 1, "garbage");
+    grid.Select(2, 1);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(grid.Cell(1, 1), "garbage");
+    EXPECT_EQ(last.Col, 2);
+    EXPECT_EQ(last.Row, 1);
+}
+
+TEST_F(Table, LeavingACellValidatesItOnlyWhenItHoldsText)
+{
+    grid.Select(1, 1);
+    grid.Select(2, 1);  // (1, 1) was empty: nothing
+    EXPECT_TRUE(sink.shown.empty());
+
+    grid.SetCell(2, 1, "1 > 2");
+    grid.Select(3, 2);
+    EXPECT_EQ(grid.Cell(2, 1), "1>2");
+    EXPECT_TRUE(sink.shown.empty());
+
+    grid.SetCell(3, 2, "0>9");
+    marks.Toggle(3, 2);
+    grid.Select(3, 2);  // a click on the current cell validates it too
+    EXPECT_EQ(sink.shown, std::vector<MessageId>{MessageId::UndefinedState});
+    EXPECT_EQ(grid.Cell(3, 2), "");
+    EXPECT_EQ(marks.Find(3, 2), -1);
+}
+
+TEST_F(Table, ACellGoneWithItsColumnIsNeverRead)
+{
+    grid.Select(1, 1);
+    grid.Select(4, 1);  // Q3
+    grid.SetCell(4, 1, "bad");
+    RemoveStateColumns(grid, 1);  // the current cell is pulled into Q2
+    grid.SetCell(grid.Col(), grid.Row(), "also bad");
+    EXPECT_NO_THROW(grid.Select(1, 2));
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(last.Col, 1);
+    EXPECT_EQ(last.Row, 2);
+}
+
+TEST_F(Table, LookOfCommandCells)
+{
+    struct Case {
+        const char* text;
+        int stateColumn, symbolRow;
+        bool marked;
+        bool drawn;
+        uint8_t r, g, b;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"1>2", -1, -1, false, true, 255, 255, 255, "1 > Q2"},
+        {"1>2", -1, -1, true, true, 255, 0, 0, "1 > Q2"},
+        {"1>2", 2, 1, false, true, 0, 128, 0, "1 > Q2"},
+        {"1>2", 2, 1, true, true, 0, 128, 0, "1 > Q2"},  // green wins over a stop mark
+        {"1>2", 2, 2, true, true, 255, 0, 0, "1 > Q2"},  // executed cell elsewhere
+        {"0>7", -1, -1, false, true, 255, 255, 255, "0 > Q7"},  // a state that does not exist
+        {" >3", -1, -1, false, true, 255, 255, 255, "  > Q3"},  // move-only
+        {"2>1", -1, -1, true, false, 0, 0, 0, ""},
+        {"", 2, 1, true, false, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        marks.FreeAll();
+        grid.SetCell(2, 1, c.text);
+        if (c.marked)
+            marks.Toggle(2, 1);
+        const auto look = LookOfCommandCell(grid, 2, 1, c.stateColumn, c.symbolRow, marks);
+        ASSERT_EQ(look.has_value(), c.drawn);
+        if (!look)
+            continue;
+        EXPECT_EQ(look->R, c.r);
+        EXPECT_EQ(look->G, c.g);
+        EXPECT_EQ(look->B, c.b);
+        EXPECT_EQ(look->Text, c.shown);
+    }
+}
+
+TEST_F(Table, HeadersAreNeverDrawnAsCommands)
+{
+    grid.SetCell(0, 1, "0>1");
+    grid.SetCell(1, 0, "1>1");
+    EXPECT_FALSE(LookOfCommandCell(grid, 0, 1, -1, -1, marks));
+    EXPECT_FALSE(LookOfCommandCell(grid, 1, 0, -1, -1, marks));
+}
+
+TEST_F(Table, StopMarkCommand)
+{
+    ToggleStopMark(grid, 1, 1, marks);  // empty cell: nothing
+    EXPECT_EQ(marks.UsedCount(), 0);
+
+    grid.SetCell(1, 1, "not a command");  // any text takes a mark
+    ToggleStopMark(grid, 1, 1, marks);
+    EXPECT_EQ(marks.Find(1, 1), 0);
+    ToggleStopMark(grid, 1, 1, marks);
+    EXPECT_EQ(marks.Find(1, 1), -1);
+
+    AddStateColumns(grid, 50);  // 54 states, 108 cells
+    int marked = 0;
+    for (int col = 1; col < grid.ColCount() && marked < 101; ++col)
+        for (int row = 1; row <= 2 && marked < 101; ++row, ++marked) {
+            grid.SetCell(col, row, "0>0");
+            ToggleStopMark(grid, col, row, marks);
+        }
+    EXPECT_EQ(marks.UsedCount(), 100);
+    // The 101st cell is (51, 1): not stored.
+    EXPECT_EQ(marks.Find(51, 1), -1);
+    EXPECT_EQ(marks.Find(50, 2), 99);
+}
+
+}  // namespace

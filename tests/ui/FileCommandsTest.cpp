@@ -1,0 +1,434 @@
+// The file commands through the real main window: tool bar and menu, the two
+// dialogs answered by typing a name, files on disk read back.
+#include "Application.h"
+#include "GridWidget.h"
+#include "MessageBoxSink.h"
+#include "RecordingSink.h"
+#include "TextCodec.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "ui_files_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own statics may be gone by the time statics die.
+    static auto* app = new TuringApplication(argc, argv);
+    return *app;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Records each message with whether a file dialog was still on the screen.
+class DialogAwareSink : public RecordingSink {
+public:
+    void Show(MessageId id, const std::string& text) override
+    {
+        RecordingSink::Show(id, text);
+        overDialog.push_back(Form1 && (Form1->OpenDialog1->isVisible() || Form1->SaveDialog1->isVisible()));
+    }
+    std::vector<bool> overDialog;
+};
+
+class FileCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        SetMessages(&sink);
+        form.reset(StartUp());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetMessages(nullptr);
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Caption() const { return form->windowTitle(); }
+    QString FileName() const { return QString::fromStdString(form->State.FileName); }
+
+    void Click(QAction* action) { QTest::mouseClick(form->ButtonOf(action), Qt::LeftButton); }
+
+    // Runs a command that may open a dialog. When the dialog shows, the name
+    // is typed into its name box and confirmed with Enter (or Escape when the
+    // name is empty). Returns whether a dialog showed. Any box the dialog
+    // itself raises (such as "replace?") is counted and answered No.
+    bool WithDialog(QFileDialog* dialog, const QString& typed, const std::function<void()>& command)
+    {
+        bool shown = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++dialogBoxes;
+                box->reject();
+                return;
+            }
+            if (!dialog->isVisible() || shown)
+                return;
+            shown = true;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            if (typed.isEmpty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            edit->setFocus();
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        timer.start();
+        command();
+        // A dialog that the user's name did not close stays up; close it.
+        if (dialog->isVisible())
+            dialog->reject();
+        return shown;
+    }
+
+    bool SaveAs(const QString& typed)
+    {
+        return WithDialog(form->SaveDialog1, typed, [&] { form->MSaveAs->trigger(); });
+    }
+    bool Open(const QString& typed) { return WithDialog(form->OpenDialog1, typed, [&] { Click(form->TBOpen); }); }
+
+    void TypeOnTape(int cell, char symbol)
+    {
+        const QRect rect = form->SGLenta->CellRect(cell, 1);
+        ASSERT_FALSE(rect.isEmpty()) << cell;
+        QTest::mouseClick(form->SGLenta->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::keyClick(form->SGLenta, symbol);
+    }
+
+    void TypeCommand(int col, int row, const QString& text)
+    {
+        const QRect rect = form->SGProg->CellRect(col, row);
+        ASSERT_FALSE(rect.isEmpty()) << col << "," << row;
+        QTest::mouseClick(form->SGProg->viewport(), Qt::LeftButton, {}, rect.center());
+        for (QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    QTemporaryDir dir;
+    DialogAwareSink sink;
+    std::unique_ptr<TForm1> form;
+    int dialogBoxes = 0;
+};
+
+// The bytes of a new machine saved at once.
+QByteArray NewMachineBytes()
+{
+    QByteArray bytes = "Vexmor 01 15 " + Bytes(ToCp1251(QStringLiteral("Условия задачи:"))) + " 12 " +
+                       Bytes(ToCp1251(QStringLiteral("Комментарии:"))) + " 0 0 0 0 0 0 9 ";
+    for (int i = 0; i < 100; ++i)
+        bytes += "-1 ";
+    bytes += "4 ";
+    for (int i = 0; i < 8; ++i)
+        bytes += "!! ";
+    return bytes;
+}
+
+TEST_F(FileCommands, SaveOnANewMachineOpensTheDialogThenSavesWithout)
+{
+    EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - БезИмени"));
+    EXPECT_TRUE(WithDialog(form->SaveDialog1, Path("first"), [&] { Click(form->TBSave); }));
+    const QString saved = Path("first.vx0");
+    EXPECT_EQ(FileName(), saved);
+    EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - ") + saved);
+    EXPECT_EQ(ReadAll(saved), NewMachineBytes());
+
+    TypeOnTape(9, '1');
+    EXPECT_FALSE(WithDialog(form->SaveDialog1, Path("other"), [&] { form->MSave->trigger(); }));
+    EXPECT_EQ(FileName(), saved);
+    EXPECT_TRUE(ReadAll(saved).contains(": 1 1 9 0 1 0 1 0 9 "));
+    EXPECT_FALSE(QFile::exists(Path("other.vx0")));
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(FileCommands, SaveAsNames)
+{
+    struct Case {
+        QString typed;
+        QString saved;
+    };
+    WriteAll(Path("notes.txt.vx0"), "old");
+    const std::vector<Case> cases = {
+        {"plain", "plain.vx0"},              // the dialog's default extension
+        {"notes.txt", "notes.txt.vx0"},      // another extension: ".vx0" behind it, an old file replaced unasked
+        {"UPPER.VX0", "UPPER.VX0"},          // ".vx0" in any letter case stays as it is
+        {"Mixed.vX0", "Mixed.vX0"},
+        {"dotted.vx0.bak", "dotted.vx0.bak.vx0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(SaveAs(Path(c.typed))) << c.typed.toStdString();
+        EXPECT_EQ(FileName(), Path(c.saved)) << c.typed.toStdString();
+        EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - ") + Path(c.saved));
+        EXPECT_EQ(ReadAll(Path(c.saved)), NewMachineBytes()) << c.typed.toStdString();
+    }
+    EXPECT_EQ(dialogBoxes, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+
+    // Cancel writes nothing and changes no name.
+    EXPECT_TRUE(SaveAs(QString()));
+    EXPECT_EQ(FileName(), Path("dotted.vx0.bak.vx0"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(FileCommands, OpenOfABadFileKeepsNameCaptionAndMachine)
+{
+    ASSERT_TRUE(SaveAs(Path("good")));
+    TypeOnTape(10, '1');
+    const QString caption = Caption();
+
+    QByteArray truncated = NewMachineBytes();
+    truncated.chop(10);
+    WriteAll(Path("signature.vx0"), "Vexmor 02 " + NewMachineBytes().mid(10));
+    WriteAll(Path("truncated.vx0"), truncated);
+    WriteAll(Path("empty.vx0"), "");
+    for (const char* bad : {"signature.vx0", "truncated.vx0", "empty.vx0"}) {
+        sink.shown.clear();
+        sink.overDialog.clear();
+        EXPECT_TRUE(Open(Path(bad)));
+        ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::BadFileFormat}) << bad;
+        EXPECT_EQ(sink.shown[0].Text, "Неверный формат файла");
+        EXPECT_TRUE(sink.overDialog[0]) << bad;
+        EXPECT_FALSE(form->OpenDialog1->isVisible());
+        EXPECT_EQ(FileName(), Path("good.vx0"));
+        EXPECT_EQ(Caption(), caption);
+        EXPECT_EQ(form->SGLenta->Cell(10, 1), "1");
+        EXPECT_EQ(form->State.MainTape.First, 10);
+    }
+}
+
+TEST_F(FileCommands, OpenOfAGoodFileReportsItsBadCellsOverTheDialog)
+{
+    std::string file = "Vexmor 01 2 ab 0  2 11 9 10 1 7 3 1 0 1 1 12 1 1 1 2 ";
+    for (int i = 0; i < 98; ++i)
+        file += "-1 ";
+    file += "4 1>7 0>1 !!x !! !! zz !! 0<3 ";
+    WriteAll(Path("cells.vx0"), Bytes(file));
+
+    EXPECT_TRUE(Open(Path("cells.vx0")));
+    EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::UndefinedState, MessageId::SyntaxError}));
+    EXPECT_EQ(sink.overDialog, (std::vector<bool>{true, true}));
+    EXPECT_EQ(FileName(), Path("cells.vx0"));
+    EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - ") + Path("cells.vx0"));
+    EXPECT_EQ(form->MemoDano->toPlainText(), QStringLiteral("ab\n"));
+    EXPECT_EQ(form->MemoCom->toPlainText(), QString());
+    EXPECT_EQ(form->SGLenta->Cell(9, 1), "1");
+    EXPECT_EQ(form->SGLenta->Cell(10, 1), "1");
+    EXPECT_EQ(form->StatusPanelText(0), QStringLiteral("мин 10"));
+    EXPECT_EQ(form->State.HeadCell, 12);
+    EXPECT_EQ(form->SGLenta->Col(), 12);
+    EXPECT_TRUE(form->TBSaveLenta->isEnabled());
+    EXPECT_FALSE(form->TBRestoreLenta->isEnabled());
+    EXPECT_TRUE(form->TBClearLenta->isEnabled());
+    EXPECT_TRUE(form->TBShowLenta->isEnabled());
+    EXPECT_TRUE(BufferValid);
+    EXPECT_EQ(TapeBuffer.Positions, std::vector<int32_t>{3});
+    EXPECT_EQ(form->SGProg->Cell(1, 1), "");     // Q7 does not exist
+    EXPECT_EQ(form->SGProg->Cell(2, 1), "0>1");
+    EXPECT_EQ(form->SGProg->Cell(2, 2), "");     // "zz"
+    EXPECT_EQ(form->SGProg->Cell(4, 2), "0<3");
+    // The erased Q0 cell lost its stop mark; the other one stays.
+    EXPECT_EQ(form->State.Marks.Find(1, 1), -1);
+    EXPECT_EQ(form->State.Marks.Find(1, 2), 1);
+}
+
+TEST_F(FileCommands, TheMemoryWindowShowsTheLoadedBuffer)
+{
+    if (Form2 == nullptr)
+        new TForm2(form.get());  // start-up makes it once the tools are wired in
+    ASSERT_NE(Form2, nullptr);
+    ASSERT_FALSE(Form2->isVisible());
+    std::string file = "Vexmor 01 0  0  0 2 10 5 998 0 0 0 1 9 ";
+    for (int i = 0; i < 100; ++i)
+        file += "-1 ";
+    file += "1 !! !! ";
+    WriteAll(Path("buffer.vx0"), Bytes(file));
+    EXPECT_TRUE(Open(Path("buffer.vx0")));
+    // Filled while hidden; showing it shows the file's buffer.
+    EXPECT_EQ(Form2->SGLenta->Cell(5, 1), "1");
+    EXPECT_EQ(Form2->SGLenta->Cell(998, 1), "0");
+    EXPECT_EQ(Form2->MemoryTape.First, 5);
+    EXPECT_EQ(Form2->PanelText(0), QStringLiteral("мин 6"));
+    EXPECT_TRUE(form->TBShowLenta->isEnabled());
+    Form2->show();
+    EXPECT_EQ(Form2->SGLenta->Cell(998, 1), "0");
+    Form2->hide();
+}
+
+// Writing fails once the file would grow past the process's file size limit,
+// which holds for every user, root included.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    ASSERT_TRUE(SaveAs(Path("kept")));
+    const QString kept = Path("kept.vx0");
+    const QByteArray before = ReadAll(kept);
+    ASSERT_EQ(before, NewMachineBytes());
+
+    form->MemoCom->setPlainText(QString(5000, QLatin1Char('x')));
+    {
+        FileSizeLimit limit(2000);
+        Click(form->TBSave);
+    }
+    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + kept.toStdString() + ": File too large");
+    EXPECT_EQ(ReadAll(kept), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.vx0"});
+    EXPECT_EQ(FileName(), kept);
+
+    // A folder that does not exist: the name is set, the failure told.
+    sink.shown.clear();
+    form->State.FileName = Path("missing/machine.vx0").toStdString();
+    Click(form->TBSave);
+    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
+    EXPECT_NE(sink.shown[0].Text.find(Path("missing/machine.vx0").toStdString()), std::string::npos);
+}
+
+TEST_F(FileCommands, NewForgetsTheFileAndExitCloses)
+{
+    ASSERT_TRUE(SaveAs(Path("named")));
+    TypeOnTape(9, '1');
+    Click(form->TBNew);
+    EXPECT_EQ(FileName(), QStringLiteral("БезИмени"));
+    EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - БезИмени"));
+    EXPECT_EQ(form->SGLenta->Cell(9, 1), "");
+    form->MNew->trigger();
+    EXPECT_TRUE(sink.shown.empty());
+    // Unnamed again: Save asks for a name; cancelling it saves nothing.
+    EXPECT_TRUE(WithDialog(form->SaveDialog1, QString(), [&] { form->MSave->trigger(); }));
+    EXPECT_EQ(FileName(), QStringLiteral("БезИмени"));
+
+    form->MExit->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FileCommands, MemoCharactersAFileCannotHoldAreRefused)
+{
+    form->MemoDano->setFocus();
+    form->MemoDano->moveCursor(QTextCursor::End);
+    form->MemoDano->insertPlainText(QStringLiteral(" Ж\u4E2D+\U0001F600€"));
+    QTest::qWait(20);
+    EXPECT_EQ(form->MemoDano->toPlainText(), QStringLiteral("Условия задачи: Ж+€"));
+    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::CharacterNotEncodable});
+    EXPECT_NE(sink.shown[0].Text.find("'\u4E2D'"), std::string::npos) << sink.shown[0].Text;
+
+    // A typed one too.
+    sink.shown.clear();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u2713"));
+    QApplication::sendEvent(form->MemoCom, &press);
+    QTest::qWait(20);
+    EXPECT_EQ(form->MemoCom->toPlainText(), QStringLiteral("Комментарии:"));
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::CharacterNotEncodable});
+}
+
+TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
+{
+    form->MemoDano->setPlainText(QStringLiteral("Дано: число\nв унарной записи"));
+    form->MemoCom->setPlainText(QString());
+    TypeOnTape(9, '1');
+    TypeOnTape(10, '1');
+    TypeOnTape(12, '1');
+    TypeCommand(2, 2, "1 > 1");
+    TypeCommand(2, 1, "1<2");
+    TypeCommand(3, 2, "<3");
+    ASSERT_TRUE(sink.shown.empty());
+    form->State.Marks.Toggle(3, 2);
+    ASSERT_TRUE(SaveAs(Path("road")));
+    const QByteArray saved = ReadAll(Path("road.vx0"));
+
+    Click(form->TBNew);
+    ASSERT_EQ(form->SGProg->Cell(2, 2), "");
+    ASSERT_TRUE(Open(Path("road.vx0")));
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(FileName(), Path("road.vx0"));
+    EXPECT_EQ(form->MemoDano->toPlainText(), QStringLiteral("Дано: число\nв унарной записи\n"));
+    EXPECT_EQ(form->MemoCom->toPlainText(), QString());
+    EXPECT_EQ(form->SGLenta->Cell(9, 1), "1");
+    EXPECT_EQ(form->SGLenta->Cell(10, 1), "1");
+    EXPECT_EQ(form->SGLenta->Cell(11, 1), "");
+    EXPECT_EQ(form->SGLenta->Cell(12, 1), "1");
+    EXPECT_EQ(form->SGProg->Cell(2, 2), "1>1");
+    EXPECT_EQ(form->SGProg->Cell(2, 1), "1<2");
+    EXPECT_EQ(form->SGProg->Cell(3, 2), " <3");
+    EXPECT_EQ(form->State.Marks.Find(3, 2), 0);
+    // Typing on the tape had enabled these two; the file brings them back so.
+    EXPECT_TRUE(form->TBSaveLenta->isEnabled());
+    EXPECT_TRUE(form->TBClearLenta->isEnabled());
+    EXPECT_FALSE(form->TBShowLenta->isEnabled());
+
+    // Saved again, only the memo's final line break is new.
+    Click(form->TBSave);
+    ASSERT_TRUE(saved.startsWith("Vexmor 01 29 "));
+    QByteArray expected = "Vexmor 01 31 " + saved.mid(13);
+    const QByteArray task = Bytes(ToCp1251(QStringLiteral("в унарной записи")));
+    expected.replace(task + " ", task + "\r\r\n ");
+    EXPECT_EQ(ReadAll(Path("road.vx0")), expected);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "UiTestSupport.h"
+
+namespace {
+
+// The grid on its own: scrolling by whole cells and the before-move hook.
+class Grid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        grid = std::make_unique<GridWidget>(100, 2, 0, 1);
+        grid->SetDefaultColWidth(30);
+        grid->SetDefaultRowHeight(20);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->resize(31 * 10 + 2 * grid->frameWidth(), 80);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+    std::unique_ptr<GridWidget> grid;
+};
+
+TEST_F(Grid, ScrollsOnlyAsFarAsNeeded)
+{
+    grid->Select(9, 1);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    grid->Select(10, 1);
+    EXPECT_EQ(grid->LeftCol(), 1);
+    grid->Select(5, 1);
+    EXPECT_EQ(grid->LeftCol(), 1);
+    grid->Select(0, 1);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    grid->Select(99, 1);
+    EXPECT_EQ(grid->LeftCol(), 90);
+}
+
+TEST_F(Grid, EveryMoveRunsTheHookFirst)
+{
+    std::vector<std::pair<int, int>> moves;
+    grid->SetBeforeMove([&](int col, int row) {
+        EXPECT_EQ(grid->Col(), moves.empty() ? 0 : moves.back().first);  // still the old cell
+        moves.emplace_back(col, row);
+    });
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(5, 0).center());  // header: no move
+    grid->SetCol(4);  // already there: no move
+    grid->SetCol(7);
+    const std::vector<std::pair<int, int>> expected{{3, 1}, {3, 1}, {4, 1}, {7, 1}};
+    EXPECT_EQ(moves, expected);
+}
+
+TEST_F(Grid, ADisabledGridTakesNoInputButKeepsItsCell)
+{
+    grid->setFocus();
+    grid->SetEnabled(false);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    EXPECT_EQ(grid->Col(), 0);
+    grid->SetCol(6);  // the program still moves it
+    EXPECT_EQ(grid->Col(), 6);
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "ProgramTable.h"
+#include "UiTestSupport.h"
+
+#include <QImage>
+#include <QLineEdit>
+
+namespace {
+
+class Editing : public MainWindow {
+protected:
+    // Types into a cell the way a user does: click, then keys.
+    void TypeInto(int col, int row, const QString& text)
+    {
+        ClickCell(Table(), col, row);
+        Type(Table()->EditorShown() ? static_cast<QWidget*>(Table()->Editor()) : Table(), text);
+    }
+    QWidget* KeyTarget() const
+    {
+        return Table()->EditorShown() ? static_cast<QWidget*>(Table()->Editor()) : static_cast<QWidget*>(Table());
+    }
+};
+
+TEST_F(Editing, TheCellFollowsEveryKeystroke)
+{
+    ClickCell(Table(), 2, 1);
+    Type(Table(), "1");
+    ASSERT_TRUE(Table()->EditorShown());
+    EXPECT_EQ(Table()->Cell(2, 1), "1");
+    Type(Table()->Editor(), " > 2");
+    EXPECT_EQ(Table()->Cell(2, 1), "1 > 2");
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(Editing, EnterValidatesAlsoWhileEditing)
+{
+    TypeInto(2, 1, "  1 < 03 rest");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    EXPECT_EQ(Table()->Cell(2, 1), "1<3");
+    EXPECT_FALSE(Table()->EditorShown());
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(Table()->hasFocus());
+
+    // Enter on an empty cell, with a modifier too, is a syntax error.
+    ClickCell(Table(), 3, 2);
+    QTest::keyClick(Table(), Qt::Key_Enter, Qt::ShiftModifier);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SyntaxError});
+    EXPECT_EQ(Table()->Cell(3, 2), "");
+}
+
+TEST_F(Editing, EnterReportsAnUndefinedStateAndFreesTheMark)
+{
+    TypeInto(1, 1, "0>3");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    EXPECT_EQ(Table()->Cell(1, 1), "0>3");
+    ClickButton("TBSetPause");
+    ASSERT_EQ(form->State.Marks.Find(1, 1), 0);
+
+    TypeInto(1, 1, "0>4");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
+    EXPECT_EQ(sink.shown[0].second, "Заданное внутренее состояние НЕопределено");
+    EXPECT_EQ(Table()->Cell(1, 1), "");
+    EXPECT_EQ(form->State.Marks.Find(1, 1), -1);
+}
+
+TEST_F(Editing, LeavingACell)
+{
+    // The first selection change validates nothing, whatever the cell holds.
+    Table()->SetCell(1, 1, "rubbish");
+    ClickCell(Table(), 2, 1);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(Table()->Cell(1, 1), "rubbish");
+
+    // Leaving an empty cell validates nothing.
+    ClickCell(Table(), 3, 1);
+    EXPECT_TRUE(sink.shown.empty());
+
+    TypeInto(3, 1, "1 > 2");
+    ClickCell(Table(), 4, 2);
+    EXPECT_EQ(Table()->Cell(3, 1), "1>2");
+
+    // Left by the keyboard: an arrow, and Tab which moves to the next cell.
+    TypeInto(4, 2, "x");
+    QTest::keyClick(KeyTarget(), Qt::Key_Up);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SyntaxError});
+    EXPECT_EQ(Table()->Cell(4, 2), "");
+    EXPECT_EQ(Table()->Row(), 1);
+
+    TypeInto(1, 2, "\"1\"<0");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    EXPECT_EQ(Table()->Cell(1, 2), "1<0");
+    EXPECT_EQ(Table()->Col(), 2);
+    EXPECT_EQ(Table()->Row(), 2);
+    EXPECT_TRUE(Table()->hasFocus());
+}
+
+TEST_F(Editing, AClickOnTheCurrentCellValidatesIt)
+{
+    TypeInto(2, 2, "0>");
+    ClickCell(Table(), 2, 2);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SyntaxError});
+    EXPECT_EQ(Table()->Cell(2, 2), "");
+}
+
+TEST_F(Editing, ARemovedColumnIsNotValidatedLater)
+{
+    TypeInto(4, 1, "bad");  // Q3, not yet validated
+    QTest::keyClick(KeyTarget(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(Table()->ColCount(), 4);
+    ClickCell(Table(), 1, 1);
+    EXPECT_TRUE(sink.shown.empty());
+    AddStateColumns(*Table(), 1);
+    EXPECT_EQ(Table()->Cell(4, 1), "");  // came back empty
+}
+
+TEST_F(Editing, EscapePutsBackWhatTheCellHeld)
+{
+    Table()->SetCell(2, 1, "0>1");
+    ClickCell(Table(), 2, 1);
+    ClickCell(Table(), 2, 1);  // a second click opens the editor
+    ASSERT_TRUE(Table()->EditorShown());
+    Type(Table()->Editor(), "23");
+    EXPECT_EQ(Table()->Cell(2, 1), "0>123");
+    QTest::keyClick(Table()->Editor(), Qt::Key_Escape);
+    EXPECT_EQ(Table()->Cell(2, 1), "0>1");
+    EXPECT_FALSE(Table()->EditorShown());
+}
+
+TEST_F(Editing, CharactersAMachineFileCannotHoldAreRefused)
+{
+    TypeInto(1, 1, "0");
+    Type(Table()->Editor(), QStringLiteral("中>1"));
+    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::CharacterNotEncodable});
+    EXPECT_NE(sink.shown[0].second.find("中"), std::string::npos);
+    EXPECT_EQ(Table()->Cell(1, 1), "0>1");
+    EXPECT_EQ(Table()->Editor()->text(), QStringLiteral("0>1"));
+}
+
+TEST_F(Editing, CyrillicTextIsKeptAsWindows1251)
+{
+    TypeInto(1, 1, QStringLiteral("я"));
+    EXPECT_EQ(Table()->Cell(1, 1), "\xff");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SyntaxError});
+}
+
+// Drawing, read back from the rendered grid.
+class Drawing : public MainWindow {
+protected:
+    QColor Fill(int col, int row)
+    {
+        // A point of the cell away from its text.
+        const QRect rect = Table()->CellRect(col, row);
+        return QColor(Table()->viewport()->grab().toImage().pixel(rect.right() - 2, rect.bottom() - 2));
+    }
+    bool HasInk(int col, int row)
+    {
+        const QRect rect = Table()->CellRect(col, row);
+        const QImage image = Table()->viewport()->grab().toImage();
+        const QColor fill(image.pixel(rect.right() - 2, rect.bottom() - 2));
+        for (int y = rect.top() + 2; y < rect.bottom() - 2; ++y)
+            for (int x = rect.left() + 2; x < rect.right() - 2; ++x)
+                if (QColor(image.pixel(x, y)) != fill)
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(Drawing, CommandColours)
+{
+    GridWidget* table = Table();
+    for (int col = 1; col <= 4; ++col) {
+        table->SetCell(col, 1, "1>2");
+        table->SetCell(col, 2, "0>1");
+    }
+    table->SetCell(4, 2, "2>1");  // not a command: drawn as it stands
+    form->State.Marks.Toggle(2, 1);
+    form->State.Marks.Toggle(3, 1);
+    form->State.StateColumn = 3;
+    form->State.SymbolRow = 1;
+    table->Repaint();
+    QApplication::processEvents();
+
+    EXPECT_EQ(Fill(1, 2), QColor(255, 255, 255));
+    EXPECT_EQ(Fill(2, 1), QColor(255, 0, 0));
+    EXPECT_EQ(Fill(3, 1), QColor(0, 128, 0));  // green wins over the stop mark
+    EXPECT_EQ(Fill(1, 1), QColor(255, 255, 255));  // the current cell's highlight is covered
+    EXPECT_TRUE(HasInk(3, 1));
+    EXPECT_TRUE(HasInk(4, 2));
+    EXPECT_NE(Fill(0, 1), QColor(255, 255, 255));  // headers keep the grid's own face
+
+    // The readable form is drawn, not the stored text: the two differ in width.
+    table->SetCell(1, 2, "1!1");
+    QApplication::processEvents();
+    const QImage drawn = table->viewport()->grab().toImage();
+    const QRect rect = table->CellRect(1, 2);
+    int rightmostInk = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(drawn.pixel(x, y)) < 100)
+                rightmostInk = std::max(rightmostInk, x - rect.left());
+    const int storedWidth = table->fontMetrics().horizontalAdvance("1!1");
+    EXPECT_GT(rightmostInk, storedWidth + 2);
+}
+
+TEST_F(Drawing, StopMarkToggles)
+{
+    ClickCell(Table(), 2, 2);
+    ClickButton("TBSetPause");  // empty cell: nothing
+    EXPECT_EQ(form->State.Marks.UsedCount(), 0);
+
+    Table()->SetCell(2, 2, "0>1");
+    ClickButton("TBSetPause");
+    ClickCell(Table(), 1, 1);
+    EXPECT_EQ(Fill(2, 2), QColor(255, 0, 0));
+    ClickCell(Table(), 2, 2);
+    ClickButton("TBSetPause");
+    ClickCell(Table(), 1, 1);
+    EXPECT_EQ(Fill(2, 2), QColor(255, 255, 255));
+}
+
+TEST_F(Drawing, ClearingKeepsTheMarks)
+{
+    Table()->SetCell(2, 1, "0>1");
+    ClickCell(Table(), 2, 1);
+    ClickButton("TBSetPause");
+    Find<QAction>("ClearTable")->trigger();
+    EXPECT_EQ(form->State.Marks.Find(2, 1), 0);
+    ClickCell(Table(), 1, 1);
+    EXPECT_EQ(Fill(2, 1), QColor(255, 255, 255));
+    Table()->SetCell(2, 1, "1>1");
+    QApplication::processEvents();
+    EXPECT_EQ(Fill(2, 1), QColor(255, 0, 0));
+}
+
+TEST_F(Drawing, HundredStopMarksAndNoMore)
+{
+    AddStateColumns(*Table(), 50);  // 54 states, 108 cells
+    ClickCell(Table(), 1, 1);
+    int marked = 0;
+    for (int col = 1; col < Table()->ColCount() && marked < 101; ++col)
+        for (int row = 1; row <= 2 && marked < 101; ++row, ++marked) {
+            Table()->Select(col, row);
+            Table()->SetCell(col, row, "0>0");
+            ClickButton("TBSetPause");
+        }
+    EXPECT_EQ(form->State.Marks.UsedCount(), 100);
+    EXPECT_EQ(form->State.Marks.Find(51, 1), -1);
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+using ContextMenu = MainWindow;
+
+TEST_F(ContextMenu, ItemsAtStart)
+{
+    WithContextMenu(1, 1, [&](QMenu* menu) {
+        const char* names[] = {"N6", "AddC", "DelC", "N9", "ClearTable", "ClearC", "ClearR",
+                               "N3", "CopyC", "CopyR", "N5", "PasteC", "PasteR"};
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 13);
+        for (int i = 0; i < 13; ++i) {
+            EXPECT_EQ(actions[i]->objectName(), names[i]);
+            // Qt reports a hidden action as disabled as well.
+            EXPECT_EQ(actions[i]->isEnabled(), i < 11) << names[i];
+            EXPECT_EQ(actions[i]->isVisible(), i < 11) << names[i];
+        }
+        EXPECT_EQ(actions[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+        EXPECT_EQ(actions[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+        EXPECT_EQ(actions[11]->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+        EXPECT_EQ(actions[12]->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    });
+}
+
+TEST_F(ContextMenu, ColumnsComeAndGoDownToQ0)
+{
+    ClickCell(Table(), 1, 1);
+    QTest::keyClick(Table(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(Table()->ColCount(), 6);
+    EXPECT_EQ(Table()->Cell(5, 0), "Q4");
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Table()->ColCount(), 2);
+    EXPECT_FALSE(Action("DelC")->isEnabled());
+    QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);  // a disabled item's shortcut does nothing
+    EXPECT_EQ(Table()->ColCount(), 2);
+
+    QTest::keyClick(Table(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Table()->Cell(2, 0), "Q1");
+    EXPECT_TRUE(Action("DelC")->isEnabled());
+
+    // New leaves the item as it was.
+    for (int i = 0; i < 1; ++i)
+        QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_FALSE(Action("DelC")->isEnabled());
+    form->NewMachine();
+    EXPECT_EQ(Table()->ColCount(), 5);
+    EXPECT_FALSE(Action("DelC")->isEnabled());
+}
+
+TEST_F(ContextMenu, ShortcutsActOnlyWhileTheTableHasTheFocus)
+{
+    ClickCell(Table(), 1, 1);
+    Type(Table(), "0");  // the editor is open: its own Ctrl+A must not win
+    ASSERT_TRUE(Table()->EditorShown());
+    QTest::keyClick(Table()->Editor(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Table()->ColCount(), 6);
+
+    ClickCell(Tape(), 12, 1);
+    QTest::keyClick(Tape(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Table()->ColCount(), 6);
+}
+
+TEST_F(ContextMenu, ClearingColumnRowAndTable)
+{
+    GridWidget* table = Table();
+    for (int col = 1; col <= 4; ++col)
+        for (int row = 1; row <= 2; ++row)
+            table->SetCell(col, row, "0>1");
+    ClickCell(table, 2, 1);
+    WithContextMenu(2, 1, [](QMenu*) {});
+    Action("ClearC")->trigger();
+    EXPECT_EQ(table->Cell(2, 1), "");
+    EXPECT_EQ(table->Cell(2, 2), "");
+    EXPECT_EQ(table->Cell(1, 1), "0>1");
+    EXPECT_EQ(table->Cell(2, 0), "Q1");
+
+    Action("ClearR")->trigger();
+    for (int col = 1; col <= 4; ++col)
+        EXPECT_EQ(table->Cell(col, 1), "");
+    EXPECT_EQ(table->Cell(1, 2), "0>1");
+    EXPECT_EQ(table->Cell(0, 1), "0");
+
+    Action("ClearTable")->trigger();
+    for (int col = 1; col <= 4; ++col)
+        EXPECT_EQ(table->Cell(col, 2), "");
+    EXPECT_EQ(table->Cell(0, 0), "A/Q");
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "ToolsTestSupport.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using TapeCells = std::map<int, char>;
+
+class MemoryWindowTest : public ToolsWindowTest {
+protected:
+    // "1" in the cells numbered 4 and 6, then "Запомнить ленту".
+    void StoreTwoOnes()
+    {
+        TypeOnTape(Tape(), 3, '1');
+        TypeOnTape(Tape(), 5, '1');
+        Click(form->TBSaveLenta);
+    }
+    void ShowMemory()
+    {
+        Click(form->TBShowLenta);
+        ASSERT_TRUE(Form2->isVisible());
+    }
+    void CloseMemory()
+    {
+        Form2->close();
+        ASSERT_FALSE(Form2->isVisible());
+    }
+};
+
+TEST_F(MemoryWindowTest, TheWindowAsItStarts)
+{
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Form2->windowTitle(), "Информационная лента (память)");
+    EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ((Form2->windowFlags() & Qt::WindowType_Mask), Qt::Tool);
+    EXPECT_EQ(Form2->geometry(), QRect(507, 150, 200, 110));
+    EXPECT_EQ(Form2->minimumHeight(), 110);
+    EXPECT_EQ(Form2->maximumHeight(), 110);
+    EXPECT_EQ(Form2->minimumWidth(), 200);
+    EXPECT_EQ(MemoryGridOf()->ColCount(), TapeLength);
+    for (QAction* a : {form->TBSaveLenta, form->TBRestoreLenta, form->TBShowLenta, form->TBClearLenta})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(MemoryWindowTest, SaveClearRestoreThenShow)
+{
+    StoreTwoOnes();
+    EXPECT_TRUE(form->TBRestoreLenta->isEnabled());
+    EXPECT_TRUE(form->TBShowLenta->isEnabled());
+    EXPECT_FALSE(Form2->isVisible()) << "saving does not show the window";
+
+    Click(form->TBClearLenta);
+    EXPECT_TRUE(Symbols(*Tape()).empty());
+    Click(form->TBRestoreLenta);
+    EXPECT_EQ(Symbols(*Tape()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(form->StatusPanelText(0), "мин 4");
+    EXPECT_EQ(form->StatusPanelText(1), "макс 6");
+    EXPECT_TRUE(form->TBClearLenta->isEnabled());
+    EXPECT_EQ(form->State.HeadCell, kStartHeadCell);
+
+    EXPECT_TRUE(form->TBSave->isEnabled());
+    ShowMemory();
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(MemoryGridOf()->Cell(0, 0), "1");
+    EXPECT_EQ(MemoryGridOf()->Cell(998, 0), "999");
+    EXPECT_EQ(Form2->PanelText(0), "мин 4");
+    EXPECT_EQ(Form2->PanelText(1), "макс 6");
+    EXPECT_EQ(Form2->PanelText(2), "");
+    EXPECT_FALSE(form->TBSave->isEnabled()) << "the tool button follows the shown window";
+    EXPECT_TRUE(form->MSave->isEnabled()) << "the menu item does not";
+    CloseMemory();
+    EXPECT_TRUE(form->TBSave->isEnabled());
+}
+
+TEST_F(MemoryWindowTest, TypingInTheShownWindowThenRestore)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    TypeOnTape(MemoryGridOf(), 9, '0');
+    EXPECT_EQ(Form2->PanelText(1), "макс 10");
+    EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}})) << "typing does not reach the buffer";
+    EXPECT_FALSE(form->TBSave->isEnabled());
+
+    Click(form->TBRestoreLenta);
+    const TapeCells three{{3, '1'}, {5, '1'}, {9, '0'}};
+    EXPECT_EQ(Symbols(*Tape()), three);
+    EXPECT_EQ(BufferSymbols(), three);
+    EXPECT_EQ(form->StatusPanelText(1), "макс 10");
+}
+
+TEST_F(MemoryWindowTest, ShowingAgainDiscardsTypingAndHidingStoresIt)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    TypeOnTape(MemoryGridOf(), 11, '1');
+    Click(form->TBShowLenta);
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Form2->PanelText(1), "макс 6");
+
+    TypeOnTape(MemoryGridOf(), 11, '1');
+    CloseMemory();
+    EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}, {11, '1'}}));
+    ShowMemory();
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}, {11, '1'}}));
+    EXPECT_EQ(Form2->PanelText(1), "макс 12");
+}
+
+TEST_F(MemoryWindowTest, SaveWhileShownReplacesTheWindowsTape)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    TypeOnTape(MemoryGridOf(), 14, '0');
+    TypeOnTape(Tape(), 7, '0');
+    Click(form->TBSaveLenta);
+    const TapeCells now{{3, '1'}, {5, '1'}, {7, '0'}};
+    EXPECT_EQ(Symbols(*MemoryGridOf()), now);
+    EXPECT_EQ(Form2->PanelText(0), "мин 4");
+    EXPECT_EQ(Form2->PanelText(1), "макс 8");
+    EXPECT_EQ(BufferSymbols(), now);
+}
+
+TEST_F(MemoryWindowTest, ForeignCharacterAndBlankInTheWindow)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    ClickTapeCell(MemoryGridOf(), 5);
+    QTest::keyClicks(MemoryGridOf(), "a");
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].Id, MessageId::SymbolNotInAlphabetMemory);
+    EXPECT_EQ(sink.shown[0].Text, "Символ 'a' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+
+    // A character Windows-1251 cannot hold is refused the same way, shown as typed.
+    TypeText(MemoryGridOf(), QString::fromUtf8("€"));  // in Windows-1251, but no symbol
+    TypeText(MemoryGridOf(), QString::fromUtf8("漢"));  // not in Windows-1251
+    ASSERT_EQ(sink.shown.size(), 3u);
+    EXPECT_EQ(sink.shown[1].Text, "Символ '€' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");
+    EXPECT_EQ(sink.shown[2].Text, "Символ '漢' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");
+
+    // A blank on the last written cell empties it and the extent follows.
+    QTest::keyClicks(MemoryGridOf(), " ");
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}}));
+    EXPECT_EQ(Form2->PanelText(0), "мин 4");
+    EXPECT_EQ(Form2->PanelText(1), "макс 4");
+    EXPECT_EQ(sink.shown.size(), 3u);
+    // Nothing of the main window changed.
+    EXPECT_EQ(Symbols(*Tape()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_FALSE(form->TBSave->isEnabled());
+}
+
+TEST_F(MemoryWindowTest, EmptyingTheWindowsTapeShowsNone)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    ClickTapeCell(MemoryGridOf(), 3);
+    QTest::keyClicks(MemoryGridOf(), " ");
+    ClickTapeCell(MemoryGridOf(), 5);
+    QTest::keyClicks(MemoryGridOf(), " ");
+    EXPECT_EQ(Form2->PanelText(0), "нет");
+    EXPECT_EQ(Form2->PanelText(1), "нет");
+    CloseMemory();
+    EXPECT_TRUE(BufferValid);
+    EXPECT_EQ(TapeBuffer.Count, 0);
+    Click(form->TBRestoreLenta);
+    EXPECT_TRUE(Symbols(*Tape()).empty());
+    EXPECT_EQ(form->StatusPanelText(0), "нет");
+}
+
+TEST_F(MemoryWindowTest, NewWhileShownKeepsTheWindowsTapeForTheBuffer)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    Click(form->TBNew);
+    for (QAction* a : {form->TBSaveLenta, form->TBRestoreLenta, form->TBShowLenta, form->TBClearLenta})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(BufferValid);
+    EXPECT_EQ(TapeBuffer.Count, 0);
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+
+    CloseMemory();
+    EXPECT_TRUE(BufferValid);
+    EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_TRUE(form->TBSave->isEnabled());
+}
+
+TEST_F(MemoryWindowTest, LoadingAFileFillsTheHiddenWindowsTape)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("memory.vx0");
+    StoreTwoOnes();
+    form->SaveDialog1CanClose(path);  // the user confirmed the name in the save dialog
+    Click(form->TBNew);
+    EXPECT_FALSE(form->TBShowLenta->isEnabled());
+
+    form->OpenDialog1CanClose(path);
+    ASSERT_TRUE(sink.shown.empty());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Form2->PanelText(0), "мин 4");
+    EXPECT_EQ(Form2->PanelText(1), "макс 6");
+    EXPECT_TRUE(form->TBShowLenta->isEnabled());
+    ShowMemory();
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    Click(form->TBClearLenta);
+    Click(form->TBRestoreLenta);
+    EXPECT_EQ(Symbols(*Tape()), (TapeCells{{3, '1'}, {5, '1'}}));
+}
+
+TEST_F(MemoryWindowTest, SavingWhileShownWritesTheBufferWithoutTheWindowsEdits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("shown.vx0");
+    StoreTwoOnes();
+    form->SaveDialog1CanClose(path);
+    ShowMemory();
+    TypeOnTape(MemoryGridOf(), 20, '0');
+    EXPECT_FALSE(form->ButtonOf(form->TBSave)->isEnabled());
+    form->MSave->trigger();  // the File menu's "Сохранить" still saves
+    Form2->close();          // hiding stores the edit, but the file has the buffer of before
+
+    form->OpenDialog1CanClose(path);
+    ASSERT_TRUE(sink.shown.empty());
+    EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+}
+
+}  // namespace

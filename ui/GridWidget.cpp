@@ -1,0 +1,643 @@
+#include "GridWidget.h"
+
+#include "MessageBoxSink.h"
+#include "TextCodec.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+// The colours of the classic string grid.
+const QColor kFixedFace(240, 240, 240);
+const QColor kFixedLight(255, 255, 255);
+const QColor kFixedShadow(160, 160, 160);
+const QColor kLine(192, 192, 192);
+const QColor kWindow(255, 255, 255);
+const QColor kHighlight(0, 120, 215);
+const QColor kHighlightText(255, 255, 255);
+
+}  // namespace
+
+GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent)
+    : QAbstractScrollArea(parent), MemoryGrid(cols, rows, fixedCols, fixedRows), leftCol_(fixedCols),
+      topRow_(fixedRows)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    horizontalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setSingleStep(1);
+    UpdateScrollBars();
+}
+
+GridWidget::~GridWidget() = default;
+
+void GridWidget::SetDefaultColWidth(int width)
+{
+    colWidth_ = std::max(width, 1);
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void GridWidget::SetDefaultRowHeight(int height)
+{
+    rowHeight_ = std::max(height, 1);
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void GridWidget::SetGridLineWidth(int width)
+{
+    lineWidth_ = std::max(width, 0);
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void GridWidget::SetTextColor(const QColor& color)
+{
+    textColor_ = color;
+    viewport()->update();
+}
+
+QSize GridWidget::ViewportSize() const
+{
+    // A hidden scroll area lays out its viewport only when shown; until then
+    // its own size says what the viewport will be.
+    return isVisible() ? viewport()->size() : maximumViewportSize();
+}
+
+int GridWidget::FullyVisibleCols() const
+{
+    return std::max(1, (ViewportSize().width() - FixedWidth() + lineWidth_) / ColStride());
+}
+
+int GridWidget::FullyVisibleRows() const
+{
+    return std::max(1, (ViewportSize().height() - FixedHeight() + lineWidth_) / RowStride());
+}
+
+void GridWidget::UpdateScrollBars()
+{
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const int cols = FullyVisibleCols();
+    const int rows = FullyVisibleRows();
+    h->setRange(0, std::max(0, ColCount() - FixedCols() - cols));
+    h->setPageStep(cols);
+    v->setRange(0, std::max(0, RowCount() - FixedRows() - rows));
+    v->setPageStep(rows);
+    // The bars may have clamped their values without a signal when unchanged.
+    leftCol_ = FixedCols() + h->value();
+    topRow_ = FixedRows() + v->value();
+}
+
+void GridWidget::SetLeftTop(int leftCol, int topRow)
+{
+    horizontalScrollBar()->setValue(leftCol - FixedCols());
+    verticalScrollBar()->setValue(topRow - FixedRows());
+}
+
+void GridWidget::scrollContentsBy(int, int)
+{
+    leftCol_ = FixedCols() + horizontalScrollBar()->value();
+    topRow_ = FixedRows() + verticalScrollBar()->value();
+    if (EditorShown())
+        PlaceEditor();
+    viewport()->update();
+}
+
+void GridWidget::ScrollToCurrent()
+{
+    int left = leftCol_;
+    int top = topRow_;
+    const int cols = FullyVisibleCols();
+    const int rows = FullyVisibleRows();
+    if (Col() < left)
+        left = Col();
+    else if (Col() >= left + cols)
+        left = Col() - cols + 1;
+    if (Row() < top)
+        top = Row();
+    else if (Row() >= top + rows)
+        top = Row() - rows + 1;
+    SetLeftTop(left, top);
+}
+
+QRect GridWidget::CellRect(int col, int row) const
+{
+    if (!Contains(col, row))
+        return {};
+    int x;
+    if (col < FixedCols())
+        x = col * ColStride();
+    else if (col >= leftCol_)
+        x = FixedWidth() + (col - leftCol_) * ColStride();
+    else
+        return {};
+    int y;
+    if (row < FixedRows())
+        y = row * RowStride();
+    else if (row >= topRow_)
+        y = FixedHeight() + (row - topRow_) * RowStride();
+    else
+        return {};
+    const QSize size = ViewportSize();
+    if (x >= size.width() || y >= size.height())
+        return {};
+    return {x, y, colWidth_, rowHeight_};
+}
+
+QPoint GridWidget::CellAt(const QPoint& pos) const
+{
+    if (pos.x() < 0 || pos.y() < 0)
+        return {-1, -1};
+    const int col = pos.x() < FixedWidth() ? pos.x() / ColStride() : leftCol_ + (pos.x() - FixedWidth()) / ColStride();
+    const int row = pos.y() < FixedHeight() ? pos.y() / RowStride() : topRow_ + (pos.y() - FixedHeight()) / RowStride();
+    if (!Contains(col, row))
+        return {-1, -1};
+    return {col, row};
+}
+
+void GridWidget::UpdateCell(int col, int row)
+{
+    const QRect rect = CellRect(col, row);
+    if (!rect.isEmpty())
+        viewport()->update(rect);
+}
+
+void GridWidget::CellChanged(int col, int row)
+{
+    UpdateCell(col, row);
+    if (!syncingEditor_ && EditorShown() && col == Col() && row == Row()) {
+        // The program rewrote the cell under the editor: show what it holds now.
+        const QString text = FromCp1251(Cell(col, row));
+        if (editor_->text() != text)
+            editor_->setText(text);
+    }
+}
+
+void GridWidget::ShapeChanged()
+{
+    // The edited cell may have gone or moved; its text is in the cell already.
+    if (EditorShown())
+        HideEditor();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void GridWidget::CurrentChanged(int oldCol, int oldRow)
+{
+    UpdateCell(oldCol, oldRow);
+    ScrollToCurrent();
+    UpdateCell(Col(), Row());
+}
+
+void GridWidget::RepaintRequested() { viewport()->update(); }
+
+void GridWidget::EnabledChanged()
+{
+    // A disabled grid refuses input but keeps the focus, as the run needs:
+    // moving the focus away would fire the focus hooks at every step.
+    if (!Enabled() && EditorShown())
+        HideEditor();
+}
+
+void GridWidget::Select(int col, int row)
+{
+    if (EditorShown())
+        HideEditor();
+    MemoryGrid::Select(col, row);
+}
+
+// Drawing ---------------------------------------------------------------------
+
+void GridWidget::paintEvent(QPaintEvent* e)
+{
+    QPainter p(viewport());
+    const QRect clip = e->rect();
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    p.setFont(font());
+
+    // Lines first; the cells then cover all but the lines between them.
+    int right = 0;
+    int bottom = 0;
+    for (int row = 0, y = 0; row < RowCount() && y < height; ++row) {
+        if (row == FixedRows())
+            row = std::max(row, topRow_);
+        if (row >= RowCount())
+            break;
+        bottom = y + RowStride();
+        y += RowStride();
+    }
+    for (int col = 0, x = 0; col < ColCount() && x < width; ++col) {
+        if (col == FixedCols())
+            col = std::max(col, leftCol_);
+        if (col >= ColCount())
+            break;
+        right = x + ColStride();
+        x += ColStride();
+    }
+    const QRect cells(0, 0, right, bottom);
+    p.fillRect(clip & cells, kLine);
+    if (right < width)
+        p.fillRect(clip & QRect(right, 0, width - right, height), kWindow);
+    if (bottom < height)
+        p.fillRect(clip & QRect(0, bottom, std::min(right, width), height - bottom), kWindow);
+
+    for (int row = 0, y = 0; row < RowCount() && y < height; ++row) {
+        if (row == FixedRows())
+            row = std::max(row, topRow_);
+        if (row >= RowCount())
+            break;
+        if (y + rowHeight_ > clip.top() && y <= clip.bottom()) {
+            for (int col = 0, x = 0; col < ColCount() && x < width; ++col) {
+                if (col == FixedCols())
+                    col = std::max(col, leftCol_);
+                if (col >= ColCount())
+                    break;
+                const QRect rect(x, y, colWidth_, rowHeight_);
+                if (rect.intersects(clip))
+                    DrawCell(p, col, row, rect);
+                x += ColStride();
+            }
+        }
+        y += RowStride();
+    }
+}
+
+void GridWidget::DrawCell(QPainter& p, int col, int row, const QRect& rect)
+{
+    const bool fixed = col < FixedCols() || row < FixedRows();
+    const bool current = !fixed && col == Col() && row == Row();
+    // The current cell is highlighted while the grid has no focus; with the
+    // focus it gets the focus frame instead.
+    const bool highlight = current && !focusWithin_;
+    p.fillRect(rect, fixed ? kFixedFace : highlight ? kHighlight : kWindow);
+    if (fixed) {
+        p.setPen(kFixedLight);
+        p.drawLine(rect.topLeft(), rect.topRight());
+        p.drawLine(rect.topLeft(), rect.bottomLeft());
+        p.setPen(kFixedShadow);
+        p.drawLine(rect.bottomLeft(), rect.bottomRight());
+        p.drawLine(rect.topRight(), rect.bottomRight());
+    }
+    const std::string& text = Cell(col, row);
+    if (!text.empty()) {
+        p.setPen(highlight ? kHighlightText : textColor_);
+        p.setClipRect(rect);
+        p.drawText(rect.x() + 2, rect.y() + 2 + p.fontMetrics().ascent(), FromCp1251(text));
+        p.setClipping(false);
+    }
+    if (drawCell_) {
+        drawCell_(p, col, row, rect);
+        p.setClipping(false);
+        p.setBrush(Qt::NoBrush);
+        p.setFont(font());
+    }
+    if (current && focusWithin_ && !EditorShown()) {
+        QPen pen(Qt::black, 1, Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+void GridWidget::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollBars();
+    if (EditorShown())
+        PlaceEditor();
+}
+
+QSize GridWidget::viewportSizeHint() const
+{
+    return {ColCount() * ColStride(), RowCount() * RowStride()};
+}
+
+// Input -----------------------------------------------------------------------
+
+bool GridWidget::WantsShortcut(QKeyEvent* e) const
+{
+    const QKeySequence pressed(e->keyCombination());
+    for (QAction* action : actions())
+        if (action->isEnabled() && action->shortcut() == pressed)
+            return true;
+    return false;
+}
+
+bool GridWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride && !Enabled()) {
+        // A disabled grid keeps the focus; its shortcuts must not act either.
+        e->accept();
+        return true;
+    }
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && tabs_ && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (Enabled()) {
+                if (keyDown_)
+                    keyDown_(key->key(), key->modifiers());
+                MoveByTab(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            }
+            return true;
+        }
+        if (tab && !Enabled())
+            return true;
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+bool GridWidget::MoveByKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    int col = Col();
+    int row = Row();
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Left: --col; break;
+    case Qt::Key_Right: ++col; break;
+    case Qt::Key_Up: --row; break;
+    case Qt::Key_Down: ++row; break;
+    case Qt::Key_PageUp: row -= FullyVisibleRows(); break;
+    case Qt::Key_PageDown: row += FullyVisibleRows(); break;
+    case Qt::Key_Home:
+        col = FixedCols();
+        if (ctrl)
+            row = FixedRows();
+        break;
+    case Qt::Key_End:
+        col = ColCount() - 1;
+        if (ctrl)
+            row = RowCount() - 1;
+        break;
+    default: return false;
+    }
+    col = std::clamp(col, FixedCols(), ColCount() - 1);
+    row = std::clamp(row, FixedRows(), RowCount() - 1);
+    if (col != Col() || row != Row())
+        Select(col, row);
+    return true;
+}
+
+void GridWidget::MoveByTab(bool forward)
+{
+    // Row by row, wrapping round the whole grid.
+    int col = Col();
+    int row = Row();
+    if (forward) {
+        if (++col >= ColCount()) {
+            col = FixedCols();
+            if (++row >= RowCount())
+                row = FixedRows();
+        }
+    } else if (--col < FixedCols()) {
+        col = ColCount() - 1;
+        if (--row < FixedRows())
+            row = RowCount() - 1;
+    }
+    if (col != Col() || row != Row())
+        Select(col, row);
+}
+
+void GridWidget::keyPressEvent(QKeyEvent* e)
+{
+    // A key the editor passed back up (it did not want it) ends here.
+    if (!Enabled() || forwarding_)
+        return;
+    if (keyDown_)
+        keyDown_(e->key(), e->modifiers());
+    if (MoveByKey(e->key(), e->modifiers()))
+        return;
+    if (editing_ && e->key() == Qt::Key_F2) {
+        ShowEditor(false);
+        return;
+    }
+    const QString text = e->text();
+    if (text.isEmpty())
+        return;
+    const QChar first = text.front();
+    const bool typing = first.unicode() >= 0x20 && first.unicode() != 0x7f
+                        && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (editing_ && typing) {
+        // Typing on a cell starts editing it, the typed character replacing its text.
+        if (!EditorShown())
+            ShowEditor(true);
+        forwarding_ = true;
+        QCoreApplication::sendEvent(editor_, e);
+        forwarding_ = false;
+        return;
+    }
+    if (keyPress_)
+        keyPress_(text);
+}
+
+void GridWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (!Enabled() || e->button() != Qt::LeftButton)
+        return;
+    const QPoint cell = CellAt(e->position().toPoint());
+    if (cell.x() < FixedCols() || cell.y() < FixedRows())
+        return;
+    const bool wasCurrent = cell.x() == Col() && cell.y() == Row();
+    // Also a click on the current cell goes through the before-move hook.
+    Select(cell.x(), cell.y());
+    if (wasCurrent && editing_ && Col() == cell.x() && Row() == cell.y())
+        ShowEditor(false);
+}
+
+void GridWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (!Enabled() || e->button() != Qt::LeftButton)
+        return;
+    const QPoint cell = CellAt(e->position().toPoint());
+    if (editing_ && cell.x() == Col() && cell.y() == Row())
+        ShowEditor(false);
+}
+
+void GridWidget::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (!Enabled() || !popup_)
+        return;
+    popup_->exec(e->globalPos());
+}
+
+// Focus -----------------------------------------------------------------------
+
+void GridWidget::UpdateFocusWithin()
+{
+    // The window's focus widget, not the application's: a message box or a
+    // menu taking the focus for a while is no leaving of the grid.
+    const QWidget* focus = window()->focusWidget();
+    const bool within = focus && (focus == this || focus == viewport() || (editor_ && focus == editor_));
+    if (within == focusWithin_)
+        return;
+    focusWithin_ = within;
+    if (!within && EditorShown())
+        editor_->hide();
+    UpdateCell(Col(), Row());
+    if (within) {
+        if (enter_)
+            enter_();
+    } else if (exit_) {
+        exit_();
+    }
+}
+
+void GridWidget::focusInEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    UpdateFocusWithin();
+}
+
+void GridWidget::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    UpdateFocusWithin();
+}
+
+// In-place editing --------------------------------------------------------------
+
+bool GridWidget::EditorShown() const { return editor_ && editor_->isVisible(); }
+
+void GridWidget::ShowEditor(bool selectAll)
+{
+    if (!editing_ || !Enabled())
+        return;
+    if (!editor_) {
+        editor_ = new QLineEdit(viewport());
+        editor_->setObjectName(objectName() + "Editor");
+        editor_->setFrame(false);
+        editor_->setTextMargins(0, 0, 0, 0);
+        editor_->installEventFilter(this);
+        connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) { EditorTextEdited(text); });
+    }
+    editor_->setFont(font());
+    editStartText_ = Cell(Col(), Row());
+    editor_->setText(FromCp1251(editStartText_));
+    PlaceEditor();
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+        editor_->selectAll();
+    else
+        editor_->end(false);
+    UpdateCell(Col(), Row());
+}
+
+void GridWidget::HideEditor()
+{
+    if (!EditorShown())
+        return;
+    const bool hadFocus = editor_->hasFocus();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    editor_->hide();
+    UpdateCell(Col(), Row());
+}
+
+void GridWidget::PlaceEditor()
+{
+    const QRect rect = CellRect(Col(), Row());
+    if (rect.isEmpty()) {
+        editor_->move(-editor_->width() - 10, 0);
+        return;
+    }
+    editor_->setGeometry(rect);
+}
+
+void GridWidget::EditorTextEdited(const QString& text)
+{
+    QString unencodable;
+    std::string bytes = ToCp1251(text, &unencodable);
+    if (!unencodable.isEmpty()) {
+        // Refused as typed: a machine file could not hold it.
+        const int cursor = editor_->cursorPosition();
+        const QString kept = FromCp1251(Cell(Col(), Row()));
+        editor_->setText(kept);
+        editor_->setCursorPosition(std::clamp(cursor - static_cast<int>(unencodable.size()), 0,
+                                              static_cast<int>(kept.size())));
+        Messages().Show(MessageId::CharacterNotEncodable,
+                        FormatMessage(MessageId::CharacterNotEncodable, unencodable.toStdString()));
+        return;
+    }
+    syncingEditor_ = true;
+    SetCell(Col(), Row(), std::move(bytes));
+    syncingEditor_ = false;
+}
+
+bool GridWidget::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != editor_)
+        return QAbstractScrollArea::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        UpdateFocusWithin();
+        return false;
+    case QEvent::ShortcutOverride:
+        // The table's menu shortcuts win over the editor's own (Ctrl+A, Shift+Insert).
+        return WantsShortcut(static_cast<QKeyEvent*>(e));
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const int code = key->key();
+        const bool tab = code == Qt::Key_Tab || code == Qt::Key_Backtab;
+        if (forwarding_ || (tab && !tabs_))
+            return false;
+        if (keyDown_)
+            keyDown_(code, key->modifiers());
+        if (!EditorShown())
+            return true;  // the hook closed the editor
+        switch (code) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            HideEditor();
+            return true;
+        case Qt::Key_Escape:
+            SetCell(Col(), Row(), editStartText_);
+            HideEditor();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            HideEditor();
+            MoveByTab(code == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            HideEditor();
+            MoveByKey(code, key->modifiers());
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            // At the edge of the text the arrow leaves the cell.
+            const bool atEdge = !editor_->hasSelectedText()
+                                && (code == Qt::Key_Left ? editor_->cursorPosition() == 0
+                                                         : editor_->cursorPosition() == editor_->text().size());
+            if (!atEdge)
+                return false;
+            HideEditor();
+            MoveByKey(code, key->modifiers());
+            return true;
+        }
+        default: return false;
+        }
+    }
+    default: return false;
+    }
+}

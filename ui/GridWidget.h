@@ -1,0 +1,133 @@
+#pragma once
+
+#include "MemoryGrid.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+
+#include <functional>
+
+class QLineEdit;
+class QMenu;
+class QPainter;
+
+// The string grid of the windows: the cells live in MemoryGrid, this widget
+// paints them itself and repaints only what its notifications say changed,
+// so a run can redraw the table and the tape at every step. Columns have one
+// width and rows one height; the grid scrolls by whole cells, only as far as
+// needed to show the current cell.
+class GridWidget : public QAbstractScrollArea, public MemoryGrid {
+    Q_OBJECT
+
+public:
+    // Called after the grid has drawn a cell in its usual way.
+    using DrawCellHook = std::function<void(QPainter& painter, int col, int row, const QRect& rect)>;
+    // A typed character, as the keyboard gave it.
+    using KeyPressHook = std::function<void(const QString& text)>;
+    // Any key, before the grid acts on it; also while a cell is edited in place.
+    using KeyDownHook = std::function<void(int key, Qt::KeyboardModifiers modifiers)>;
+    using FocusHook = std::function<void()>;
+
+    GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent = nullptr);
+    ~GridWidget() override;
+
+    void SetDefaultColWidth(int width);
+    void SetDefaultRowHeight(int height);
+    int DefaultColWidth() const { return colWidth_; }
+    int DefaultRowHeight() const { return rowHeight_; }
+    void SetGridLineWidth(int width);
+    // In-place editing: the cell text follows every keystroke of the editor.
+    void SetEditing(bool on) { editing_ = on; }
+    bool Editing() const { return editing_; }
+    // Tab and Shift+Tab move between cells instead of between controls.
+    void SetTabs(bool on) { tabs_ = on; }
+    void SetTextColor(const QColor& color);
+    void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+
+    void SetDrawCell(DrawCellHook hook) { drawCell_ = std::move(hook); }
+    void SetKeyPress(KeyPressHook hook) { keyPress_ = std::move(hook); }
+    void SetKeyDown(KeyDownHook hook) { keyDown_ = std::move(hook); }
+    void SetEnter(FocusHook hook) { enter_ = std::move(hook); }
+    void SetExit(FocusHook hook) { exit_ = std::move(hook); }
+
+    // The first normal column and row shown.
+    int LeftCol() const { return leftCol_; }
+    int TopRow() const { return topRow_; }
+    // The cell's rectangle in the viewport; empty when it is not shown.
+    QRect CellRect(int col, int row) const;
+    // The cell under a viewport point, or (-1, -1).
+    QPoint CellAt(const QPoint& pos) const;
+
+    bool EditorShown() const;
+    QLineEdit* Editor() const { return editor_; }
+    void ShowEditor(bool selectAll = false);
+    void HideEditor();
+
+    // The grid or its editor holds the focus of the window.
+    bool FocusWithin() const { return focusWithin_; }
+
+    // Closes the editor first: its text is already in the cell.
+    void Select(int col, int row) override;
+
+protected:
+    void CellChanged(int col, int row) override;
+    void ShapeChanged() override;
+    void CurrentChanged(int oldCol, int oldRow) override;
+    void RepaintRequested() override;
+    void EnabledChanged() override;
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    QSize viewportSizeHint() const override;
+
+private:
+    int ColStride() const { return colWidth_ + lineWidth_; }
+    int RowStride() const { return rowHeight_ + lineWidth_; }
+    int FixedWidth() const { return FixedCols() * ColStride(); }
+    int FixedHeight() const { return FixedRows() * RowStride(); }
+    QSize ViewportSize() const;
+    // Normal columns (rows) that fit wholly beside the fixed ones; at least one.
+    int FullyVisibleCols() const;
+    int FullyVisibleRows() const;
+    void UpdateScrollBars();
+    void SetLeftTop(int leftCol, int topRow);
+    void ScrollToCurrent();
+    void UpdateCell(int col, int row);
+    void DrawCell(QPainter& p, int col, int row, const QRect& rect);
+    // Moves by a key; true when the key was a move key.
+    bool MoveByKey(int key, Qt::KeyboardModifiers modifiers);
+    void MoveByTab(bool forward);
+    void PlaceEditor();
+    void EditorTextEdited(const QString& text);
+    void UpdateFocusWithin();
+    bool WantsShortcut(QKeyEvent* e) const;
+
+    int colWidth_ = 64;
+    int rowHeight_ = 24;
+    int lineWidth_ = 1;
+    int leftCol_;
+    int topRow_;
+    bool editing_ = false;
+    bool tabs_ = false;
+    bool focusWithin_ = false;
+    bool syncingEditor_ = false;
+    bool forwarding_ = false;  // the key that opened the editor goes on to it
+    QColor textColor_ = Qt::black;
+    QMenu* popup_ = nullptr;
+    QLineEdit* editor_ = nullptr;
+    std::string editStartText_;
+    DrawCellHook drawCell_;
+    KeyPressHook keyPress_;
+    KeyDownHook keyDown_;
+    FocusHook enter_;
+    FocusHook exit_;
+};

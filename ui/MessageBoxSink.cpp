@@ -1,0 +1,52 @@
+#include "MessageBoxSink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MessageSink* installed = nullptr;
+ErrorBoxFunction errorBox;
+
+}  // namespace
+
+void MessageBoxSink::Show(MessageId id, const std::string& text)
+{
+    const MessageSpec& spec = Spec(id);
+    QMessageBox box(ToQtIcon(spec.Icon), QString::fromUtf8(spec.Title), QString::fromStdString(text),
+                    QMessageBox::Ok, nullptr);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+MessageSink& Messages()
+{
+    static MessageBoxSink boxes;
+    return installed ? *installed : boxes;
+}
+
+void SetMessages(MessageSink* sink) { installed = sink; }
+
+void ShowErrorBox(const QString& message)
+{
+    if (errorBox) {
+        errorBox(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                    nullptr);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void SetErrorBox(ErrorBoxFunction box) { errorBox = std::move(box); }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Messages.h"
+
+#include <QString>
+
+#include <functional>
+
+// Shows the program's messages as real boxes: no owner window, application
+// modal, one OK button, the title and icon of the message table.
+class MessageBoxSink : public MessageSink {
+public:
+    void Show(MessageId id, const std::string& text) override;
+};
+
+// The sink every window reports through. Tests install a recording one;
+// nullptr puts the message boxes back.
+MessageSink& Messages();
+void SetMessages(MessageSink* sink);
+
+// The standard error box for an error that no handler caught. Tests replace it.
+using ErrorBoxFunction = std::function<void(const QString& message)>;
+void ShowErrorBox(const QString& message);
+void SetErrorBox(ErrorBoxFunction box);

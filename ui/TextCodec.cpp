@@ -1,0 +1,104 @@
+#include "TextCodec.h"
+
+#include <QList>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// One converter per direction and thread; iconv_t keeps shift state, so it is
+// not shared between threads.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv cannot convert between Windows-1251 and UTF-8");
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts one piece; false when it holds a character the target cannot hold.
+    bool Convert(std::string_view in, std::string& out)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buffer[256];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            const size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, static_cast<size_t>(dst - buffer));
+            if (rc == static_cast<size_t>(-1) && errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+QString FromCp1251(std::string_view bytes)
+{
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    thread_local Converter toUtf8("UTF-8", "CP1251");
+    std::string utf8;
+    // Every byte has a meaning in Windows-1251 except 0x98; it becomes '?'.
+    for (char c : bytes) {
+        if (!toUtf8.Convert(std::string_view(&c, 1), utf8))
+            utf8 += '?';
+    }
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string ToCp1251(const QString& text, QString* unencodable)
+{
+    if (unencodable)
+        unencodable->clear();
+    bool ascii = true;
+    for (QChar ch : text)
+        if (ch.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toStdString();
+
+    thread_local Converter toCp1251("CP1251", "UTF-8");
+    std::string out;
+    // Character by character, so one that cannot be held costs only itself.
+    const std::vector<char32_t> codePoints = [&] {
+        const QList<uint> ucs4 = text.toUcs4();
+        return std::vector<char32_t>(ucs4.begin(), ucs4.end());
+    }();
+    for (char32_t cp : codePoints) {
+        const QString one = QString::fromUcs4(&cp, 1);
+        const QByteArray utf8 = one.toUtf8();
+        std::string piece;
+        if (toCp1251.Convert(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), piece)
+            && !piece.empty()) {
+            out += piece;
+        } else {
+            out += '?';
+            if (unencodable && unencodable->isEmpty())
+                *unencodable = one;
+        }
+    }
+    return out;
+}

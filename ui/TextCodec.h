@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// Machine texts are Windows-1251 bytes; the windows speak QString. These two
+// are the only crossing between them.
+QString FromCp1251(std::string_view bytes);
+// A character that Windows-1251 cannot hold becomes '?'; the first such
+// character is handed back in *unencodable (left empty when there is none),
+// so callers can tell the user instead of losing it silently.
+std::string ToCp1251(const QString& text, QString* unencodable = nullptr);

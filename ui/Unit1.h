@@ -1,0 +1,206 @@
+#pragma once
+
+#include "MachineState.h"
+#include "TableEditing.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class GridWidget;
+class QAction;
+class QActionGroup;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPainter;
+class QPlainTextEdit;
+class QRect;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class StatusPanel;
+
+// The main window: the one machine with its task statement, tape, program
+// table and comments, under a tool bar and a menu, above a status bar.
+// The handlers live in files by concern: Unit1Layout.cpp (construction),
+// Unit1Tape.cpp, Unit1Table.cpp, and the files of the run, the machine files
+// and the tools around the machine.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The machine --------------------------------------------------------------
+    MachineState State;
+    // The program table's cell selected last; column -1 until the first move.
+    CellAddress LastSelectedCell;
+
+    void NewMachine();
+    void UpdateStatusBar();
+    void ScrollTapeToHead();
+
+    // Status panels 0 to 3.
+    void SetStatusPanel(int index, const QString& text);
+    QString StatusPanelText(int index) const;
+
+    // Controls -----------------------------------------------------------------
+    QToolBar* ToolBar1 = nullptr;
+    QPlainTextEdit* MemoDano = nullptr;
+    QLabel* Label2 = nullptr;
+    GridWidget* SGLenta = nullptr;
+    QWidget* Panel1 = nullptr;
+    GridWidget* SGProg = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    QPlainTextEdit* MemoCom = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    StatusPanel* StatusPanels[4] = {};
+
+    // Tool buttons, as actions; each one's button carries the same name.
+    QAction* TBNew = nullptr;
+    QAction* TBOpen = nullptr;
+    QAction* TBSave = nullptr;
+    QAction* TBSaveLenta = nullptr;
+    QAction* TBRestoreLenta = nullptr;
+    QAction* TBClearLenta = nullptr;
+    QAction* TBShowLenta = nullptr;
+    QAction* TBRun = nullptr;
+    QAction* TBTrace = nullptr;
+    QAction* TBPause = nullptr;
+    QAction* TBStop = nullptr;
+    QAction* TBReturn = nullptr;
+    QAction* TBSetStart = nullptr;
+    QAction* TBSetPause = nullptr;
+
+    // Main menu.
+    QMenuBar* Menus = nullptr;
+    QMenu* MFile = nullptr;
+    QAction* MNew = nullptr;
+    QAction* MOpen = nullptr;
+    QAction* MSaveAs = nullptr;
+    QAction* MSave = nullptr;
+    QAction* N4 = nullptr;
+    QAction* MExit = nullptr;
+    QMenu* MOptions = nullptr;
+    QActionGroup* SpeedGroup = nullptr;
+    QAction* MFast = nullptr;
+    QAction* MSeveral = nullptr;
+    QAction* MSlow = nullptr;
+    QAction* MSlowless = nullptr;
+    QMenu* N1 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N2 = nullptr;
+
+    // Context menu of the program table.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* AddC = nullptr;
+    QAction* DelC = nullptr;
+    QAction* N9 = nullptr;
+    QAction* ClearTable = nullptr;
+    QAction* ClearC = nullptr;
+    QAction* ClearR = nullptr;
+    QAction* N3 = nullptr;
+    QAction* CopyC = nullptr;
+    QAction* CopyR = nullptr;
+    QAction* N5 = nullptr;
+    QAction* PasteC = nullptr;
+    QAction* PasteR = nullptr;
+
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+
+    // The tool button that shows an action of ToolBar1.
+    QToolButton* ButtonOf(QAction* action) const;
+
+    // Machine files (Unit1Files.cpp) -----------------------------------------------------
+    // Writes the machine to FileName; a failure is reported and leaves any old file whole.
+    void SaveMachineFile();
+    // Reads FileName into the machine; false, with the message shown and the
+    // machine untouched, when the file is rejected.
+    bool LoadMachineFile();
+    // Refuses, with a message, the characters that a machine file cannot hold
+    // as they reach the two memos.
+    void WatchMemoCharacters();
+
+    // Tape (Unit1Tape.cpp) ---------------------------------------------------------
+    void SGLentaKeyPress(const QString& text);
+    void SGLentaEnter();
+    void SGLentaExit();
+    void SGLentaDrawCell(QPainter& painter, int col, int row, const QRect& rect);
+
+    // Program table (Unit1Table.cpp) -------------------------------------------------
+    void SGProgKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void SGProgSelectCell(int col, int row);
+    void SGProgDrawCell(QPainter& painter, int col, int row, const QRect& rect);
+    void SGProgEnter();
+    void SGProgExit();
+
+public slots:
+    void TBSetStartClick();
+    void TBClearLentaClick();
+
+    void TBSetPauseClick();
+    void AddCClick();
+    void DelCClick();
+    void ClearTableClick();
+    void ClearCClick();
+    void ClearRClick();
+
+    // Running (Unit1Run.cpp) ---------------------------------------------------------
+    void TBRunClick();
+    void TBTraceClick();
+    void TBPauseClick();
+    void TBStopClick();
+    void TBReturnClick();
+    void MFastClick();
+    void MSeveralClick();
+    void MSlowClick();
+    void MSlowlessClick();
+
+    // Machine files (Unit1Files.cpp) ---------------------------------------------------
+    void OpenDialog1CanClose(const QString& path);
+    void SaveDialog1CanClose(const QString& path);
+    void TBNewClick();
+    void TBOpenClick();
+    void TBSaveClick();
+    void MNewClick();
+    void MOpenClick();
+    void MSaveAsClick();
+    void MSaveClick();
+    void MExitClick();
+
+    // Tape memory, table clipboard, replication, help (the tools' files) ---------------
+    void TBSaveLentaClick();
+    void TBRestoreLentaClick();
+    void TBShowLentaClick();
+    void N6Click();
+    void CopyCClick();
+    void CopyRClick();
+    void PasteCClick();
+    void PasteRClick();
+    void N7Click();
+    void N2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar(QWidget* client);
+    void BuildClient(QWidget* client);
+    void BuildPopupMenu();
+    void BuildDialogs();
+    void ConnectHandlers();
+    void LayoutClient();
+
+    QWidget* client_ = nullptr;
+    bool centred_ = false;
+};
+
+// The program's windows, set when each is created and valid until the end.
+inline TForm1* Form1 = nullptr;

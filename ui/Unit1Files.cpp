@@ -1,0 +1,244 @@
+// The main window's machine files: saving and loading, and the file commands
+// New, Open, Save, Save As and Exit with their two dialogs.
+#include "Unit1.h"
+
+#include "GridWidget.h"
+#include "MachineFile.h"
+#include "MachineFileBridge.h"
+#include "MessageBoxSink.h"
+#include "Messages.h"
+#include "TextCodec.h"
+#include "Unit2.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// No machine file comes near this; a bigger pick is not read into memory.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
+// A memo's text as a file holds it: Windows-1251 bytes; the writer makes
+// every line break CR LF.
+std::string MemoBytes(const QPlainTextEdit* memo) { return ToCp1251(memo->toPlainText()); }
+
+// A memo text of a file, CR LF line breaks, as the memo shows it.
+QString MemoText(const std::string& bytes)
+{
+    QString text = FromCp1251(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void SetCaption(TForm1& form)
+{
+    form.setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(QString::fromStdString(form.State.FileName)));
+}
+
+// Runs a file dialog; its close query is the dialog's fileSelected, which
+// Qt's own dialog emits before it closes, so the query's message boxes show
+// over the dialog. The native dialogs give no such moment.
+void RunDialog(TForm1& form, QFileDialog* dialog, void (TForm1::*canClose)(const QString&))
+{
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    const auto query = QObject::connect(dialog, &QFileDialog::fileSelected, &form, canClose);
+    dialog->exec();
+    QObject::disconnect(query);
+}
+
+void ReportWriteFailure(const QString& path, const QString& reason)
+{
+    const QString argument = QStringLiteral("%1: %2").arg(path, reason);
+    Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
+}
+
+// Whether a character (one code point) can go into a machine file.
+bool Encodable(const QString& character)
+{
+    if (character.size() == 1 && character[0].unicode() < 0x80)
+        return true;
+    QString bad;
+    ToCp1251(character, &bad);
+    return bad.isEmpty();
+}
+
+// Takes out of the memo every character that Windows-1251 cannot hold and
+// tells the user about the first one. Runs after the edit that brought them,
+// never inside the document's own change.
+void RefuseUnencodable(QPlainTextEdit* memo)
+{
+    QTextDocument* document = memo->document();
+    const QString text = document->toPlainText();
+    QString first;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // From the end, so earlier positions stay where they are.
+    for (qsizetype i = text.size(); i > 0;) {
+        qsizetype start = i - 1;
+        if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
+            --start;
+        const QString character = text.mid(start, i - start);
+        if (character != QStringLiteral("\n") && !Encodable(character)) {
+            cursor.setPosition(static_cast<int>(start));
+            cursor.setPosition(static_cast<int>(i), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            first = character;
+        }
+        i = start;
+    }
+    cursor.endEditBlock();
+    if (!first.isEmpty())
+        Messages().Show(MessageId::CharacterNotEncodable,
+                        FormatMessage(MessageId::CharacterNotEncodable, first.toStdString()));
+}
+
+}  // namespace
+
+// Saving and loading -------------------------------------------------------------
+
+void TForm1::SaveMachineFile()
+{
+    const std::array<bool, 4> buttons{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
+                                      TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
+    const std::string bytes =
+        WriteMachineFile(CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons));
+
+    const QString path = QString::fromStdString(State.FileName);
+    // A file the user has made read-only is not replaced behind its back.
+    const QFileInfo info(path);
+    if (info.exists() && info.isFile() && !info.isWritable()) {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadWrite)) {
+            ReportWriteFailure(path, probe.errorString());
+            return;
+        }
+    }
+    // Written beside the old file and renamed over it only when complete.
+    // Unbuffered, because a buffered QSaveFile takes a short write (a full
+    // disk, a size limit) for success and commits the cut file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        ReportWriteFailure(path, file.errorString());
+        return;
+    }
+    qint64 done = 0;
+    const auto total = static_cast<qint64>(bytes.size());
+    while (done < total) {
+        const qint64 written = file.write(bytes.data() + done, total - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    if (done != total) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        ReportWriteFailure(path, reason);
+        return;
+    }
+    if (!file.commit())
+        ReportWriteFailure(path, file.errorString());
+}
+
+bool TForm1::LoadMachineFile()
+{
+    // The whole file is read and checked before the machine is touched.
+    QFile file(QString::fromStdString(State.FileName));
+    std::optional<MachineFile> machine;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes) {
+        const QByteArray bytes = file.read(kMaxFileBytes + 1);
+        if (bytes.size() <= kMaxFileBytes)
+            machine = ReadMachineFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))).File;
+    }
+    file.close();
+    if (!machine) {
+        Messages().Show(MessageId::BadFileFormat, FormatMessage(MessageId::BadFileFormat));
+        return false;
+    }
+
+    MachineWindowParts parts;
+    parts.NewMachine = [this] { NewMachine(); };
+    parts.SetTaskText = [this](const std::string& text) { MemoDano->setPlainText(MemoText(text)); };
+    parts.SetCommentText = [this](const std::string& text) { MemoCom->setPlainText(MemoText(text)); };
+    // The memory window shows the file's buffer, shown or hidden.
+    parts.MemoryTape = Form2 != nullptr ? &Form2->MemoryTape : nullptr;
+    parts.UpdateBufferStatus = [] {
+        if (Form2 != nullptr)
+            Form2->UpdateBufferStatus();
+    };
+    parts.SetTapeButtons = [this](const std::array<bool, 4>& enabled) {
+        TBSaveLenta->setEnabled(enabled[0]);
+        TBRestoreLenta->setEnabled(enabled[1]);
+        TBClearLenta->setEnabled(enabled[2]);
+        TBShowLenta->setEnabled(enabled[3]);
+    };
+    parts.UpdateStatusBar = [this] {
+        UpdateStatusBar();
+        SGLenta->Repaint();
+        SGProg->Repaint();
+        update();
+    };
+    ApplyMachineFile(*machine, State, *SGLenta, *SGProg, Messages(), parts);
+    return true;
+}
+
+void TForm1::WatchMemoCharacters()
+{
+    for (QPlainTextEdit* memo : {MemoDano, MemoCom}) {
+        connect(memo->document(), &QTextDocument::contentsChange, memo, [memo](int, int, int added) {
+            if (added > 0)
+                QTimer::singleShot(0, memo, [memo] { RefuseUnencodable(memo); });
+        });
+    }
+}
+
+// The dialogs' close queries ---------------------------------------------------------
+
+void TForm1::OpenDialog1CanClose(const QString& path)
+{
+    const std::string previous = State.FileName;
+    State.FileName = path.toStdString();
+    const bool loaded = LoadMachineFile();
+    State.FileName = loaded ? path.toStdString() : previous;
+    SetCaption(*this);
+}
+
+void TForm1::SaveDialog1CanClose(const QString& path)
+{
+    if (path.size() >= 4 && path.right(4).compare(QStringLiteral(".vx0"), Qt::CaseInsensitive) == 0)
+        State.FileName = path.toStdString();
+    else
+        State.FileName = QStringLiteral("%1.vx0").arg(path).toStdString();
+    SetCaption(*this);
+    SaveMachineFile();
+}
+
+// The commands -----------------------------------------------------------------------
+
+void TForm1::TBNewClick() { NewMachine(); }
+void TForm1::MNewClick() { NewMachine(); }
+
+void TForm1::TBOpenClick() { RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose); }
+void TForm1::MOpenClick() { RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose); }
+
+void TForm1::MSaveAsClick() { RunDialog(*this, SaveDialog1, &TForm1::SaveDialog1CanClose); }
+
+void TForm1::TBSaveClick()
+{
+    if (State.FileName == kNoFileName)
+        MSaveAsClick();
+    else
+        SaveMachineFile();
+}
+void TForm1::MSaveClick() { TBSaveClick(); }
+
+void TForm1::MExitClick() { close(); }

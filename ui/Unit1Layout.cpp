@@ -1,0 +1,472 @@
+// The main window's construction: controls, menus, tool bar, layout, wiring.
+#include "Unit1.h"
+
+#include "GridWidget.h"
+#include "StatusPanel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+// The pictures live in this library's resources, which a static link drops
+// unless something asks for them.
+static void InitPictures() { Q_INIT_RESOURCE(icons); }
+
+namespace {
+
+// "MS Sans Serif" stands in as a sans font of the same pixel heights.
+QFont SansFont(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QIcon Picture(int index) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0'))); }
+
+// The client area's places, in pixels, as the window was designed at 499 wide.
+constexpr int kClientWidth = 499;
+constexpr int kClientHeight = 325;  // without menu and status bar
+constexpr int kStatusHeight = 19;
+constexpr int kToolBarHeight = 25;
+constexpr int kMinOuterWidth = 450;
+constexpr int kMinOuterHeight = 350;
+constexpr int kOuterWidth = 507;
+constexpr int kOuterHeight = 390;
+
+QPlainTextEdit* Memo(const QString& name, QWidget* parent)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    Form1 = this;
+    InitPictures();
+    setObjectName(QStringLiteral("Form1"));
+    setFont(SansFont(11));
+    setBackgroundRole(QPalette::Button);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Form1Client"));
+    setCentralWidget(client_);
+    BuildMenus();
+    BuildToolBar(client_);
+    BuildClient(client_);
+    BuildPopupMenu();
+    BuildDialogs();
+    ConnectHandlers();
+    WatchMemoCharacters();
+
+    // The window was designed 507 x 390 with its frame, never below 450 x 350;
+    // here the sizes are of the client area, whose frame the system draws.
+    const int menu = Menus->sizeHint().height();
+    const int frameWidth = kOuterWidth - kClientWidth;
+    const int frameHeight = kOuterHeight - (kClientHeight + kStatusHeight + 19);  // 19: the designed menu
+    resize(kClientWidth, menu + kClientHeight + kStatusHeight);
+    setMinimumSize(kMinOuterWidth - frameWidth, kMinOuterHeight - frameHeight - 19 + menu);
+    // The window lays out its parts only when shown; the tape must know its
+    // width already for New to scroll it to the start cell.
+    client_->resize(kClientWidth, kClientHeight);
+    LayoutClient();
+
+    // The machine's fields start at 0 or false; the speed matches "Средне".
+    State.MainTape = TapeView{};
+    State.SpeedLevel = 1;
+    State.MainTape = BindTape(*SGLenta);
+    NewMachine();
+
+    // No control has the focus at start, so neither marker button is enabled.
+    client_->setFocus(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::BuildMenus()
+{
+    Menus = menuBar();
+    Menus->setObjectName(QStringLiteral("Menus"));
+
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, int picture = -1) {
+        auto* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (picture >= 0)
+            action->setIcon(Picture(picture));
+        return action;
+    };
+
+    MFile = Menus->addMenu(QStringLiteral("Файл"));
+    MFile->setObjectName(QStringLiteral("MFile"));
+    MNew = item(MFile, "MNew", QStringLiteral("Новый"), 0);
+    MOpen = item(MFile, "MOpen", QStringLiteral("Открыть"), 1);
+    MSaveAs = item(MFile, "MSaveAs", QStringLiteral("Сохранить как..."), 2);
+    MSave = item(MFile, "MSave", QStringLiteral("Сохранить"), 2);
+    N4 = MFile->addSeparator();
+    N4->setObjectName(QStringLiteral("N4"));
+    MExit = item(MFile, "MExit", QStringLiteral("Выход"));
+
+    MOptions = Menus->addMenu(QStringLiteral("Выполнение"));
+    MOptions->setObjectName(QStringLiteral("MOptions"));
+    SpeedGroup = new QActionGroup(this);
+    SpeedGroup->setObjectName(QStringLiteral("SpeedGroup"));
+    SpeedGroup->setExclusive(true);
+    MFast = item(MOptions, "MFast", QStringLiteral("Быстро"));
+    MSeveral = item(MOptions, "MSeveral", QStringLiteral("Средне"));
+    MSlow = item(MOptions, "MSlow", QStringLiteral("Медленно"));
+    MSlowless = item(MOptions, "MSlowless", QStringLiteral("Очень медленно"));
+    for (QAction* speed : {MFast, MSeveral, MSlow, MSlowless}) {
+        speed->setCheckable(true);
+        SpeedGroup->addAction(speed);
+    }
+    MSeveral->setChecked(true);
+
+    N1 = Menus->addMenu(QStringLiteral("?"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N7 = item(N1, "N7", QStringLiteral("Справка"));
+    N2 = item(N1, "N2", QStringLiteral("О программе"));
+
+    for (QMenu* menu : {MFile, MOptions, N1})
+        menu->setFont(font());
+}
+
+void TForm1::BuildToolBar(QWidget* client)
+{
+    ToolBar1 = new QToolBar(client);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setSpacing(0);
+    ToolBar1->setFocusPolicy(Qt::NoFocus);
+
+    auto button = [this](const char* name, int picture, const QString& hint, bool enabled) {
+        auto* action = new QAction(Picture(picture), QString(), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        action->setEnabled(enabled);
+        ToolBar1->addAction(action);
+        QToolButton* b = ButtonOf(action);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(23, 22);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        return action;
+    };
+    auto separator = [this] {
+        auto* line = new QFrame(ToolBar1);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        line->setFixedSize(8, 22);
+        ToolBar1->addWidget(line);
+    };
+
+    // The first three show no hint.
+    TBNew = button("TBNew", 0, QString(), true);
+    TBOpen = button("TBOpen", 1, QString(), true);
+    TBSave = button("TBSave", 2, QString(), true);
+    separator();
+    TBSaveLenta = button("TBSaveLenta", 3, QStringLiteral("Запомнить ленту"), false);
+    TBRestoreLenta = button("TBRestoreLenta", 4, QStringLiteral("Восстановить ленту"), false);
+    TBClearLenta = button("TBClearLenta", 5, QStringLiteral("Очистить ленту"), false);
+    TBShowLenta = button("TBShowLenta", 6, QStringLiteral("Посмотреть ленту в буфере"), false);
+    separator();
+    TBRun = button("TBRun", 7, QStringLiteral("Выполнить"), true);
+    TBTrace = button("TBTrace", 8, QStringLiteral("По шагам"), true);
+    TBPause = button("TBPause", 12, QStringLiteral("Пауза"), false);
+    TBStop = button("TBStop", 11, QStringLiteral("Остановить"), false);
+    TBReturn = button("TBReturn", 13, QStringLiteral("Вернуться к состоянию ленты до выполнения программы"), false);
+    separator();
+    TBSetStart = button("TBSetStart", 9, QStringLiteral("Указать стартовую ячейку на ленте"), false);
+    TBSetPause = button("TBSetPause", 10, QStringLiteral("Поставить остановочную метку"), false);
+}
+
+QToolButton* TForm1::ButtonOf(QAction* action) const
+{
+    return qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+}
+
+void TForm1::BuildClient(QWidget* client)
+{
+    MemoDano = Memo(QStringLiteral("MemoDano"), client);
+
+    Label2 = new QLabel(QStringLiteral("Информационная лента:"), client);
+    Label2->setObjectName(QStringLiteral("Label2"));
+
+    SGLenta = new GridWidget(1, 2, 0, 1, client);
+    SGLenta->setObjectName(QStringLiteral("SGLenta"));
+    SGLenta->SetDefaultColWidth(30);
+    SGLenta->SetDefaultRowHeight(20);
+    SGLenta->setFont(SansFont(13, true));
+    SGLenta->SetTextColor(QColor(0, 0, 128));
+    SGLenta->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGLenta->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+
+    Splitter2 = new QSplitter(Qt::Horizontal, Panel1);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setHandleWidth(11);
+    Splitter2->setOpaqueResize(true);
+    Splitter2->setChildrenCollapsible(false);
+
+    SGProg = new GridWidget(2, 2, 1, 1, Splitter2);
+    SGProg->setObjectName(QStringLiteral("SGProg"));
+    SGProg->SetDefaultColWidth(45);
+    SGProg->SetDefaultRowHeight(20);
+    SGProg->setFont(SansFont(11));
+    SGProg->SetTextColor(Qt::black);
+    SGProg->SetEditing(true);
+    SGProg->SetTabs(true);
+    SGProg->setToolTip(QStringLiteral("Здесь вводится и отображается программа для машины Тьюринга"));
+    SGProg->setMinimumWidth(150);
+
+    MemoCom = Memo(QStringLiteral("MemoCom"), Splitter2);
+    MemoCom->setMinimumWidth(60);
+
+    Splitter2->addWidget(SGProg);
+    Splitter2->addWidget(MemoCom);
+    // The table keeps its width when the window grows; the comments take the rest.
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({399, kClientWidth - 399 - 11});
+    Splitter2->handle(1)->setCursor(Qt::SplitHCursor);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(kStatusHeight);
+    StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    for (int i = 0; i < 4; ++i) {
+        StatusPanels[i] = new StatusPanel(StatusBar1);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        if (i < 3)
+            StatusPanels[i]->setFixedWidth(50);
+        StatusBar1->addWidget(StatusPanels[i], i < 3 ? 0 : 1);
+    }
+    setStatusBar(StatusBar1);
+
+    // The focus goes from the tape to the table and the comments, then the task.
+    setTabOrder(SGLenta, SGProg);
+    setTabOrder(SGProg, MemoCom);
+    setTabOrder(MemoCom, MemoDano);
+
+    client->installEventFilter(this);
+}
+
+void TForm1::LayoutClient()
+{
+    // The places of the design, stretched with the client area's size.
+    const int w = client_->width();
+    const int h = client_->height();
+    ToolBar1->setGeometry(0, 0, w, kToolBarHeight);
+    MemoDano->setGeometry(0, 24, w - 1, 49);
+    Label2->move(8, 80);
+    Label2->adjustSize();
+    SGLenta->setGeometry(0, 96, w - 1, 65);
+    Panel1->setGeometry(0, 169, w, std::max(0, h - 169));
+    Splitter2->setGeometry(0, 0, Panel1->width(), Panel1->height());
+}
+
+void TForm1::BuildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setFont(font());
+
+    auto item = [this](const char* name, const QString& caption, const QKeySequence& shortcut = {}) {
+        auto* action = PopupMenu1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty()) {
+            action->setShortcut(shortcut);
+            // Only while the table (or its cell editor) has the focus.
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        SGProg->addAction(action);
+        return action;
+    };
+    auto separator = [this](const char* name) {
+        QAction* line = PopupMenu1->addSeparator();
+        line->setObjectName(QString::fromLatin1(name));
+        return line;
+    };
+
+    N6 = item("N6", QStringLiteral("Размножить команду"));
+    AddC = item("AddC", QStringLiteral("Добавить столбец"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    DelC = item("DelC", QStringLiteral("Удалить столбец"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    N9 = separator("N9");
+    ClearTable = item("ClearTable", QStringLiteral("Очистить таблицу"));
+    ClearC = item("ClearC", QStringLiteral("Очистить столбец"));
+    ClearR = item("ClearR", QStringLiteral("Очистить строку"));
+    N3 = separator("N3");
+    CopyC = item("CopyC", QStringLiteral("Копировать столбец"));
+    CopyR = item("CopyR", QStringLiteral("Копировать строку"));
+    N5 = separator("N5");
+    PasteC = item("PasteC", QStringLiteral("Вставить столбец"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    PasteR = item("PasteR", QStringLiteral("Вставить строку"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    // Hidden until the first copy of their kind.
+    PasteC->setVisible(false);
+    PasteR->setVisible(false);
+
+    SGProg->SetPopupMenu(PopupMenu1);
+}
+
+void TForm1::BuildDialogs()
+{
+    const QString filter = QStringLiteral("Машина Тьюринга (*.vx0)");
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setDefaultSuffix(QStringLiteral("vx0"));
+    OpenDialog1->setNameFilter(filter);
+    OpenDialog1->setOption(QFileDialog::ReadOnly, false);
+    OpenDialog1->setSizeGripEnabled(true);
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("vx0"));
+    SaveDialog1->setNameFilter(filter);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
+    SaveDialog1->setSizeGripEnabled(true);
+}
+
+void TForm1::ConnectHandlers()
+{
+    auto on = [this](QAction* action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    on(TBNew, &TForm1::TBNewClick);
+    on(TBOpen, &TForm1::TBOpenClick);
+    on(TBSave, &TForm1::TBSaveClick);
+    on(TBSaveLenta, &TForm1::TBSaveLentaClick);
+    on(TBRestoreLenta, &TForm1::TBRestoreLentaClick);
+    on(TBClearLenta, &TForm1::TBClearLentaClick);
+    on(TBShowLenta, &TForm1::TBShowLentaClick);
+    on(TBRun, &TForm1::TBRunClick);
+    on(TBTrace, &TForm1::TBTraceClick);
+    on(TBPause, &TForm1::TBPauseClick);
+    on(TBStop, &TForm1::TBStopClick);
+    on(TBReturn, &TForm1::TBReturnClick);
+    on(TBSetStart, &TForm1::TBSetStartClick);
+    on(TBSetPause, &TForm1::TBSetPauseClick);
+
+    on(MNew, &TForm1::MNewClick);
+    on(MOpen, &TForm1::MOpenClick);
+    on(MSaveAs, &TForm1::MSaveAsClick);
+    on(MSave, &TForm1::MSaveClick);
+    on(MExit, &TForm1::MExitClick);
+    on(MFast, &TForm1::MFastClick);
+    on(MSeveral, &TForm1::MSeveralClick);
+    on(MSlow, &TForm1::MSlowClick);
+    on(MSlowless, &TForm1::MSlowlessClick);
+    on(N7, &TForm1::N7Click);
+    on(N2, &TForm1::N2Click);
+
+    on(N6, &TForm1::N6Click);
+    on(AddC, &TForm1::AddCClick);
+    on(DelC, &TForm1::DelCClick);
+    on(ClearTable, &TForm1::ClearTableClick);
+    on(ClearC, &TForm1::ClearCClick);
+    on(ClearR, &TForm1::ClearRClick);
+    on(CopyC, &TForm1::CopyCClick);
+    on(CopyR, &TForm1::CopyRClick);
+    on(PasteC, &TForm1::PasteCClick);
+    on(PasteR, &TForm1::PasteRClick);
+
+    SGLenta->SetKeyPress([this](const QString& text) { SGLentaKeyPress(text); });
+    SGLenta->SetEnter([this] { SGLentaEnter(); });
+    SGLenta->SetExit([this] { SGLentaExit(); });
+    SGLenta->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGLentaDrawCell(p, col, row, rect); });
+
+    SGProg->SetKeyDown([this](int key, Qt::KeyboardModifiers modifiers) { SGProgKeyDown(key, modifiers); });
+    SGProg->SetBeforeMove([this](int col, int row) { SGProgSelectCell(col, row); });
+    SGProg->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGProgDrawCell(p, col, row, rect); });
+    SGProg->SetEnter([this] { SGProgEnter(); });
+    SGProg->SetExit([this] { SGProgExit(); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == client_ && e->type() == QEvent::Resize)
+        LayoutClient();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (centred_)
+        return;
+    centred_ = true;
+    // Centred on the desktop when first shown.
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+// The machine and its status bar ------------------------------------------------
+
+void TForm1::NewMachine()
+{
+    ::NewMachine(State, *SGLenta, *SGProg);
+    MemoDano->setPlainText(QStringLiteral("Условия задачи:"));
+    MemoCom->setPlainText(QStringLiteral("Комментарии:"));
+    setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(QString::fromStdString(State.FileName)));
+    TBRun->setEnabled(true);
+    TBTrace->setEnabled(true);
+    for (QAction* off : {TBPause, TBStop, TBReturn, TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta})
+        off->setEnabled(false);
+    UpdateStatusBar();
+}
+
+void TForm1::UpdateStatusBar()
+{
+    const auto texts = StatusBarTexts(State);
+    for (int i = 0; i < 3; ++i)
+        StatusPanels[i]->setText(QString::fromStdString(texts[static_cast<size_t>(i)]));
+}
+
+void TForm1::SetStatusPanel(int index, const QString& text) { StatusPanels[index]->setText(text); }
+
+QString TForm1::StatusPanelText(int index) const { return StatusPanels[index]->text(); }
+
+void TForm1::ScrollTapeToHead() { ::ScrollTapeToHead(*SGLenta, State.HeadCell); }

@@ -1,0 +1,63 @@
+// The main window's program table: validation, drawing, focus, stop marks, its menu.
+#include "Unit1.h"
+
+#include "Command.h"
+#include "GridWidget.h"
+#include "MessageBoxSink.h"
+#include "ProgramTable.h"
+#include "TextCodec.h"
+
+#include <QAction>
+#include <QPainter>
+
+void TForm1::SGProgKeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        NormalizeCommandCell(*SGProg, SGProg->Col(), SGProg->Row(), State.Marks, Messages());
+}
+
+void TForm1::SGProgSelectCell(int col, int row)
+{
+    SelectTableCell(*SGProg, LastSelectedCell, col, row, State.Marks, Messages());
+}
+
+void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& rect)
+{
+    const auto look = LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.Marks);
+    if (!look)
+        return;
+    // Covers the selection highlight too: a command always shows in its colour.
+    painter.fillRect(rect, QColor(look->R, look->G, look->B));
+    painter.setPen(Qt::black);
+    painter.setClipRect(rect);
+    painter.drawText(rect.x() + 2, rect.y() + 2 + painter.fontMetrics().ascent(), FromCp1251(look->Text));
+}
+
+void TForm1::SGProgEnter() { TBSetPause->setEnabled(true); }
+
+void TForm1::SGProgExit() { TBSetPause->setEnabled(false); }
+
+void TForm1::TBSetPauseClick()
+{
+    ToggleStopMark(*SGProg, SGProg->Col(), SGProg->Row(), State.Marks);
+    SGProg->Repaint();
+}
+
+void TForm1::AddCClick()
+{
+    AddStateColumns(*SGProg, 1);
+    if (StateColumnCount(*SGProg) == 2)
+        DelC->setEnabled(true);
+}
+
+void TForm1::DelCClick()
+{
+    if (RemoveStateColumns(*SGProg, 1))
+        DelC->setEnabled(false);
+}
+
+void TForm1::ClearTableClick() { ClearProgramTable(*SGProg); }
+
+void TForm1::ClearCClick() { ClearTableColumn(*SGProg, SGProg->Col()); }
+
+void TForm1::ClearRClick() { ClearTableRow(*SGProg, SGProg->Row()); }

@@ -1,0 +1,79 @@
+// The main window's tape: typing, focus, the carriage frame, start cell, clearing.
+#include "Unit1.h"
+
+#include "GridWidget.h"
+#include "MessageBoxSink.h"
+#include "Messages.h"
+#include "TextCodec.h"
+
+#include <QAction>
+#include <QPainter>
+
+namespace {
+
+void ReportNotInAlphabet(const QString& character)
+{
+    Messages().Show(MessageId::SymbolNotInAlphabet,
+                    FormatMessage(MessageId::SymbolNotInAlphabet, character.toStdString()));
+}
+
+}  // namespace
+
+void TForm1::SGLentaKeyPress(const QString& text)
+{
+    QString unencodable;
+    const std::string bytes = ToCp1251(text, &unencodable);
+    if (!unencodable.isEmpty()) {
+        // Not a Windows-1251 character, so surely none of the alphabet.
+        ReportNotInAlphabet(unencodable);
+    } else {
+        for (char ch : bytes) {
+            switch (TapeKey(State.MainTape, ch)) {
+            case TapeEmptied:
+                TBClearLenta->setEnabled(false);
+                TBSaveLenta->setEnabled(false);
+                break;
+            case TapeChanged:
+                TBClearLenta->setEnabled(true);
+                TBSaveLenta->setEnabled(true);
+                break;
+            case NotInAlphabet: ReportNotInAlphabet(FromCp1251(std::string_view(&ch, 1))); break;
+            case TapeUnchanged: break;
+            }
+        }
+    }
+    UpdateStatusBar();
+}
+
+void TForm1::SGLentaEnter()
+{
+    if (!State.Running)
+        TBSetStart->setEnabled(true);
+}
+
+void TForm1::SGLentaExit() { TBSetStart->setEnabled(false); }
+
+void TForm1::SGLentaDrawCell(QPainter& painter, int col, int row, const QRect& rect)
+{
+    if (col != State.HeadCell || row != 1)
+        return;
+    // A blue border one pixel wide marks the start cell, or the carriage in a run.
+    painter.setPen(QPen(QColor(0, 0, 255), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void TForm1::TBSetStartClick()
+{
+    State.HeadCell = SGLenta->Col();
+    SGLenta->Repaint();
+}
+
+void TForm1::TBClearLentaClick()
+{
+    NumberTapeCells(*SGLenta);
+    TBClearLenta->setEnabled(false);
+    TBSaveLenta->setEnabled(false);
+    State.MainTape = BindTape(*SGLenta);
+    UpdateStatusBar();
+}

@@ -1,0 +1,84 @@
+// The main window's handlers of the tools around the machine: the tape
+// memory, the table clipboard, the replication dialog, help and About.
+#include "Unit1.h"
+#include "Unit1Tools.h"
+
+#include "GridWidget.h"
+#include "HelpWindow.h"
+#include "TableClipboard.h"
+#include "TapeMemory.h"
+#include "TextCodec.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+#include <QAction>
+
+namespace {
+
+// The memory window's tape while the window is shown, else none.
+TapeView* ShownMemoryTape() { return Form2 != nullptr && Form2->isVisible() ? &Form2->MemoryTape : nullptr; }
+
+}  // namespace
+
+void TForm1::TBSaveLentaClick()
+{
+    TapeView* shown = ShownMemoryTape();
+    SaveTapeToBuffer(State.MainTape, shown);
+    TBRestoreLenta->setEnabled(true);
+    TBShowLenta->setEnabled(true);
+    if (shown != nullptr)
+        Form2->UpdateBufferStatus();
+}
+
+void TForm1::TBRestoreLentaClick()
+{
+    RestoreTapeFromBuffer(State.MainTape, ShownMemoryTape());
+    UpdateStatusBar();
+    TBClearLenta->setEnabled(true);
+}
+
+void TForm1::TBShowLentaClick()
+{
+    Form2->show();
+    Form2->raise();
+    ShowBufferOnMemoryTape(Form2->MemoryTape);
+    Form2->UpdateBufferStatus();
+}
+
+void TForm1::CopyCClick()
+{
+    CopyColumn(TableClipboard, *SGProg);
+    PasteR->setVisible(false);
+    PasteC->setVisible(true);
+}
+
+void TForm1::CopyRClick()
+{
+    CopyRow(TableClipboard, *SGProg);
+    PasteC->setVisible(false);
+    PasteR->setVisible(true);
+}
+
+void TForm1::PasteCClick() { PasteColumn(TableClipboard, *SGProg); }
+
+void TForm1::PasteRClick() { PasteRow(TableClipboard, *SGProg); }
+
+void TForm1::N6Click()
+{
+    // The stored text as it stands, not validated and not rewritten.
+    Form4->ShowWithSample(this, FromCp1251(SGProg->Cell(SGProg->Col(), SGProg->Row())));
+}
+
+void TForm1::N7Click() { ShowApplicationHelp(this); }
+
+void TForm1::N2Click() { Form3->ShowAbout(this); }
+
+void CreateToolWindows(TForm1* main)
+{
+    // In this order, hidden; each lives as long as the main window.
+    new TForm2(main);
+    new TForm3(main);
+    new TForm4(main);
+    Form4->SetProgramTable(main->SGProg);
+}

@@ -1,0 +1,129 @@
+#include "Unit2.h"
+
+#include "GridWidget.h"
+#include "MachineState.h"
+#include "Messages.h"
+#include "MessageBoxSink.h"
+#include "StatusPanel.h"
+#include "TapeMemory.h"
+#include "TextCodec.h"
+#include "Unit1.h"
+
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    Form2 = this;  // reachable from its own construction on
+    setObjectName("Form2");
+    setWindowTitle("Информационная лента (память)");
+    setGeometry(507, 150, 200, 110);
+    setMinimumSize(200, 110);
+    setMaximumHeight(110);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    SGLenta = new GridWidget(1, 2, 0, 1, this);
+    SGLenta->setObjectName("SGLenta");
+    SGLenta->SetDefaultColWidth(30);
+    SGLenta->SetDefaultRowHeight(20);
+    QFont tapeFont("MS Sans Serif");
+    tapeFont.setPixelSize(13);
+    tapeFont.setBold(true);
+    SGLenta->setFont(tapeFont);
+    SGLenta->SetTextColor(QColor(0, 0, 128));
+    SGLenta->SetEditing(false);
+    SGLenta->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGLenta->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SGLenta->SetKeyPress([this](const QString& text) { SGLentaKeyPress(text); });
+    layout->addWidget(SGLenta, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setStyleSheet("QStatusBar::item { border: none; }");
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new StatusPanel(StatusBar1);
+        panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        if (i < 2) {
+            panels_[i]->setFixedWidth(50);
+            StatusBar1->addWidget(panels_[i]);
+        } else {
+            StatusBar1->addWidget(panels_[i], 1);
+        }
+    }
+    layout->addWidget(StatusBar1);
+
+    // The header row is numbered by the first restore onto this tape.
+    MemoryTape = BindTape(*SGLenta);
+}
+
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
+QString TForm2::PanelText(int panel) const { return panels_[panel]->text(); }
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window brought back from the minimised desktop is no new showing.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm2::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        FormHide();
+}
+
+void TForm2::FormShow()
+{
+    if (Form1 != nullptr)
+        Form1->TBSave->setEnabled(false);
+}
+
+void TForm2::FormHide()
+{
+    if (Form1 != nullptr)
+        Form1->TBSave->setEnabled(true);
+    StoreMemoryTape(MemoryTape);
+}
+
+void TForm2::SGLentaKeyPress(const QString& text)
+{
+    QString unencodable;
+    const std::string bytes = ToCp1251(text, &unencodable);
+    if (!unencodable.isEmpty()) {
+        // Not a Windows-1251 character, so surely none of the alphabet.
+        Messages().Show(MessageId::SymbolNotInAlphabetMemory,
+                        FormatMessage(MessageId::SymbolNotInAlphabetMemory, unencodable.toStdString()));
+    } else {
+        for (char ch : bytes)
+            MemoryTapeKey(MemoryTape, ch, FromCp1251(std::string_view(&ch, 1)).toStdString(), Messages());
+    }
+    UpdateBufferStatus();
+}
+
+void TForm2::UpdateBufferStatus()
+{
+    const auto texts = ExtentTexts(MemoryTape);
+    panels_[0]->setText(QString::fromStdString(texts[0]));
+    panels_[1]->setText(QString::fromStdString(texts[1]));
+}
