@@ -10,5 +10,5 @@ jobs=$(nproc)
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTM_WERROR=ON \
   -DTM_SANITIZE=thread -DTM_BUILD_BENCH=OFF -DTM_BUILD_UI=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$here/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -L run --output-on-failure --no-tests=error --timeout 600

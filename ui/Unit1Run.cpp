@@ -69,8 +69,10 @@ void Form1Run::WaitOnUiThread(int milliseconds)
 void Form1Run::Wake()
 {
     // Called on the worker. A nudge to a window that is gone is dropped with it.
-    QMetaObject::invokeMethod(this, [this] { Control.RunPending(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "RunPendingTask", Qt::QueuedConnection);
 }
+
+void Form1Run::RunPendingTask() { Control.RunPending(); }
 
 void TForm1::TBRunClick() { Run->Control.TBRunClick(); }
 void TForm1::TBTraceClick() { Run->Control.TBTraceClick(); }
