@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -319,6 +320,33 @@ TEST_F(RunControlTest, ShutdownCutsTheLongestWaitShort)
     RecordProperty("shutdown_us", static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
     EXPECT_TRUE(m.state.Running);
     EXPECT_EQ(m.state.StepCount, 1);
+}
+
+// An error inside a worker's task reaches the UI thread's error handling;
+// the worker still gives the controls back and ends.
+TEST_F(RunControlTest, ErrorInAWorkerTaskStillClosesTheWorker)
+{
+    int moves = 0;
+    m.table.SetBeforeMove([&](int, int) {
+        if (++moves == 3)
+            throw std::runtime_error("check failed");
+    });
+    control.TBRunClick();
+    bool thrown = false;
+    for (int i = 0; i < 100 && control.WorkerActive(); ++i) {
+        ASSERT_TRUE(waker.TakeWake(5s));
+        try {
+            control.RunPending();
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(control.WorkerActive());
+    EXPECT_TRUE(m.host.Enabled(Id::TBRun));
+    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+    EXPECT_TRUE(m.table.Enabled());
+    EXPECT_TRUE(m.state.Running);  // suspended: Stop or Run go on from here
 }
 
 // Random clicks, as a user can make them (only on enabled controls), with
