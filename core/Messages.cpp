@@ -9,7 +9,7 @@ constexpr const char* kTitle = "Машина тьюринга";
 constexpr const char* kTitleCommand = "Машина тьюринга (анализ команды)";
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 
-constexpr std::array<MessageSpec, 9> kMessages{{
+constexpr std::array<MessageEntry, 9> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -24,7 +24,7 @@ constexpr std::array<MessageSpec, 9> kMessages{{
 
 }  // namespace
 
-const MessageSpec& Spec(MessageId id)
+const MessageEntry& MessageEntryOf(MessageId id)
 {
     const auto index = static_cast<size_t>(id);
     if (index >= kMessages.size())
@@ -34,7 +34,7 @@ const MessageSpec& Spec(MessageId id)
 
 std::string FormatMessage(MessageId id, std::string_view argument)
 {
-    std::string text = Spec(id).Text;
+    std::string text = MessageEntryOf(id).Text;
     for (const char* placeholder : {"%c", "%s"}) {
         const auto at = text.find(placeholder);
         if (at != std::string::npos)

@@ -18,13 +18,13 @@ enum class MessageId {
 
 enum class MessageIcon { Warning, Error, Information };
 
-struct MessageSpec {
+struct MessageEntry {
     const char* Text;   // UTF-8; "%c" or "%s" stands for the message's argument
     const char* Title;  // UTF-8
     MessageIcon Icon;
 };
 
-const MessageSpec& Spec(MessageId id);
+const MessageEntry& MessageEntryOf(MessageId id);
 
 // The text of a message with its argument (UTF-8) put in place of "%c" or "%s".
 std::string FormatMessage(MessageId id, std::string_view argument = {});

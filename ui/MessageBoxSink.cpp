@@ -22,8 +22,8 @@ ErrorBoxFunction errorBox;
 
 void MessageBoxSink::Show(MessageId id, const std::string& text)
 {
-    const MessageSpec& spec = Spec(id);
-    QMessageBox box(ToQtIcon(spec.Icon), QString::fromUtf8(spec.Title), QString::fromStdString(text),
+    const MessageEntry& entry = MessageEntryOf(id);
+    QMessageBox box(ToQtIcon(entry.Icon), QString::fromUtf8(entry.Title), QString::fromStdString(text),
                     QMessageBox::Ok, nullptr);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
