@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QThread>
 
 Form1Run::Form1Run(TForm1& form)
@@ -69,7 +70,9 @@ void Form1Run::WaitOnUiThread(int milliseconds)
 void Form1Run::Wake()
 {
     // Called on the worker. A nudge to a window that is gone is dropped with it.
-    QMetaObject::invokeMethod(this, "RunPendingTask", Qt::QueuedConnection);
+    static const QMetaMethod slot =
+        staticMetaObject.method(staticMetaObject.indexOfSlot("RunPendingTask()"));
+    slot.invoke(this, Qt::QueuedConnection);
 }
 
 void Form1Run::RunPendingTask() { Control.RunPending(); }
