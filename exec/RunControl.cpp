@@ -91,24 +91,37 @@ void RunControl::RunWorker()
     // A half-step that ends the loop carries the closing actions in the same
     // task: no input comes between FinishRun enabling Run and the worker
     // being done, so a click on Run never meets a worker still running.
+    // Where a step has no wait (level 0) the after-half and the next step's
+    // before-half go as one task; input is still handled between any two
+    // steps, and the cross-thread calls are halved.
     using Result = Handoff::Result;
     Result result = handoff_.Call([this] { engine_.EnterLoop(); });
-    stepGoesOn_ = true;
-    while (result == Result::Done && stepGoesOn_) {
+    bool shown = false;  // the next step's before-half has run already
+    while (result == Result::Done) {
+        if (!shown) {
+            result = handoff_.Call([this] {
+                stepGoesOn_ = engine_.StepBeforeWait();
+                if (!stepGoesOn_)
+                    CloseWorker();
+            });
+            if (result != Result::Done || !stepGoesOn_)
+                break;
+        }
+        if (const int ms = engine_.WaitMilliseconds(); ms > 0 && !handoff_.Sleep(ms))
+            return;
         result = handoff_.Call([this] {
-            stepGoesOn_ = engine_.StepBeforeWait();
+            nextShown_ = false;
+            stepGoesOn_ = engine_.StepAfterWait();
+            if (stepGoesOn_ && engine_.WaitMilliseconds() == 0) {
+                nextShown_ = true;
+                stepGoesOn_ = engine_.StepBeforeWait();
+            }
             if (!stepGoesOn_)
                 CloseWorker();
         });
         if (result != Result::Done || !stepGoesOn_)
             break;
-        if (const int ms = engine_.WaitMilliseconds(); ms > 0 && !handoff_.Sleep(ms))
-            return;
-        result = handoff_.Call([this] {
-            stepGoesOn_ = engine_.StepAfterWait();
-            if (!stepGoesOn_)
-                CloseWorker();
-        });
+        shown = nextShown_;
     }
     // A task that threw has not closed; the worker still gives the controls back.
     if (result == Result::Failed)

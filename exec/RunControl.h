@@ -72,4 +72,5 @@ private:
 
     // Written by a UI task, read by the worker after the handoff returned.
     bool stepGoesOn_ = false;
+    bool nextShown_ = false;
 };

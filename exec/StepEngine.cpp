@@ -149,11 +149,17 @@ void StepEngine::LeaveLoop()
 void StepEngine::RunSteps()
 {
     EnterLoop();
-    while (StepBeforeWait()) {
-        if (const int ms = WaitMilliseconds(); ms > 0)
-            host_.WaitOnUiThread(ms);
-        if (!StepAfterWait())
-            break;
+    try {
+        while (StepBeforeWait()) {
+            if (const int ms = WaitMilliseconds(); ms > 0)
+                host_.WaitOnUiThread(ms);
+            if (!StepAfterWait())
+                break;
+        }
+    } catch (...) {
+        // The error is reported by the caller; the grids and buttons come back.
+        LeaveLoop();
+        throw;
     }
     LeaveLoop();
 }

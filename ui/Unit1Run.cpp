@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QThread>
 
 Form1Run::Form1Run(TForm1& form)
@@ -69,8 +70,12 @@ void Form1Run::WaitOnUiThread(int milliseconds)
 void Form1Run::Wake()
 {
     // Called on the worker. A nudge to a window that is gone is dropped with it.
-    QMetaObject::invokeMethod(this, [this] { Control.RunPending(); }, Qt::QueuedConnection);
+    static const QMetaMethod slot =
+        staticMetaObject.method(staticMetaObject.indexOfSlot("RunPendingTask()"));
+    slot.invoke(this, Qt::QueuedConnection);
 }
+
+void Form1Run::RunPendingTask() { Control.RunPending(); }
 
 void TForm1::TBRunClick() { Run->Control.TBRunClick(); }
 void TForm1::TBTraceClick() { Run->Control.TBTraceClick(); }

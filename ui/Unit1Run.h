@@ -15,9 +15,12 @@ class TForm1;
 
 // The run of the main window: the step engine and run control over the
 // window's grids and controls. It is the engine's host and wakes the UI
-// thread for the worker's tasks; the tasks themselves stay in the Handoff,
-// so Qt's queue carries only the nudge.
+// thread for the worker's tasks. The tasks stay in the Handoff: Qt's queue
+// carries only a call of a slot by name, with nothing the worker wrote, so
+// every exchange between the threads goes through the Handoff's mutex.
 class Form1Run final : public QObject, public RunHost, public UiWaker {
+    Q_OBJECT
+
 public:
     explicit Form1Run(TForm1& form);
     // Lets the worker go and joins it before the window's parts go.
@@ -42,6 +45,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void RunPendingTask();
 
 private:
     QAction* Action(RunControlId id) const;

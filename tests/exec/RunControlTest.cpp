@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -151,7 +152,7 @@ TEST_F(RunControlTest, EnabledStatesInEveryStateOfARun)
     m.state.SpeedLevel = 0;
 
     control.TBRunClick();
-    PumpTasks(3);  // into the loop, one step shown
+    PumpTasks(3);  // into the loop, two steps shown
     ExpectState(RunState::Running);
     control.TBPauseClick();
     ExpectState(RunState::Pausing);
@@ -189,7 +190,7 @@ TEST_F(RunControlTest, EnabledStatesInEveryStateOfARun)
 TEST_F(RunControlTest, PauseAndStopEndANeverEndingRun)
 {
     control.TBRunClick();
-    PumpTasks(1 + 2 * 50);  // fifty steps
+    PumpTasks(1 + 50);  // fifty steps at least
     control.TBPauseClick();
     PumpToTheEnd();
     EXPECT_TRUE(m.state.Running);
@@ -211,18 +212,21 @@ struct SelfEndCase {
     const char* name;
     int start;
     const char* command;  // Q1 for "0"; Q2 has nothing
+    int speed;
     int tasksBeforeStop;  // the step that ends the run is the next task
     std::vector<MessageId> messages;
 };
 
 class StopAtTheEndTest : public RunControlTest, public testing::WithParamInterface<SelfEndCase> {};
 
-// The tasks of the worker: into the loop, then two per step; the half that
-// ends the loop closes it too.
+// The tasks of the worker: into the loop, then the first cell shown, then per
+// step the reading of the command with, at level 0, the next cell shown; the
+// task that ends the loop closes it too.
 TEST_P(StopAtTheEndTest, StopDuringTheLastStepGivesItsMessagesOnce)
 {
     const auto& c = GetParam();
     m.state.HeadCell = c.start;
+    m.state.SpeedLevel = c.speed;
     m.SetCommand(1, 1, c.command);
     m.SetCommand(2, 1, "");
     control.TBRunClick();
@@ -237,8 +241,8 @@ TEST_P(StopAtTheEndTest, StopDuringTheLastStepGivesItsMessagesOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     BothEndings, StopAtTheEndTest,
-    testing::Values(SelfEndCase{"NoCommand", 9, "1>2", 4, {MessageId::ProgramDone}},
-                    SelfEndCase{"TapeEnd", 0, "1<2", 3, {MessageId::TapeEnd, MessageId::ProgramDone}}),
+    testing::Values(SelfEndCase{"NoCommand", 9, "1>2", 0, 3, {MessageId::ProgramDone}},
+                    SelfEndCase{"TapeEnd", 0, "1<2", 1, 3, {MessageId::TapeEnd, MessageId::ProgramDone}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunControlTest, RunAfterPauseCarriesOutThePendingCommandAndReturnGoesBackToTheFirstStart)
@@ -274,9 +278,11 @@ TEST_F(RunControlTest, SpeedChangeAppliesFromTheNextWait)
     ASSERT_TRUE(WaitForSleeps(1));  // the worker is in its 200 ms wait
     control.MFastClick();
     EXPECT_EQ(m.host.checkedSpeed, 0);
-    PumpTasks(5);  // the rest of step 1, steps 2 and 3 without waits
+    PumpTasks(4);  // the rest of step 1, then steps without waits
+    ASSERT_TRUE(waker.TakeWake(5s));  // the worker waits for its next task
     control.MSeveralClick();
-    PumpTasks(1);  // step 4 is shown and waits 200 ms
+    control.RunPending();  // reads a command; the next step now has a wait
+    PumpTasks(1);          // shows the next step, which waits 200 ms
     ASSERT_TRUE(WaitForSleeps(2));
     control.TBPauseClick();
     PumpToTheEnd();
@@ -314,6 +320,33 @@ TEST_F(RunControlTest, ShutdownCutsTheLongestWaitShort)
     RecordProperty("shutdown_us", static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
     EXPECT_TRUE(m.state.Running);
     EXPECT_EQ(m.state.StepCount, 1);
+}
+
+// An error inside a worker's task reaches the UI thread's error handling;
+// the worker still gives the controls back and ends.
+TEST_F(RunControlTest, ErrorInAWorkerTaskStillClosesTheWorker)
+{
+    int moves = 0;
+    m.table.SetBeforeMove([&](int, int) {
+        if (++moves == 3)
+            throw std::runtime_error("check failed");
+    });
+    control.TBRunClick();
+    bool thrown = false;
+    for (int i = 0; i < 100 && control.WorkerActive(); ++i) {
+        ASSERT_TRUE(waker.TakeWake(5s));
+        try {
+            control.RunPending();
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(control.WorkerActive());
+    EXPECT_TRUE(m.host.Enabled(Id::TBRun));
+    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+    EXPECT_TRUE(m.table.Enabled());
+    EXPECT_TRUE(m.state.Running);  // suspended: Stop or Run go on from here
 }
 
 // Random clicks, as a user can make them (only on enabled controls), with

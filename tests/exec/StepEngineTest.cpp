@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using Id = RunControlId;
@@ -358,6 +360,24 @@ TEST_F(StepEngineTest, ColumnRemovedWhileSuspendedEndsTheRun)
     EXPECT_FALSE(m.state.Running);
     EXPECT_EQ(m.TapeText(9, 1), "1");
     EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+}  // namespace
+
+namespace {
+
+// An error inside a step (here from the table's check of the cell left)
+// still gives the grids and buttons back; the run stays open.
+TEST_F(StepEngineTest, ErrorInsideAStepLeavesTheLoop)
+{
+    m.SetCommand(1, 1, "1>1");
+    m.table.SetBeforeMove([](int, int) { throw std::runtime_error("check failed"); });
+    engine.BeginRun();
+    EXPECT_THROW(engine.RunSteps(), std::runtime_error);
+    EXPECT_TRUE(m.table.Enabled());
+    EXPECT_TRUE(m.tape.Enabled());
+    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+    EXPECT_TRUE(m.state.Running);
 }
 
 }  // namespace
