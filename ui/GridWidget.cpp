@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -468,6 +469,13 @@ void GridWidget::DrawCell(QPainter& p, int col, int row, const QRect& rect)
     }
 }
 
+void GridWidget::changeEvent(QEvent* e)
+{
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        viewport()->update();
+}
+
 void GridWidget::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
@@ -620,6 +628,16 @@ void GridWidget::mouseDoubleClickEvent(QMouseEvent* e)
     const QPoint cell = CellAt(e->position().toPoint());
     if (editing_ && cell.x() == Col() && cell.y() == Row())
         ShowEditor(false);
+}
+
+void GridWidget::wheelEvent(QWheelEvent* e)
+{
+    // A grid that scrolls only sideways, as the tape, scrolls sideways by the wheel.
+    if (verticalScrollBar()->maximum() == 0 && e->angleDelta().x() == 0) {
+        QCoreApplication::sendEvent(horizontalScrollBar(), e);
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
 }
 
 void GridWidget::contextMenuEvent(QContextMenuEvent* e)
