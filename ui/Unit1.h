@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
+class Form1Run;
 class GridWidget;
 class QAction;
 class QActionGroup;
@@ -112,6 +115,11 @@ public:
     QAction* N5 = nullptr;
     QAction* PasteC = nullptr;
     QAction* PasteR = nullptr;
+
+    // The run's engine, run control and worker (Unit1Run.cpp). Declared after
+    // the machine state, so it goes first when the window goes: the worker
+    // is joined before anything it could reach is destroyed.
+    std::unique_ptr<Form1Run> Run;
 
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;

@@ -1,5 +1,6 @@
 // The main window's construction: controls, menus, tool bar, layout, wiring.
 #include "Unit1.h"
+#include "Unit1Run.h"
 
 #include "GridWidget.h"
 #include "StatusPanel.h"
@@ -106,6 +107,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     State.SpeedLevel = 1;
     State.MainTape = BindTape(*SGLenta);
     NewMachine();
+    Run = std::make_unique<Form1Run>(*this);
 
     // No control has the focus at start, so neither marker button is enabled.
     client_->setFocus(Qt::OtherFocusReason);

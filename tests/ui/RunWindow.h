@@ -1,47 +1,24 @@
 #pragma once
 
-#include "GridWidget.h"
-#include "MessageBoxSink.h"
-#include "ProgramValues.h"
-#include "Tape.h"
-#include "Unit1.h"
+#include "UiTestSupport.h"
 #include "Unit1Run.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTest>
-#include <QToolButton>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The application object of a run test program, made on first use.
-inline QApplication& RunApp()
-{
-    static int argc = 1;
-    static char name[] = "run_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-class RecordingMessages : public MessageSink {
-public:
-    void Show(MessageId id, const std::string&) override { shown.push_back(id); }
-    std::vector<MessageId> shown;
-};
-
 // The main window as a user meets it, with its boxes recorded.
 struct RunWindow {
     RunWindow()
     {
-        RunApp();
+        App();
         SetMessages(&messages);
-        form = std::make_unique<TForm1>();
+        form.reset(StartUp());
         form->show();
-        (void)QTest::qWaitForWindowExposed(form.get());
+        (void)QTest::qWaitForWindowActive(form.get());
     }
     ~RunWindow()
     {
@@ -80,6 +57,6 @@ struct RunWindow {
         SetCommand(2, 1, "0<1");
     }
 
-    RecordingMessages messages;
+    RecordingSink messages;
     std::unique_ptr<TForm1> form;
 };

@@ -98,7 +98,7 @@ TEST(RunWindowTest, EnabledStatesOfEveryControlInEveryState)
     EXPECT_TRUE(w.Control().StopPending());
     ASSERT_TRUE(w.PumpToTheEnd());
     ExpectState(w, RunState::Finished);
-    EXPECT_EQ(w.messages.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 
     w.Click("TBReturn");
     ExpectState(w, RunState::Idle);
@@ -128,7 +128,7 @@ TEST(RunWindowTest, PauseAndStopANeverEndingRunWhileTheWindowHandlesInput)
     w.Click("TBPause");
     ASSERT_TRUE(w.PumpToTheEnd());
     EXPECT_TRUE(w.State().Running);
-    EXPECT_TRUE(w.messages.shown.empty());
+    EXPECT_TRUE(w.messages.Ids().empty());
 
     w.Click("TBRun");
     ASSERT_TRUE(w.PumpUntil([&] { return !w.form->SGProg->Enabled(); }));
@@ -136,7 +136,7 @@ TEST(RunWindowTest, PauseAndStopANeverEndingRunWhileTheWindowHandlesInput)
     w.Click("TBStop");  // a second Stop changes nothing
     ASSERT_TRUE(w.PumpToTheEnd());
     EXPECT_FALSE(w.State().Running);
-    EXPECT_EQ(w.messages.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
 TEST(RunWindowTest, StopDuringTheStepInWhichTheProgramEndsGivesItsMessagesOnce)
@@ -149,7 +149,7 @@ TEST(RunWindowTest, StopDuringTheStepInWhichTheProgramEndsGivesItsMessagesOnce)
     w.Click("TBStop");  // during the wait of the last step
     ASSERT_TRUE(w.PumpToTheEnd());
     EXPECT_FALSE(w.State().Running);
-    EXPECT_EQ(w.messages.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
 TEST(RunWindowTest, RunAfterPauseCarriesOutThePendingCommandAndReturnGoesBackToTheFirstStart)
@@ -235,7 +235,7 @@ TEST(RunWindowTest, ClosingTheWindowDuringARunEndsCleanly)
         const int steps = w.State().StepCount;
         QCoreApplication::processEvents();
         EXPECT_EQ(w.State().StepCount, steps);
-        EXPECT_TRUE(w.messages.shown.empty());
+        EXPECT_TRUE(w.messages.Ids().empty());
     }
 }
 
