@@ -29,13 +29,19 @@ void StatusPanel::changeEvent(QEvent* e)
 
 void StatusPanel::paintEvent(QPaintEvent* e)
 {
+    // The sunken frame and the text by hand: the style's frame drawing costs
+    // more than the rest, and a run writes the step count at every step.
     QPainter p(this);
+    const QRect r = rect();
     p.fillRect(e->rect(), palette().color(QPalette::Window));
-    p.end();
-    QFrame::paintEvent(e);
+    const QColor shadow = palette().color(QPalette::Mid);
+    const QColor light = palette().color(QPalette::Light);
+    p.fillRect(r.left(), r.top(), r.width(), 1, shadow);
+    p.fillRect(r.left(), r.top(), 1, r.height(), shadow);
+    p.fillRect(r.left(), r.bottom(), r.width(), 1, light);
+    p.fillRect(r.right(), r.top(), 1, r.height(), light);
     if (text_.isEmpty())
         return;
-    p.begin(this);
     p.setPen(palette().color(QPalette::WindowText));
     const QRect area = contentsRect().adjusted(2, 0, -1, 0);
     p.setClipRect(area);
