@@ -72,10 +72,11 @@ Figures Measure(TForm1& form, int states, int steps)
             ++s.StepCount;
             form.UpdateStatusBar();
             table.Repaint();
-            QCoreApplication::processEvents();
+            form.PaintNow();
         }
     };
     run(500);  // warm up: texts laid out, caches filled
+    QCoreApplication::processEvents();
     tapeCells = tableCells = 0;
     const auto start = std::chrono::steady_clock::now();
     run(steps);

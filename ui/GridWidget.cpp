@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -323,31 +325,39 @@ void GridWidget::RepaintRequested()
     }
 }
 
-void GridWidget::DrawCellText(QPainter& painter, const QRect& cell, const QString& text)
+void GridWidget::DrawCellPicture(QPainter& painter, const QRect& cell, const QColor& back, const QColor& ink,
+                                 const QString& text, bool raised)
 {
     if (painter.font() != cachedFont_) {
         cachedFont_ = painter.font();
-        textCache_.clear();
+        pictures_.clear();
     }
-    auto found = textCache_.find(text);
-    if (found == textCache_.end()) {
-        if (textCache_.size() > 4096)
-            textCache_.clear();
-        QStaticText laidOut(text);
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
-        laidOut.prepare(painter.transform(), painter.font());
-        found = textCache_.insert(text, laidOut);
+    const PictureKey key{text, back.rgb(), ink.rgb(), cell.width(), cell.height(), raised};
+    auto found = pictures_.constFind(key);
+    if (found == pictures_.constEnd()) {
+        if (pictures_.size() > 8192)
+            pictures_.clear();
+        const qreal ratio = devicePixelRatioF();
+        QPixmap picture(cell.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(back);
+        QPainter p(&picture);
+        const QRect r(QPoint(0, 0), cell.size());
+        if (raised) {
+            p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
+            p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
+            p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
+            p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
+        }
+        if (!text.isEmpty()) {
+            p.setFont(cachedFont_);
+            p.setPen(ink);
+            p.drawText(2, 2 + QFontMetrics(cachedFont_).ascent(), text);
+        }
+        p.end();
+        found = pictures_.insert(key, picture);
     }
-    const QPoint at = cell.topLeft() + QPoint(2, 2);
-    // Clipping costs more than the text itself; only a text too long needs it.
-    const QSizeF size = found->size();
-    const bool fits = at.x() + size.width() <= cell.right() + 1 && at.y() + size.height() <= cell.bottom() + 1;
-    if (!fits)
-        painter.setClipRect(cell);
-    painter.drawStaticText(at, *found);
-    if (!fits)
-        painter.setClipping(false);
+    painter.drawPixmap(cell.topLeft(), *found);
 }
 
 void GridWidget::EnabledChanged()
@@ -441,19 +451,8 @@ void GridWidget::DrawCell(QPainter& p, int col, int row, const QRect& rect)
     // The current cell is highlighted while the grid has no focus; with the
     // focus it gets the focus frame instead.
     const bool highlight = current && !focusWithin_;
-    p.fillRect(rect, fixed ? kFixedFace : highlight ? kHighlight : kWindow);
-    if (fixed) {
-        // The raised edge, as fills: no pen changes.
-        p.fillRect(rect.left(), rect.top(), rect.width(), 1, kFixedLight);
-        p.fillRect(rect.left(), rect.top(), 1, rect.height(), kFixedLight);
-        p.fillRect(rect.left(), rect.bottom(), rect.width(), 1, kFixedShadow);
-        p.fillRect(rect.right(), rect.top(), 1, rect.height(), kFixedShadow);
-    }
-    const std::string& text = Cell(col, row);
-    if (!text.empty()) {
-        p.setPen(highlight ? kHighlightText : textColor_);
-        DrawCellText(p, rect, FromCp1251(text));
-    }
+    DrawCellPicture(p, rect, fixed ? kFixedFace : highlight ? kHighlight : kWindow,
+                    highlight ? kHighlightText : textColor_, FromCp1251(Cell(col, row)), fixed);
     if (cellState_)
         drawnState_.insert(Key(col, row), cellState_(col, row));
     if (drawCell_) {
@@ -468,6 +467,13 @@ void GridWidget::DrawCell(QPainter& p, int col, int row, const QRect& rect)
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
     }
+}
+
+void GridWidget::changeEvent(QEvent* e)
+{
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        viewport()->update();
 }
 
 void GridWidget::resizeEvent(QResizeEvent* e)
@@ -622,6 +628,16 @@ void GridWidget::mouseDoubleClickEvent(QMouseEvent* e)
     const QPoint cell = CellAt(e->position().toPoint());
     if (editing_ && cell.x() == Col() && cell.y() == Row())
         ShowEditor(false);
+}
+
+void GridWidget::wheelEvent(QWheelEvent* e)
+{
+    // A grid that scrolls only sideways, as the tape, scrolls sideways by the wheel.
+    if (verticalScrollBar()->maximum() == 0 && e->angleDelta().x() == 0) {
+        QCoreApplication::sendEvent(horizontalScrollBar(), e);
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
 }
 
 void GridWidget::contextMenuEvent(QContextMenuEvent* e)

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QStaticText>
+#include <QPixmap>
 
 #include <cstdint>
 #include <functional>
@@ -72,10 +72,12 @@ public:
     void ShowEditor(bool selectAll = false);
     void HideEditor();
 
-    // Draws a one-line text 2 pixels right of and below the cell's top-left
-    // corner, clipped to the cell, in the painter's font and pen; the glyphs
-    // of each text are laid out once and kept.
-    void DrawCellText(QPainter& painter, const QRect& cell, const QString& text);
+    // Draws a cell: filled with back, raised like a header if asked, and a
+    // one-line text in ink and the painter's font, 2 pixels right of and
+    // below its top-left corner, clipped to it. Each distinct picture is
+    // drawn once and kept, so painting a cell again is one copy.
+    void DrawCellPicture(QPainter& painter, const QRect& cell, const QColor& back, const QColor& ink,
+                         const QString& text, bool raised = false);
 
     // The grid or its editor holds the focus of the window.
     bool FocusWithin() const { return focusWithin_; }
@@ -94,11 +96,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     QSize viewportSizeHint() const override;
@@ -149,7 +153,21 @@ private:
     CellStateHook cellState_;
     // The state number each cell had when it was last drawn.
     QHash<int64_t, int> drawnState_;
-    // Laid-out texts, by font and text; cleared when it grows large.
-    QHash<QString, QStaticText> textCache_;
+    // The pictures of cells drawn so far, for the font below; cleared when
+    // it grows large.
+    struct PictureKey {
+        QString text;
+        QRgb back;
+        QRgb ink;
+        int width;
+        int height;
+        bool raised;
+        bool operator==(const PictureKey&) const = default;
+        friend size_t qHash(const PictureKey& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.back, k.ink, k.width, k.height, k.raised);
+        }
+    };
+    QHash<PictureKey, QPixmap> pictures_;
     QFont cachedFont_;
 };

@@ -45,6 +45,9 @@ public:
     void NewMachine();
     void UpdateStatusBar();
     void ScrollTapeToHead();
+    // Paints now what has changed since the last painting, and nothing else:
+    // how a run shows each step without waiting for the event loop.
+    void PaintNow();
 
     // Status panels 0 to 3.
     void SetStatusPanel(int index, const QString& text);

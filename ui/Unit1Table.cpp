@@ -27,9 +27,7 @@ void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& re
     if (!look)
         return;
     // Covers the selection highlight too: a command always shows in its colour.
-    painter.fillRect(rect, QColor(look->R, look->G, look->B));
-    painter.setPen(Qt::black);
-    SGProg->DrawCellText(painter, rect, FromCp1251(look->Text));
+    SGProg->DrawCellPicture(painter, rect, QColor(look->R, look->G, look->B), Qt::black, FromCp1251(look->Text));
 }
 
 int TForm1::SGProgCellState(int col, int row) const

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace {
 
@@ -83,6 +84,20 @@ TEST_F(Grid, ADisabledGridTakesNoFocus)
     grid->SetEnabled(true);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
     EXPECT_EQ(entered, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Grid, TheWheelScrollsASidewaysGridSideways)
+{
+    const QPointF at = grid->CellRect(2, 1).center();
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    EXPECT_GT(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->Col(), 0);  // scrolling is no selection
 }
 
 }  // namespace

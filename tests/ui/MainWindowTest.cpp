@@ -1,7 +1,9 @@
 #include "StatusPanel.h"
 #include "UiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
@@ -226,6 +228,41 @@ TEST_F(MarkerButtons, AMessageBoxTakesNoFocusFromTheGrid)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_TRUE(Action("TBSetPause")->isEnabled());
+}
+
+using Boxes = MainWindow;
+
+TEST_F(Boxes, AMessageIsAModalBoxWithoutOwnerAndOneOkButton)
+{
+    SetMessages(nullptr);  // the real boxes
+    struct Seen {
+        bool box = false;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool parentless = false;
+        Qt::WindowModality modality = Qt::NonModal;
+        QList<QAbstractButton*> buttons;
+        QMessageBox::StandardButtons standard;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = {true, box->windowTitle(), box->text(), box->icon(), box->parent() == nullptr, box->windowModality(),
+                box->buttons(), box->standardButtons()};
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    ClickCell(Tape(), 12, 1);
+    QTest::keyClick(Tape(), Qt::Key_A);
+    ASSERT_TRUE(seen.box);
+    EXPECT_EQ(seen.title, QStringLiteral("Машина тьюринга"));
+    EXPECT_EQ(seen.text, QStringLiteral("Символ 'a' отсутствует во внешнем алфавите!"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_TRUE(seen.parentless);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    EXPECT_EQ(seen.buttons.size(), 1);
+    EXPECT_EQ(seen.standard, QMessageBox::Ok);
+    EXPECT_EQ(Tape()->Cell(12, 1), "");
 }
 
 using Errors = MainWindow;
