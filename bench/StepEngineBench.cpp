@@ -39,7 +39,7 @@ private:
     NullSink sink_;
 };
 
-double StepsPerSecond(bool statusTexts, long steps)
+double StepsPerSecond(bool statusTexts, long steps, bool withMark = false)
 {
     MemoryGrid tape(kTapeLength, 2, 0, 1);
     MemoryGrid table(5, kTableRows, 1, 1);
@@ -52,6 +52,8 @@ double StepsPerSecond(bool statusTexts, long steps)
     table.SetCell(2, 2, "0>2");
     table.SetCell(3, 1, "1<1");
     table.SetCell(3, 2, "0<1");
+    if (withMark)
+        state.Marks.Toggle(4, 1);  // Q3, never reached: every step scans the slots
     QuietHost host(statusTexts ? &state : nullptr);
     StepEngine engine(state, table, host);
 
@@ -76,8 +78,10 @@ int main()
     constexpr long kSteps = 20'000'000;
     const double quiet = StepsPerSecond(false, kSteps);
     const double withStatus = StepsPerSecond(true, kSteps / 4);
+    const double withMark = StepsPerSecond(false, kSteps / 4, true);
     std::printf("step engine over MemoryGrid, host shows nothing:       %12.0f steps/s (target >= 10,000,000)\n",
                 quiet);
     std::printf("the same, status panel texts built at every step:     %12.0f steps/s\n", withStatus);
+    std::printf("the same, with a stop mark set (slots scanned):       %12.0f steps/s\n", withMark);
     return 0;
 }

@@ -55,7 +55,8 @@ void RunControl::StartWorker()
     JoinWorker();
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, WorkerStackSize());
+    // Where even this size is refused the thread gets the system's default.
+    (void)pthread_attr_setstacksize(&attr, WorkerStackSize());
     const int error = pthread_create(&thread_, &attr, &RunControl::WorkerMain, this);
     pthread_attr_destroy(&attr);
     if (error == 0) {

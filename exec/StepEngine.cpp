@@ -26,6 +26,17 @@ int32_t SymbolRowOf(const std::string& text)
     return 0;
 }
 
+// Whether any slot holds the cell. A scan without early exits lets the
+// compiler test several slots at once. A free slot (column -1) never matches
+// a table cell.
+bool IsStopMark(const StopMarks& marks, int32_t col, int32_t row)
+{
+    int32_t hit = 0;
+    for (size_t k = 0; k < marks.Cols.size(); ++k)
+        hit |= static_cast<int32_t>(marks.Cols[k] == col) & static_cast<int32_t>(marks.Rows[k] == row);
+    return hit != 0;
+}
+
 }  // namespace
 
 StepEngine::StepEngine(MachineState& state, Grid& table, RunHost& host)
@@ -132,7 +143,7 @@ bool StepEngine::StepAfterWait()
     }
     if (state_.BreakRequested.load())
         return false;
-    if (marksInUse_ && state_.Marks.Find(state_.StateColumn, state_.SymbolRow) >= 0)
+    if (marksInUse_ && IsStopMark(state_.Marks, state_.StateColumn, state_.SymbolRow))
         return false;
     return true;
 }

@@ -55,8 +55,9 @@ private:
     char pendingSymbol_ = ' ';
     bool savedSetStart_ = false;
     bool savedSetPause_ = false;
-    // Whether any stop mark was set when the loop began. No mark can be added
-    // while the loop runs (the table and the stop-mark button are locked), so
-    // a loop that began without marks skips the scan of the 100 slots.
+    // Whether any stop mark was set when the loop began. No mark can be set
+    // while the loop runs (the table and its stop-mark button are locked;
+    // marks are only ever freed then), so a loop that began without marks
+    // skips the scan of the 100 slots at every step.
     bool marksInUse_ = true;
 };

@@ -240,3 +240,23 @@ TEST(RunWindowTest, ClosingTheWindowDuringARunEndsCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+// The table keeps no stop-mark command while steps run, also when it is
+// clicked during the run.
+TEST(RunWindowTest, StopMarkButtonStaysOffWhileStepsRun)
+{
+    RunWindow w;
+    w.NeverEnding();
+    w.Item("MSeveral")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return !w.form->SGProg->Enabled(); }));
+    w.form->MemoDano->setFocus();
+    QTest::mouseClick(w.form->SGProg->viewport(), Qt::LeftButton, {}, w.form->SGProg->CellRect(1, 1).center());
+    EXPECT_FALSE(w.Item("TBSetPause")->isEnabled());
+    w.Click("TBStop");
+    ASSERT_TRUE(w.PumpToTheEnd());
+}
+
+}  // namespace
