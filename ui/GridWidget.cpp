@@ -181,6 +181,7 @@ void GridWidget::UpdateScrollBars()
     // The bars may have clamped their values without a signal when unchanged.
     leftCol_ = FixedCols() + h->value();
     topRow_ = FixedRows() + v->value();
+    SyncScroll();
 }
 
 void GridWidget::SetLeftTop(int leftCol, int topRow)
@@ -216,8 +217,8 @@ void GridWidget::scrollContentsBy(int, int)
 
 void GridWidget::ScrollToCurrent()
 {
-    int left = leftCol_;
-    int top = topRow_;
+    int left = scrollPending_ ? targetLeft_ : leftCol_;
+    int top = scrollPending_ ? targetTop_ : topRow_;
     const int cols = FullyVisibleCols();
     const int rows = FullyVisibleRows();
     if (Col() < left)
@@ -228,7 +229,26 @@ void GridWidget::ScrollToCurrent()
         top = Row();
     else if (Row() >= top + rows)
         top = Row() - rows + 1;
-    SetLeftTop(left, top);
+    if (!scrollPending_ && left == leftCol_ && top == topRow_)
+        return;
+    // The program moves the current cell in runs (the tape's three moves to
+    // the carriage at every step): the position is worked out move by move,
+    // but the view follows once, at the repaint that ends the run or when the
+    // event loop comes round, whichever is first.
+    targetLeft_ = left;
+    targetTop_ = top;
+    if (!scrollPending_) {
+        scrollPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { SyncScroll(); }, Qt::QueuedConnection);
+    }
+}
+
+void GridWidget::SyncScroll()
+{
+    if (!scrollPending_)
+        return;
+    scrollPending_ = false;
+    SetLeftTop(targetLeft_, targetTop_);
 }
 
 QRect GridWidget::CellRect(int col, int row) const
@@ -302,6 +322,7 @@ void GridWidget::CurrentChanged(int oldCol, int oldRow)
 
 void GridWidget::RepaintRequested()
 {
+    SyncScroll();
     if (!cellState_) {
         viewport()->update();
         return;
@@ -573,6 +594,7 @@ void GridWidget::MoveByTab(bool forward)
     }
     if (col != Col() || row != Row())
         Select(col, row);
+    SyncScroll();
 }
 
 void GridWidget::keyPressEvent(QKeyEvent* e)
@@ -582,8 +604,10 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
         return;
     if (keyDown_)
         keyDown_(e->key(), e->modifiers());
-    if (MoveByKey(e->key(), e->modifiers()))
+    if (MoveByKey(e->key(), e->modifiers())) {
+        SyncScroll();
         return;
+    }
     if (editing_ && e->key() == Qt::Key_F2) {
         ShowEditor(false);
         return;
@@ -617,6 +641,7 @@ void GridWidget::mousePressEvent(QMouseEvent* e)
     const bool wasCurrent = cell.x() == Col() && cell.y() == Row();
     // Also a click on the current cell goes through the before-move hook.
     Select(cell.x(), cell.y());
+    SyncScroll();
     if (wasCurrent && editing_ && Col() == cell.x() && Row() == cell.y())
         ShowEditor(false);
 }
@@ -723,6 +748,7 @@ void GridWidget::HideEditor()
 
 void GridWidget::PlaceEditor()
 {
+    SyncScroll();
     const QRect rect = CellRect(Col(), Row());
     if (rect.isEmpty()) {
         editor_->move(-editor_->width() - 10, 0);

@@ -59,9 +59,10 @@ public:
     void SetEnter(FocusHook hook) { enter_ = std::move(hook); }
     void SetExit(FocusHook hook) { exit_ = std::move(hook); }
 
-    // The first normal column and row shown.
-    int LeftCol() const { return leftCol_; }
-    int TopRow() const { return topRow_; }
+    // The first normal column and row shown, or about to be shown once the
+    // view follows the latest moves of the current cell.
+    int LeftCol() const { return scrollPending_ ? targetLeft_ : leftCol_; }
+    int TopRow() const { return scrollPending_ ? targetTop_ : topRow_; }
     // The cell's rectangle in the viewport; empty when it is not shown.
     QRect CellRect(int col, int row) const;
     // The cell under a viewport point, or (-1, -1).
@@ -119,6 +120,8 @@ private:
     void UpdateScrollBars();
     void SetLeftTop(int leftCol, int topRow);
     void ScrollToCurrent();
+    // Brings the view to the position the moves so far asked for.
+    void SyncScroll();
     void UpdateCell(int col, int row);
     void DrawCell(QPainter& p, int col, int row, const QRect& rect);
     // Moves by a key; true when the key was a move key.
@@ -135,6 +138,10 @@ private:
     int lineWidth_ = 1;
     int leftCol_;
     int topRow_;
+    // Where the moves of the current run have taken the view, not yet shown.
+    bool scrollPending_ = false;
+    int targetLeft_ = 0;
+    int targetTop_ = 0;
     bool editing_ = false;
     bool tabs_ = false;
     bool focusWithin_ = false;
