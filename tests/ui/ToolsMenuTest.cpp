@@ -77,8 +77,7 @@ TEST_F(ToolsMenuTest, HelpOpensWithARunOpen)
 {
     Table()->SetCell(2, 1, "0>1");  // Q1 on "0": go right for ever
     Click(form->TBTrace);
-    if (!form->State.Running)
-        GTEST_SKIP() << "single steps are not built yet";
+    ASSERT_TRUE(form->State.Running);
     ChooseFromHelpMenu(form->N7);
     ASSERT_NE(TheHelpWindow(), nullptr);
     EXPECT_TRUE(TheHelpWindow()->isVisible());
