@@ -1,4 +1,4 @@
-#include "ToolsApp.h"
+#include "UiTestSupport.h"
 #include "Unit3.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ protected:
         return count;
     }
 
-    QApplication& app = ToolsApp();
+    QApplication& app = App();
     QMainWindow main;
 };
 

@@ -1,11 +1,7 @@
 // The file commands through the real main window: tool bar and menu, the two
 // dialogs answered by typing a name, files on disk read back.
-#include "Application.h"
-#include "GridWidget.h"
-#include "MessageBoxSink.h"
-#include "RecordingSink.h"
 #include "TextCodec.h"
-#include "Unit1.h"
+#include "UiTestSupport.h"
 #include "Unit2.h"
 
 #include <QAction>
@@ -30,16 +26,6 @@
 #include <memory>
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ui_files_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may be gone by the time statics die.
-    static auto* app = new TuringApplication(argc, argv);
-    return *app;
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -73,24 +59,16 @@ class FileCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
-        SetMessages(&sink);
-        form.reset(StartUp());
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(StartProgram(form, sink));
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override
-    {
-        form.reset();
-        SetMessages(nullptr);
-    }
+    void TearDown() override { EndProgram(form); }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
     QString Caption() const { return form->windowTitle(); }
     QString FileName() const { return QString::fromStdString(form->State.FileName); }
 
-    void Click(QAction* action) { QTest::mouseClick(form->ButtonOf(action), Qt::LeftButton); }
+    void Click(QAction* action) { ClickButton(form->ButtonOf(action)); }
 
     // Runs a command that may open a dialog. When the dialog shows, the name
     // is typed into its name box and confirmed with Enter (or Escape when the
@@ -134,21 +112,14 @@ protected:
     }
     bool Open(const QString& typed) { return WithDialog(form->OpenDialog1, typed, [&] { Click(form->TBOpen); }); }
 
-    void TypeOnTape(int cell, char symbol)
-    {
-        const QRect rect = form->SGLenta->CellRect(cell, 1);
-        ASSERT_FALSE(rect.isEmpty()) << cell;
-        QTest::mouseClick(form->SGLenta->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::keyClick(form->SGLenta, symbol);
-    }
+    void TypeOnTape(int cell, char symbol) { ::TypeOnTape(form->SGLenta, cell, symbol); }
 
+    // Each key goes where the focus is when it is pressed: the first opens the editor.
     void TypeCommand(int col, int row, const QString& text)
     {
-        const QRect rect = form->SGProg->CellRect(col, row);
-        ASSERT_FALSE(rect.isEmpty()) << col << "," << row;
-        QTest::mouseClick(form->SGProg->viewport(), Qt::LeftButton, {}, rect.center());
+        ClickCell(form->SGProg, col, row);
         for (QChar ch : text)
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            Type(QApplication::focusWidget(), QString(ch));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 

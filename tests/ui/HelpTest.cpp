@@ -1,5 +1,5 @@
 #include "HelpWindow.h"
-#include "ToolsApp.h"
+#include "UiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +18,7 @@ namespace {
 
 class HelpTest : public testing::Test {
 protected:
-    void SetUp() override { ToolsApp(); }
+    void SetUp() override { App(); }
     void TearDown() override { QFile::remove(Beside()); }
     static QString Beside() { return QDir(QCoreApplication::applicationDirPath()).filePath("Vexmor01.hlp"); }
 };

@@ -12,23 +12,12 @@
 
 // The main window as a user meets it, with its boxes recorded.
 struct RunWindow {
-    RunWindow()
-    {
-        App();
-        SetMessages(&messages);
-        form.reset(StartUp());
-        form->show();
-        (void)QTest::qWaitForWindowActive(form.get());
-    }
-    ~RunWindow()
-    {
-        form.reset();
-        SetMessages(nullptr);
-    }
+    RunWindow() { (void)StartProgram(form, messages); }
+    ~RunWindow() { EndProgram(form); }
 
     QToolButton* Button(const char* name) const { return form->findChild<QToolButton*>(QString::fromLatin1(name)); }
     QAction* Item(const char* name) const { return form->findChild<QAction*>(QString::fromLatin1(name)); }
-    void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    void Click(const char* name) const { ClickButton(Button(name)); }
     RunControl& Control() const { return form->Run->Control; }
     MachineState& State() const { return form->State; }
 

@@ -70,7 +70,7 @@ TEST(RunWindowTest, EnabledStatesOfEveryControlInEveryState)
     w.NeverEnding();
     ExpectState(w, RunState::Idle);
 
-    QTest::mouseClick(w.Button("TBRun"), Qt::LeftButton);
+    w.Click("TBRun");
     ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 3; }));
     ExpectState(w, RunState::Running);
     w.Click("TBPause");
@@ -253,7 +253,7 @@ TEST(RunWindowTest, StopMarkButtonStaysOffWhileStepsRun)
     w.Click("TBRun");
     ASSERT_TRUE(w.PumpUntil([&] { return !w.form->SGProg->Enabled(); }));
     w.form->MemoDano->setFocus();
-    QTest::mouseClick(w.form->SGProg->viewport(), Qt::LeftButton, {}, w.form->SGProg->CellRect(1, 1).center());
+    ClickCell(w.form->SGProg, 1, 1);
     EXPECT_FALSE(w.Item("TBSetPause")->isEnabled());
     w.Click("TBStop");
     ASSERT_TRUE(w.PumpToTheEnd());

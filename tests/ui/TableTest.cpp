@@ -59,7 +59,7 @@ TEST_F(Editing, EnterReportsAnUndefinedStateAndFreesTheMark)
     TypeInto(1, 1, "0>4");
     QTest::keyClick(KeyTarget(), Qt::Key_Return);
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
-    EXPECT_EQ(sink.shown[0].second, "Заданное внутренее состояние НЕопределено");
+    EXPECT_EQ(sink.shown[0].Text, "Заданное внутренее состояние НЕопределено");
     EXPECT_EQ(Table()->Cell(1, 1), "");
     EXPECT_EQ(form->State.Marks.Find(1, 1), -1);
 }
@@ -132,7 +132,7 @@ TEST_F(Editing, CharactersAMachineFileCannotHoldAreRefused)
     TypeInto(1, 1, "0");
     Type(Table()->Editor(), QStringLiteral("中>1"));
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::CharacterNotEncodable});
-    EXPECT_NE(sink.shown[0].second.find("中"), std::string::npos);
+    EXPECT_NE(sink.shown[0].Text.find("中"), std::string::npos);
     EXPECT_EQ(Table()->Cell(1, 1), "0>1");
     EXPECT_EQ(Table()->Editor()->text(), QStringLiteral("0>1"));
 }

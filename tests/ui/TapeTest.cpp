@@ -94,8 +94,8 @@ TEST_F(Typing, CharactersOutsideTheAlphabetAreReported)
         sink.shown.clear();
         TypeAt(4, typed);
         ASSERT_EQ(sink.shown.size(), 1u);
-        EXPECT_EQ(sink.shown[0].first, MessageId::SymbolNotInAlphabet);
-        EXPECT_EQ(sink.shown[0].second, "Символ '" + shown + "' отсутствует во внешнем алфавите!");
+        EXPECT_EQ(sink.shown[0].Id, MessageId::SymbolNotInAlphabet);
+        EXPECT_EQ(sink.shown[0].Text, "Символ '" + shown + "' отсутствует во внешнем алфавите!");
         EXPECT_EQ(Tape()->Cell(4, 1), "1");
         ExpectExtent(4, 4);
     }

@@ -131,8 +131,8 @@ TEST_F(MemoryWindowTest, ForeignCharacterAndBlankInTheWindow)
     EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
 
     // A character Windows-1251 cannot hold is refused the same way, shown as typed.
-    TypeText(MemoryGridOf(), QString::fromUtf8("€"));  // in Windows-1251, but no symbol
-    TypeText(MemoryGridOf(), QString::fromUtf8("漢"));  // not in Windows-1251
+    Type(MemoryGridOf(), QString::fromUtf8("€"));  // in Windows-1251, but no symbol
+    Type(MemoryGridOf(), QString::fromUtf8("漢"));  // not in Windows-1251
     ASSERT_EQ(sink.shown.size(), 3u);
     EXPECT_EQ(sink.shown[1].Text, "Символ '€' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");
     EXPECT_EQ(sink.shown[2].Text, "Символ '漢' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");

@@ -40,7 +40,7 @@ protected:
     {
         Form4->Edit1->selectAll();
         QTest::keyClick(Form4->Edit1, Qt::Key_Backspace);
-        TypeText(Form4->Edit1, text);
+        Type(Form4->Edit1, text);
     }
     // A click on the box's indicator, as the user toggles it.
     static void Toggle(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }

@@ -4,8 +4,10 @@
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "RecordingSink.h"
 #include "Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -15,39 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
-
-// Every message box the windows would show, in order, instead of showing it.
-struct RecordingSink : MessageSink {
-    std::vector<std::pair<MessageId, std::string>> shown;
-    void Show(MessageId id, const std::string& text) override { shown.emplace_back(id, text); }
-    std::vector<MessageId> Ids() const
-    {
-        std::vector<MessageId> ids;
-        for (const auto& m : shown)
-            ids.push_back(m.first);
-        return ids;
-    }
-};
-
-// Types a text key by key, as the keyboard would; characters beyond ASCII
-// come as keys that carry only their text.
-inline void Type(QWidget* widget, const QString& text)
-{
-    for (QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(widget, ch.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 // The one application object of a test program, kept to the end.
 inline QApplication& App()
@@ -60,23 +33,83 @@ inline QApplication& App()
     return *app;
 }
 
+// The program as the user starts it: the main window made and shown, its
+// messages going to the sink. True once the window is active.
+inline bool StartProgram(std::unique_ptr<TForm1>& form, MessageSink& sink)
+{
+    App();
+    SetMessages(&sink);
+    form.reset(StartUp());
+    form->show();
+    return QTest::qWaitForWindowActive(form.get());
+}
+
+// Closes the main window; messages and errors go back to the real boxes.
+inline void EndProgram(std::unique_ptr<TForm1>& form)
+{
+    form.reset();
+    SetMessages(nullptr);
+    SetErrorBox(nullptr);
+}
+
+// The input helpers: clicks and keys as the user gives them.
+
+inline void ClickCell(GridWidget* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QRect rect = grid->CellRect(col, row);
+    ASSERT_FALSE(rect.isEmpty()) << "cell " << col << "," << row << " not shown";
+    QTest::mouseClick(grid->viewport(), button, {}, rect.center());
+}
+
+// Scrolls the tape with the arrow keys until the cell is shown, then clicks it.
+inline void ClickTapeCell(GridWidget* tape, int col)
+{
+    for (int guard = 0; tape->CellRect(col, 1).isEmpty() && guard < 1000; ++guard)
+        QTest::keyClick(tape, col < tape->LeftCol() ? Qt::Key_Left : Qt::Key_Right);
+    ClickCell(tape, col, 1);
+}
+
+// Types a text key by key, as the keyboard gives it: ASCII with its key code,
+// other characters as keys that carry only their text.
+inline void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(widget, ch.toLatin1());
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+inline void TypeOnTape(GridWidget* tape, int col, char ch)
+{
+    ClickTapeCell(tape, col);
+    Type(tape, QString(QChar(ch)));
+}
+
+inline void ClickButton(QToolButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The offscreen platform leaves a closed menu the active window, where a
+// desktop gives the activation back to the window below.
+inline void ReactivateWindowOf(QWidget* w)
+{
+    if (QApplication::activeWindow() != w->window()) {
+        QApplication::setActiveWindow(w->window());
+        (void)QTest::qWaitForWindowActive(w->window());
+    }
+}
+
 // The program as it starts: the main window shown and active, messages recorded.
 class MainWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        App();
-        SetMessages(&sink);
-        form.reset(StartUp());
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetMessages(nullptr);
-        SetErrorBox(nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(StartProgram(form, sink)); }
+    void TearDown() override { EndProgram(form); }
 
     template <class T>
     T* Find(const char* name) const
@@ -90,32 +123,56 @@ protected:
     QAction* Action(const char* name) const { return Find<QAction>(name); }
     QToolButton* Button(const char* name) const { return Find<QToolButton>(name); }
 
-    static void ClickCell(GridWidget* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton)
+    void ClickButton(const char* name) const { ::ClickButton(Button(name)); }
+    // Clicks the tool bar button of the command, which must be enabled.
+    void Click(QAction* action) const
     {
-        const QRect rect = grid->CellRect(col, row);
-        ASSERT_FALSE(rect.isEmpty()) << "cell " << col << "," << row << " not shown";
-        QTest::mouseClick(grid->viewport(), button, {}, rect.center());
+        QToolButton* button = form->ButtonOf(action);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << action->objectName().toStdString();
+        ::ClickButton(button);
     }
-    void ClickButton(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
 
     // Opens the table's context menu with a right click at the cell and
-    // hands the open menu to inspect, then closes it.
+    // hands the menu to inspect, then closes it if it is still open.
     void WithContextMenu(int col, int row, const std::function<void(QMenu*)>& inspect)
+    {
+        EXPECT_TRUE(OpenTableMenu(col, row, inspect));
+    }
+    // Right-clicks the table's cell and clicks the item in the menu that opens.
+    void ChooseFromTableMenu(int col, int row, QAction* item)
+    {
+        bool chosen = false;
+        OpenTableMenu(col, row, [&](QMenu* menu) {
+            if (menu->isVisible() && item->isVisible() && item->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                chosen = true;
+            }
+        });
+        EXPECT_TRUE(chosen) << item->objectName().toStdString();
+        ReactivateWindowOf(Table());
+    }
+
+private:
+    // The menu shows in a loop of its own: act runs in it. True if it opened.
+    bool OpenTableMenu(int col, int row, const std::function<void(QMenu*)>& act) const
     {
         QMenu* menu = Find<QMenu>("PopupMenu1");
         bool opened = false;
         QTimer::singleShot(0, menu, [&] {
             opened = menu->isVisible();
-            inspect(menu);
-            menu->close();
+            act(menu);
+            if (menu->isVisible())
+                menu->close();
         });
         GridWidget* grid = Table();
         const QPoint pos = grid->CellRect(col, row).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, grid->viewport()->mapToGlobal(pos));
         QApplication::sendEvent(grid->viewport(), &event);
-        EXPECT_TRUE(opened);
+        return opened;
     }
 
+protected:
     RecordingSink sink;
     std::unique_ptr<TForm1> form;
 };
