@@ -2,6 +2,7 @@
 // tape and a full buffer, headless: the record is built from core's grids and
 // written (save), or read and applied to the grids (load). Milliseconds per
 // operation, the best of several runs.
+#include "BenchTiming.h"
 #include "MachineFile.h"
 #include "MachineFileBridge.h"
 #include "MachineState.h"
@@ -21,18 +22,6 @@ public:
     void Show(MessageId, const std::string&) override { ++shown; }
     int shown = 0;
 };
-
-double BestMs(int runs, const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
 
 struct Machine {
     MemoryGrid tape{1, 2, 0, 1};

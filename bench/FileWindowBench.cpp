@@ -2,6 +2,7 @@
 // 1,000 and 10,000 states with a full tape and a full buffer. Milliseconds
 // per operation, the best of several runs; "load + paint" adds the events
 // that follow, the repaint of the window among them.
+#include "BenchTiming.h"
 #include "Application.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
@@ -33,18 +34,6 @@ public:
     }
     int shown = 0;
 };
-
-double BestMs(int runs, const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
 
 void Measure(TForm1& form, const QString& path, int states)
 {
