@@ -54,7 +54,7 @@ void Fill(Machine& m, int states)
         m.table.SetCell(col, 2, col % 2 ? " <" + std::to_string((col * 7) % states) : "0!0");
     }
     for (int k = 0; k < kStopMarkSlots; ++k)
-        m.state.Marks.Toggle(k + 1, 1 + k % 2);
+        m.state.StopMarks.Toggle(k + 1, 1 + k % 2);
 }
 
 void Measure(int states)

@@ -53,7 +53,7 @@ double StepsPerSecond(bool statusTexts, long steps, bool withMark = false)
     table.SetCell(3, 1, "1<1");
     table.SetCell(3, 2, "0<1");
     if (withMark)
-        state.Marks.Toggle(4, 1);  // Q3, never reached: every step scans the slots
+        state.StopMarks.Toggle(4, 1);  // Q3, never reached: every step scans the slots
     QuietHost host(statusTexts ? &state : nullptr);
     StepEngine engine(state, table, host);
 

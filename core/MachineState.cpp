@@ -45,7 +45,7 @@ int StopMarks::UsedCount() const
 
 void NewMachine(MachineState& state, Grid& tape, Grid& table)
 {
-    state.Marks.FreeAll();
+    state.StopMarks.FreeAll();
     state.FileName = kNoFileName;
     state.SymbolRow = state.StateColumn = state.NextStateColumn = -1;
     state.HeadCell = kStartHeadCell;

@@ -39,7 +39,7 @@ struct MachineState {
     int32_t SymbolRow = 0;
     int32_t NextStateColumn = 0;
     std::atomic<int32_t> SpeedLevel{1};  // written on the UI thread, read by the run worker
-    StopMarks Marks;
+    ::StopMarks StopMarks;
     bool Running = false;
     std::atomic<bool> BreakRequested{false};
     int32_t StepCount = 0;

@@ -78,7 +78,7 @@ void StepEngine::EnterLoop()
     host_.SetEnabled(RunControlId::TBSetPause, false);
     table_.SetEnabled(false);
     state_.MainTape.Grid->SetEnabled(false);
-    marksInUse_ = state_.Marks.UsedCount() > 0;
+    marksInUse_ = state_.StopMarks.UsedCount() > 0;
 }
 
 bool StepEngine::StepBeforeWait()
@@ -143,7 +143,7 @@ bool StepEngine::StepAfterWait()
     }
     if (state_.BreakRequested.load())
         return false;
-    if (marksInUse_ && IsStopMark(state_.Marks, state_.StateColumn, state_.SymbolRow))
+    if (marksInUse_ && IsStopMark(state_.StopMarks, state_.StateColumn, state_.SymbolRow))
         return false;
     return true;
 }

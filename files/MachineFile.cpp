@@ -168,9 +168,9 @@ MachineFile ReadFields(std::string_view data)
     if (file.HeadCell < 0 || file.HeadCell >= TapeLength)
         r.Fail(ReadFailure::BadStartCell, "start cell outside the tape");
     for (int k = 0; k < kStopMarkSlots; ++k) {
-        file.Marks.Cols[k] = r.Number("stop mark column");
-        if (file.Marks.Cols[k] != -1)
-            file.Marks.Rows[k] = r.Number("stop mark row");
+        file.StopMarks.Cols[k] = r.Number("stop mark column");
+        if (file.StopMarks.Cols[k] != -1)
+            file.StopMarks.Rows[k] = r.Number("stop mark row");
     }
     file.StateCount = r.Number("state count");
     if (file.StateCount > kMaxFileStates)
@@ -271,9 +271,9 @@ std::string WriteMachineFile(const MachineFile& file)
         w.Number(enabled ? 1 : 0);
     w.Number(file.HeadCell);
     for (int k = 0; k < kStopMarkSlots; ++k) {
-        w.Number(file.Marks.Cols[k]);
-        if (file.Marks.Cols[k] != -1)
-            w.Number(file.Marks.Rows[k]);
+        w.Number(file.StopMarks.Cols[k]);
+        if (file.StopMarks.Cols[k] != -1)
+            w.Number(file.StopMarks.Rows[k]);
     }
     w.Number(file.StateCount);
     for (const std::string& cell : file.Cells)

@@ -29,7 +29,7 @@ struct MachineFile {
     // TBShowLenta, in this order (the file's order).
     std::array<bool, 4> TapeButtons{};
     int32_t HeadCell = kStartHeadCell;
-    StopMarks Marks = FreeMarks();
+    ::StopMarks StopMarks = FreeMarks();
     // The state count as the file gives it; below 1 the table keeps Q0 alone.
     int32_t StateCount = 1;
     // The program cells row by row (symbol "0" for every state column, then
@@ -39,9 +39,9 @@ struct MachineFile {
 
     // State columns the table gets for a state count.
     static int32_t ColumnsOf(int32_t stateCount) { return stateCount < 1 ? 1 : stateCount; }
-    static StopMarks FreeMarks()
+    static ::StopMarks FreeMarks()
     {
-        StopMarks marks;
+        ::StopMarks marks;
         marks.FreeAll();
         return marks;
     }

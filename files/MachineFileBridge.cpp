@@ -18,7 +18,7 @@ MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std
     file.Buffer = CopySnapshot(TapeBuffer);
     file.TapeButtons = tapeButtons;
     file.HeadCell = state.HeadCell;
-    file.Marks = state.Marks;
+    file.StopMarks = state.StopMarks;
     file.StateCount = StateColumnCount(table);
     file.Cells.reserve(static_cast<size_t>(AlphabetSize) * static_cast<size_t>(file.StateCount));
     for (int row = 1; row <= AlphabetSize; ++row)
@@ -58,7 +58,7 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
     state.HeadCell = file.HeadCell;
     ScrollTapeToHead(tape, state.HeadCell);
 
-    state.Marks = file.Marks;
+    state.StopMarks = file.StopMarks;
 
     RemoveStateColumns(table, 3);
     AddStateColumns(table, MachineFile::ColumnsOf(file.StateCount) - 1);
@@ -70,7 +70,7 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
             if (at >= file.Cells.size() || file.Cells[at].empty())
                 continue;
             table.SetCell(col, row, file.Cells[at]);
-            NormalizeCommandCell(table, col, row, state.Marks, sink);
+            NormalizeCommandCell(table, col, row, state.StopMarks, sink);
         }
 
     if (window.UpdateStatusBar)

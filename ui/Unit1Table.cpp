@@ -13,17 +13,17 @@
 void TForm1::SGProgKeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        NormalizeCommandCell(*SGProg, SGProg->Col(), SGProg->Row(), State.Marks, Messages());
+        NormalizeCommandCell(*SGProg, SGProg->Col(), SGProg->Row(), State.StopMarks, Messages());
 }
 
 void TForm1::SGProgSelectCell(int col, int row)
 {
-    SelectTableCell(*SGProg, LastSelectedCell, col, row, State.Marks, Messages());
+    SelectTableCell(*SGProg, LastSelectedCell, col, row, State.StopMarks, Messages());
 }
 
 void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& rect)
 {
-    const auto look = LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.Marks);
+    const auto look = LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.StopMarks);
     if (!look)
         return;
     // Covers the selection highlight too: a command always shows in its colour.
@@ -33,7 +33,7 @@ void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& re
 int TForm1::SGProgCellState(int col, int row) const
 {
     // The two things besides a cell's text that colour it.
-    return (col == State.StateColumn && row == State.SymbolRow ? 1 : 0) | (State.Marks.Find(col, row) >= 0 ? 2 : 0);
+    return (col == State.StateColumn && row == State.SymbolRow ? 1 : 0) | (State.StopMarks.Find(col, row) >= 0 ? 2 : 0);
 }
 
 void TForm1::SGProgEnter() { TBSetPause->setEnabled(true); }
@@ -42,7 +42,7 @@ void TForm1::SGProgExit() { TBSetPause->setEnabled(false); }
 
 void TForm1::TBSetPauseClick()
 {
-    ToggleStopMark(*SGProg, SGProg->Col(), SGProg->Row(), State.Marks);
+    ToggleStopMark(*SGProg, SGProg->Col(), SGProg->Row(), State.StopMarks);
     SGProg->Repaint();
 }
 

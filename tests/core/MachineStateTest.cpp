@@ -30,7 +30,7 @@ TEST_F(MachineStateTest, NewMachineDefaults)
     EXPECT_EQ(state.StepCount, 0);
     EXPECT_FALSE(state.Running);
     EXPECT_FALSE(state.BreakRequested);
-    EXPECT_EQ(state.Marks.UsedCount(), 0);
+    EXPECT_EQ(state.StopMarks.UsedCount(), 0);
     EXPECT_EQ(AlphabetSize, 2);
     EXPECT_EQ(AlphabetView(), "01");
     EXPECT_EQ(TapeLength, 999);
@@ -54,8 +54,8 @@ TEST_F(MachineStateTest, NewMachineResetsAFullMachine)
     AddStateColumns(table, 8);
     for (int c = 1; c < table.ColCount(); ++c)
         table.SetCell(c, 1, "1>1");
-    state.Marks.Toggle(3, 1);
-    state.Marks.Toggle(12, 2);
+    state.StopMarks.Toggle(3, 1);
+    state.StopMarks.Toggle(12, 2);
     state.SpeedLevel = 3;
     state.Running = true;
     state.BreakRequested = true;
@@ -76,7 +76,7 @@ TEST_F(MachineStateTest, NewMachineResetsAFullMachine)
     EXPECT_FALSE(state.BreakRequested);
     EXPECT_EQ(state.StepCount, 0);
     EXPECT_EQ(state.HeadCell, 9);
-    EXPECT_EQ(state.Marks.UsedCount(), 0);
+    EXPECT_EQ(state.StopMarks.UsedCount(), 0);
     EXPECT_FALSE(BufferValid);
     EXPECT_EQ(TapeBuffer.Count, 0);
     EXPECT_EQ(StateColumnCount(table), 4);

@@ -176,7 +176,7 @@ TEST_F(RunControlTest, EnabledStatesInEveryStateOfARun)
 
     // Suspended by a stop mark in a continuous run: Pause stays on, and a
     // click on it only turns it off.
-    m.state.Marks.Toggle(3, 1);
+    m.state.StopMarks.Toggle(3, 1);
     control.TBRunClick();
     PumpToTheEnd();
     ExpectState(RunState::Suspended, true);
@@ -405,7 +405,7 @@ TEST_F(RunControlTest, RandomClicksKeepTheStateTables)
             break;
         case 6:
             if (m.table.Enabled())
-                m.state.Marks.Toggle(1 + static_cast<int>(random() % 4), 1 + static_cast<int>(random() % 2));
+                m.state.StopMarks.Toggle(1 + static_cast<int>(random() % 4), 1 + static_cast<int>(random() % 2));
             break;
         case 7:
             if (!worker && open && m.table.Enabled() && random() % 4 == 0)

@@ -215,7 +215,7 @@ TEST_F(StepEngineTest, TapeEndMessageComesWhileTheRunIsStillOpen)
 TEST_F(StepEngineTest, StopMarkEndsTheLoopOnTheFirstCellAndOnEveryReading)
 {
     m.SetCommand(1, 1, "1>1");
-    m.state.Marks.Toggle(2, 1);
+    m.state.StopMarks.Toggle(2, 1);
     Run();
     EXPECT_TRUE(m.state.Running);
     EXPECT_EQ(m.state.StepCount, 1);

@@ -143,7 +143,7 @@ TEST(DamagedFileTest, WritesFuzzSeeds)
     m.Type(9, '1');
     m.Type(10, '1');
     m.Type(998, '0');
-    m.state.Marks.Toggle(2, 1);
+    m.state.StopMarks.Toggle(2, 1);
     m.table.SetCell(2, 1, "1>2");
     m.table.SetCell(3, 2, " <0");
     m.table.SetCell(4, 2, "\"0\"!7");

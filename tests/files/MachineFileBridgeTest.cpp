@@ -36,15 +36,15 @@ TEST(MachineFileBridgeTest, WholeMachineComesBack)
     a.table.SetCell(3, 2, "  <  0");  // move-only
     a.table.SetCell(6, 2, "\"0\"!5");
     a.table.SetCell(4, 1, "junk");    // written as "!!"
-    a.state.Marks.Toggle(2, 1);
-    a.state.Marks.Toggle(6, 2);
+    a.state.StopMarks.Toggle(2, 1);
+    a.state.StopMarks.Toggle(6, 2);
     const std::string bytes = a.Save();
     EXPECT_NE(bytes.find(" 6 !! 1>2 !! !! !! !! !! !!  <0 !! !! 0!5 "), std::string::npos) << bytes;
     EXPECT_NE(bytes.find(" 4 1110 3 9 10 500 1 1 0 1 1 0 1 5 2 1 6 2 -1 "), std::string::npos) << bytes;
 
     TestMachine b;
     b.Type(700, '1');
-    b.state.Marks.Toggle(1, 1);
+    b.state.StopMarks.Toggle(1, 1);
     ASSERT_TRUE(b.Load(bytes));
     EXPECT_TRUE(b.sink.shown.empty());
     EXPECT_EQ(b.task, a.task);
@@ -56,8 +56,8 @@ TEST(MachineFileBridgeTest, WholeMachineComesBack)
     EXPECT_EQ(b.state.HeadCell, 5);
     EXPECT_EQ(b.tape.Col(), 5);
     EXPECT_EQ(b.buttons, a.buttons);
-    EXPECT_EQ(b.state.Marks.Cols, a.state.Marks.Cols);
-    EXPECT_EQ(b.state.Marks.Find(6, 2), 1);
+    EXPECT_EQ(b.state.StopMarks.Cols, a.state.StopMarks.Cols);
+    EXPECT_EQ(b.state.StopMarks.Find(6, 2), 1);
     EXPECT_EQ(b.table.ColCount(), 7);
     EXPECT_EQ(b.table.Cell(6, 0), "Q5");
     EXPECT_EQ(b.table.Cell(2, 1), "1>2");
@@ -104,8 +104,8 @@ TEST(MachineFileBridgeTest, LoadedCellsAreNormalisedWithTheirMessages)
     a.table.SetCell(1, 1, "1>7");   // Q7 in a table of four state columns
     a.table.SetCell(2, 1, "0 !3");
     a.table.SetCell(4, 2, " > 1");
-    a.state.Marks.Toggle(1, 1);
-    a.state.Marks.Toggle(4, 2);
+    a.state.StopMarks.Toggle(1, 1);
+    a.state.StopMarks.Toggle(4, 2);
     const std::string bytes = a.Save();
     EXPECT_NE(bytes.find("4 1>7 0!3 !! !! !! !! !!  >1 "), std::string::npos);
 
@@ -116,8 +116,8 @@ TEST(MachineFileBridgeTest, LoadedCellsAreNormalisedWithTheirMessages)
     EXPECT_EQ(b.sink.shown[0].text, "Заданное внутренее состояние НЕопределено");
     EXPECT_EQ(Cells(b.table), "[][0!3][][][][][][ >1]");
     // The erased cell's stop mark goes with it; the move-only cell keeps its own.
-    EXPECT_EQ(b.state.Marks.Find(1, 1), -1);
-    EXPECT_EQ(b.state.Marks.Find(4, 2), 1);
+    EXPECT_EQ(b.state.StopMarks.Find(1, 1), -1);
+    EXPECT_EQ(b.state.StopMarks.Find(4, 2), 1);
 }
 
 TEST(MachineFileBridgeTest, EveryBadCellOfAFileIsReported)

@@ -125,10 +125,10 @@ TEST(MachineFileTest, ButtonsStartCellAndStopMarks)
     MachineFile file;
     file.TapeButtons = {true, false, true, true};
     file.HeadCell = 998;
-    file.Marks.Cols[0] = 2;
-    file.Marks.Rows[0] = 1;
-    file.Marks.Cols[99] = 5;
-    file.Marks.Rows[99] = 2;
+    file.StopMarks.Cols[0] = 2;
+    file.StopMarks.Rows[0] = 1;
+    file.StopMarks.Cols[99] = 5;
+    file.StopMarks.Rows[99] = 2;
     file.StateCount = 1;
     file.Cells.assign(2, "");
     const std::string bytes = WriteMachineFile(file);
@@ -137,9 +137,9 @@ TEST(MachineFileTest, ButtonsStartCellAndStopMarks)
     const auto back = Read(bytes);
     EXPECT_EQ(back.TapeButtons, file.TapeButtons);
     EXPECT_EQ(back.HeadCell, 998);
-    EXPECT_EQ(back.Marks.Cols, file.Marks.Cols);
-    EXPECT_EQ(back.Marks.Rows[0], 1);
-    EXPECT_EQ(back.Marks.Rows[99], 2);
+    EXPECT_EQ(back.StopMarks.Cols, file.StopMarks.Cols);
+    EXPECT_EQ(back.StopMarks.Rows[0], 1);
+    EXPECT_EQ(back.StopMarks.Rows[99], 2);
 
     // Any number other than 0 enables a button.
     EXPECT_EQ(Read("Vexmor 01 0  0  0 0 -3 0 7 1 0 " + kFreeMarks + "1 !! !! ").TapeButtons,

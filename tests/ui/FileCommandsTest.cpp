@@ -245,8 +245,8 @@ TEST_F(FileCommands, OpenOfAGoodFileReportsItsBadCellsOverTheDialog)
     EXPECT_EQ(form->SGProg->Cell(2, 2), "");     // "zz"
     EXPECT_EQ(form->SGProg->Cell(4, 2), "0<3");
     // The erased Q0 cell lost its stop mark; the other one stays.
-    EXPECT_EQ(form->State.Marks.Find(1, 1), -1);
-    EXPECT_EQ(form->State.Marks.Find(1, 2), 1);
+    EXPECT_EQ(form->State.StopMarks.Find(1, 1), -1);
+    EXPECT_EQ(form->State.StopMarks.Find(1, 2), 1);
 }
 
 TEST_F(FileCommands, TheMemoryWindowShowsTheLoadedBuffer)
@@ -369,7 +369,7 @@ TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
     TypeCommand(2, 1, "1<2");
     TypeCommand(3, 2, "<3");
     ASSERT_TRUE(sink.shown.empty());
-    form->State.Marks.Toggle(3, 2);
+    form->State.StopMarks.Toggle(3, 2);
     ASSERT_TRUE(SaveAs(Path("road")));
     const QByteArray saved = ReadAll(Path("road.vx0"));
 
@@ -387,7 +387,7 @@ TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
     EXPECT_EQ(form->SGProg->Cell(2, 2), "1>1");
     EXPECT_EQ(form->SGProg->Cell(2, 1), "1<2");
     EXPECT_EQ(form->SGProg->Cell(3, 2), " <3");
-    EXPECT_EQ(form->State.Marks.Find(3, 2), 0);
+    EXPECT_EQ(form->State.StopMarks.Find(3, 2), 0);
     // Typing on the tape had enabled these two; the file brings them back so.
     EXPECT_TRUE(form->TBSaveLenta->isEnabled());
     EXPECT_TRUE(form->TBClearLenta->isEnabled());

@@ -104,7 +104,7 @@ TEST(RunWindowTest, EnabledStatesOfEveryControlInEveryState)
     ExpectState(w, RunState::Idle);
 
     // A stop mark reached in a continuous run leaves Pause on.
-    w.State().Marks.Toggle(3, 1);
+    w.State().StopMarks.Toggle(3, 1);
     w.Click("TBRun");
     ASSERT_TRUE(w.PumpToTheEnd());
     ExpectState(w, RunState::Suspended, 1);
