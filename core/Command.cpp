@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "CharClass.h"
 #include "Grid.h"
 #include "MachineState.h"
 #include "Messages.h"
@@ -11,11 +12,7 @@
 
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 bool IsMove(char c) { return c == '<' || c == '>' || c == '!'; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor over the text; the end reads as '\0', which no case matches.
 struct Reader {

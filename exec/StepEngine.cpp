@@ -8,12 +8,20 @@
 #include "Tape.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
 
 constexpr const char* kRunStatus = "Идет выполнение программы";
 constexpr int kTapeRow = 1;
+
+// The file commands a run takes away and gives back.
+constexpr std::array kFileCommands{RunControlId::TBNew, RunControlId::TBOpen, RunControlId::TBSave,
+                                   RunControlId::MNew,  RunControlId::MOpen, RunControlId::MSave};
+// The tape-buffer buttons, in the order of SavedTapeButtons.
+constexpr std::array kTapeButtons{RunControlId::TBSaveLenta, RunControlId::TBRestoreLenta, RunControlId::TBShowLenta,
+                                  RunControlId::TBClearLenta};
 
 // The row of the symbol under the head; 0 when it is not in the alphabet.
 int32_t SymbolRowOf(const std::string& text)
@@ -50,15 +58,13 @@ void StepEngine::BeginRun()
     state_.StateColumn = 2;
     state_.NextStateColumn = -1;
 
-    for (auto id : {RunControlId::TBNew, RunControlId::TBOpen, RunControlId::TBSave, RunControlId::MNew,
-                    RunControlId::MOpen, RunControlId::MSave, RunControlId::TBSetStart})
+    for (auto id : kFileCommands)
         host_.SetEnabled(id, false);
+    host_.SetEnabled(RunControlId::TBSetStart, false);
 
-    constexpr RunControlId tapeButtons[] = {RunControlId::TBSaveLenta, RunControlId::TBRestoreLenta,
-                                            RunControlId::TBShowLenta, RunControlId::TBClearLenta};
-    for (size_t i = 0; i < 4; ++i)
-        state_.SavedTapeButtons[i] = host_.Enabled(tapeButtons[i]);
-    for (auto id : tapeButtons)
+    for (size_t i = 0; i < kTapeButtons.size(); ++i)
+        state_.SavedTapeButtons[i] = host_.Enabled(kTapeButtons[i]);
+    for (auto id : kTapeButtons)
         host_.SetEnabled(id, false);
 
     host_.SetEnabled(RunControlId::TBReturn, false);
@@ -177,13 +183,10 @@ void StepEngine::RunSteps()
 
 void StepEngine::FinishRun()
 {
-    for (auto id : {RunControlId::TBNew, RunControlId::TBOpen, RunControlId::TBSave, RunControlId::MNew,
-                    RunControlId::MOpen, RunControlId::MSave})
+    for (auto id : kFileCommands)
         host_.SetEnabled(id, true);
-    constexpr RunControlId tapeButtons[] = {RunControlId::TBSaveLenta, RunControlId::TBRestoreLenta,
-                                            RunControlId::TBShowLenta, RunControlId::TBClearLenta};
-    for (size_t i = 0; i < 4; ++i)
-        host_.SetEnabled(tapeButtons[i], state_.SavedTapeButtons[i]);
+    for (size_t i = 0; i < kTapeButtons.size(); ++i)
+        host_.SetEnabled(kTapeButtons[i], state_.SavedTapeButtons[i]);
     host_.SetEnabled(RunControlId::TBRun, true);
     host_.SetEnabled(RunControlId::TBTrace, true);
     host_.SetEnabled(RunControlId::TBStop, false);

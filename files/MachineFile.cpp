@@ -1,5 +1,6 @@
 #include "MachineFile.h"
 
+#include "CharClass.h"
 #include "ProgramValues.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@
 namespace {
 
 constexpr std::string_view kSignature = "Vexmor 01";
-
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // What the reader interprets: the data up to the first 0x1A, without any CR.
 std::string PrepareData(std::string_view bytes)
