@@ -44,6 +44,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
     SGLenta->setFont(tapeFont);
     SGLenta->SetTextColor(QColor(0, 0, 128));
     SGLenta->SetEditing(false);
+    SGLenta->SetDrawFocusSelected(true);
     SGLenta->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGLenta->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SGLenta->SetKeyPress([this](const QString& text) { SGLentaKeyPress(text); });

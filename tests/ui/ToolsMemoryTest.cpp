@@ -227,4 +227,30 @@ TEST_F(MemoryWindowTest, SavingWhileShownWritesTheBufferWithoutTheWindowsEdits)
     EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
 }
 
+TEST_F(MemoryWindowTest, TheCurrentCellStaysHighlightedWithTheFocus)
+{
+    // A pixel of the cell's background, clear of its text and focus frame.
+    const auto background = [](GridWidget* grid, int cell) {
+        const QRect rect = grid->CellRect(cell, 1);
+        return QColor(grid->viewport()->grab().toImage().pixel(rect.right() - 2, rect.top() + 2));
+    };
+    const QColor highlight(0, 120, 215);
+
+    StoreTwoOnes();
+    ShowMemory();
+    QApplication::setActiveWindow(Form2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    ClickTapeCell(MemoryGridOf(), 3);
+    ASSERT_TRUE(MemoryGridOf()->FocusWithin());
+    EXPECT_EQ(background(MemoryGridOf(), 3), highlight);
+    EXPECT_NE(background(MemoryGridOf(), 4), highlight);
+
+    // The main tape shows only the focus frame on its current cell.
+    CloseMemory();
+    ReactivateWindowOf(Tape());
+    ClickTapeCell(Tape(), 3);
+    ASSERT_TRUE(Tape()->FocusWithin());
+    EXPECT_NE(background(Tape(), 3), highlight);
+}
+
 }  // namespace
