@@ -1,5 +1,9 @@
 #include "ToolsTestSupport.h"
 
+#include "StatusPanel.h"
+
+#include <QFontMetrics>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -251,6 +255,22 @@ TEST_F(MemoryWindowTest, TheCurrentCellStaysHighlightedWithTheFocus)
     ClickTapeCell(Tape(), 3);
     ASSERT_TRUE(Tape()->FocusWithin());
     EXPECT_NE(background(Tape(), 3), highlight);
+}
+
+TEST_F(MemoryWindowTest, TheExtentPanelsHoldTheWidestExtent)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    for (QStatusBar* bar : {Form2->StatusBar1, form->StatusBar1}) {
+        for (const char* name : {"StatusPanel0", "StatusPanel1"}) {
+            const auto* panel = bar->findChild<StatusPanel*>(QString::fromLatin1(name));
+            ASSERT_NE(panel, nullptr) << name;
+            // The text starts 2 pixels into the panel's contents.
+            EXPECT_GE(panel->contentsRect().width() - 3,
+                      QFontMetrics(panel->font()).horizontalAdvance(QStringLiteral("макс 999")))
+                << bar->window()->objectName().toStdString() << " " << name;
+        }
+    }
 }
 
 }  // namespace
