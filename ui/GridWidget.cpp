@@ -151,6 +151,14 @@ void GridWidget::SetTextColor(const QColor& color)
     viewport()->update();
 }
 
+void GridWidget::SetDrawFocusSelected(bool on)
+{
+    if (on == drawFocusSelected_)
+        return;
+    drawFocusSelected_ = on;
+    UpdateCell(Col(), Row());
+}
+
 QSize GridWidget::ViewportSize() const
 {
     // A hidden scroll area lays out its viewport only when shown; until then
@@ -470,8 +478,8 @@ void GridWidget::DrawCell(QPainter& p, int col, int row, const QRect& rect)
     const bool fixed = col < FixedCols() || row < FixedRows();
     const bool current = !fixed && col == Col() && row == Row();
     // The current cell is highlighted while the grid has no focus; with the
-    // focus it gets the focus frame instead.
-    const bool highlight = current && !focusWithin_;
+    // focus it gets the focus frame, over the highlight if so asked.
+    const bool highlight = current && (!focusWithin_ || drawFocusSelected_);
     DrawCellPicture(p, rect, fixed ? kFixedFace : highlight ? kHighlight : kWindow,
                     highlight ? kHighlightText : textColor_, FromCp1251(Cell(col, row)), fixed);
     if (cellState_)

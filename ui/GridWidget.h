@@ -50,6 +50,9 @@ public:
     // Tab and Shift+Tab move between cells instead of between controls.
     void SetTabs(bool on) { tabs_ = on; }
     void SetTextColor(const QColor& color);
+    // The current cell stays highlighted while the grid has the focus too,
+    // under the focus frame.
+    void SetDrawFocusSelected(bool on);
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
 
     void SetDrawCell(DrawCellHook hook) { drawCell_ = std::move(hook); }
@@ -144,6 +147,7 @@ private:
     int targetTop_ = 0;
     bool editing_ = false;
     bool tabs_ = false;
+    bool drawFocusSelected_ = false;
     bool focusWithin_ = false;
     Qt::FocusPolicy enabledFocusPolicy_ = Qt::StrongFocus;
     bool syncingEditor_ = false;

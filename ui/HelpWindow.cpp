@@ -1,5 +1,7 @@
 #include "HelpWindow.h"
 
+#include "ShowOver.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -73,14 +75,8 @@ void ShowApplicationHelp(QWidget* over)
     ApplicationHelpFile() = "Vexmor01.hlp";
     if (helpWindow.isNull())
         helpWindow = new HelpWindow(over);
-    if (!helpWindow->isVisible() && over != nullptr) {
-        const QRect frame = over->frameGeometry();
-        helpWindow->move(frame.center() - QPoint(helpWindow->width() / 2, helpWindow->height() / 2));
-    }
     helpWindow->ShowHelpFile(ApplicationHelpFile());
-    helpWindow->show();
-    helpWindow->raise();
-    helpWindow->activateWindow();
+    ShowCentredOver(helpWindow, over);
 }
 
 HelpWindow* TheHelpWindow() { return helpWindow; }

@@ -1,8 +1,16 @@
 #include "StatusPanel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+
+int ExtentPanelWidth(const QFont& font)
+{
+    return std::max(50, QFontMetrics(font).horizontalAdvance(QStringLiteral("макс 999")) + 8);
+}
 
 StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QHash>
 #include <QStaticText>
@@ -29,3 +30,7 @@ private:
     QString text_;
     QHash<QChar, Glyph> glyphs_;
 };
+
+// The width of a panel showing a tape extent ("мин 1" ... "макс 999"): 50 as
+// designed, unless the stand-in font, wider than the original, needs more.
+int ExtentPanelWidth(const QFont& font);

@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFont>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -280,10 +279,8 @@ void TForm1::BuildClient(QWidget* client)
     for (int i = 0; i < 4; ++i) {
         StatusPanels[i] = new StatusPanel(StatusBar1);
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        // 50 wide as designed, unless the stand-in font, wider than the
-        // original, needs more for "макс 999".
         if (i < 3)
-            StatusPanels[i]->setFixedWidth(std::max(50, QFontMetrics(font()).horizontalAdvance(QStringLiteral("макс 999")) + 8));
+            StatusPanels[i]->setFixedWidth(ExtentPanelWidth(StatusPanels[i]->font()));
         StatusBar1->addWidget(StatusPanels[i], i < 3 ? 0 : 1);
     }
     setStatusBar(StatusBar1);

@@ -44,6 +44,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
     SGLenta->setFont(tapeFont);
     SGLenta->SetTextColor(QColor(0, 0, 128));
     SGLenta->SetEditing(false);
+    SGLenta->SetDrawFocusSelected(true);
     SGLenta->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGLenta->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SGLenta->SetKeyPress([this](const QString& text) { SGLentaKeyPress(text); });
@@ -58,7 +59,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
         panels_[i] = new StatusPanel(StatusBar1);
         panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
         if (i < 2) {
-            panels_[i]->setFixedWidth(50);
+            panels_[i]->setFixedWidth(ExtentPanelWidth(panels_[i]->font()));
             StatusBar1->addWidget(panels_[i]);
         } else {
             StatusBar1->addWidget(panels_[i], 1);

@@ -1,5 +1,7 @@
 #include "Unit3.h"
 
+#include "ShowOver.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -43,13 +45,7 @@ TForm3::~TForm3()
 
 void TForm3::ShowAbout(QWidget* over)
 {
-    if (!isVisible() && over != nullptr) {
-        const QRect frame = over->frameGeometry();
-        move(frame.center() - QPoint(width() / 2, height() / 2));
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowCentredOver(this, over);
 }
 
 void TForm3::Button1Click() { hide(); }

@@ -3,6 +3,7 @@
 #include "Grid.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "ShowOver.h"
 #include "TextCodec.h"
 
 #include <QCheckBox>
@@ -134,13 +135,7 @@ ReplicationOptions TForm4::Options() const
 
 void TForm4::ShowWithSample(QWidget* over, const QString& sample)
 {
-    if (over != nullptr) {
-        const QRect frame = over->frameGeometry();
-        move(frame.center() - QPoint(width() / 2, height() / 2));
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowCentredOver(this, over);
     Edit1->setText(sample);
 }
 

@@ -1,5 +1,9 @@
 #include "ToolsTestSupport.h"
 
+#include "StatusPanel.h"
+
+#include <QFontMetrics>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -225,6 +229,48 @@ TEST_F(MemoryWindowTest, SavingWhileShownWritesTheBufferWithoutTheWindowsEdits)
     ASSERT_TRUE(sink.shown.empty());
     EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}}));
     EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+}
+
+TEST_F(MemoryWindowTest, TheCurrentCellStaysHighlightedWithTheFocus)
+{
+    // A pixel of the cell's background, clear of its text and focus frame.
+    const auto background = [](GridWidget* grid, int cell) {
+        const QRect rect = grid->CellRect(cell, 1);
+        return QColor(grid->viewport()->grab().toImage().pixel(rect.right() - 2, rect.top() + 2));
+    };
+    const QColor highlight(0, 120, 215);
+
+    StoreTwoOnes();
+    ShowMemory();
+    QApplication::setActiveWindow(Form2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    ClickTapeCell(MemoryGridOf(), 3);
+    ASSERT_TRUE(MemoryGridOf()->FocusWithin());
+    EXPECT_EQ(background(MemoryGridOf(), 3), highlight);
+    EXPECT_NE(background(MemoryGridOf(), 4), highlight);
+
+    // The main tape shows only the focus frame on its current cell.
+    CloseMemory();
+    ReactivateWindowOf(Tape());
+    ClickTapeCell(Tape(), 3);
+    ASSERT_TRUE(Tape()->FocusWithin());
+    EXPECT_NE(background(Tape(), 3), highlight);
+}
+
+TEST_F(MemoryWindowTest, TheExtentPanelsHoldTheWidestExtent)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    for (QStatusBar* bar : {Form2->StatusBar1, form->StatusBar1}) {
+        for (const char* name : {"StatusPanel0", "StatusPanel1"}) {
+            const auto* panel = bar->findChild<StatusPanel*>(QString::fromLatin1(name));
+            ASSERT_NE(panel, nullptr) << name;
+            // The text starts 2 pixels into the panel's contents.
+            EXPECT_GE(panel->contentsRect().width() - 3,
+                      QFontMetrics(panel->font()).horizontalAdvance(QStringLiteral("макс 999")))
+                << bar->window()->objectName().toStdString() << " " << name;
+        }
+    }
 }
 
 }  // namespace

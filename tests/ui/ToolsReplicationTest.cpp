@@ -127,6 +127,25 @@ TEST_F(ReplicationDialogTest, OpensNonModalWithTheCellsStoredText)
     EXPECT_EQ(Cells(), (Rows{{"", "1>2", "", ""}, {"0<3", "1>2", "junk", ""}}));
 }
 
+TEST_F(ReplicationDialogTest, OpeningAgainWhileShownLeavesTheDialogWhereItWasMoved)
+{
+    Fill({{"", "1 > 2", "0<3", ""}});
+    Open(2, 1);
+    const QPoint moved = Form4->pos() + QPoint(40, 30);
+    Form4->move(moved);
+    ReactivateWindowOf(Table());
+    Open(3, 1);
+    EXPECT_EQ(Form4->pos(), moved);
+    EXPECT_EQ(Form4->Edit1->text(), "0<3");
+
+    // Closed and opened again, it comes up centred once more.
+    Form4->close();
+    ReactivateWindowOf(Table());
+    Open(2, 1);
+    const QPoint offset = Form4->frameGeometry().center() - form->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2);
+}
+
 struct SampleError {
     const char* sample;
     MessageId message;
