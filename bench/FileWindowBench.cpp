@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +71,25 @@ void Measure(TForm1& form, const QString& path, int states)
                 static_cast<long long>(QFileInfo(path).size()), save, load, painted, ok ? "" : "  (wrong machine!)");
 }
 
+// One character typed at the end of a long Cyrillic memo (lines of 60), with the check for
+// characters a file cannot hold that follows every edit.
+void MeasureTyping(TForm1& form, int length)
+{
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += i % 60 == 59 ? QChar(u'\n') : QChar(0x0416);
+    form.MemoDano->setPlainText(text);
+    QApplication::processEvents();
+    form.MemoDano->setFocus();
+    form.MemoDano->moveCursor(QTextCursor::End);
+    const double typed = BestMs(20, [&] {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ж"));
+        QApplication::sendEvent(form.MemoDano, &press);
+        QApplication::processEvents();
+    });
+    std::printf("memo of %6d characters  a keystroke %8.3f ms\n", length, typed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -86,6 +107,8 @@ int main(int argc, char** argv)
     std::printf("Machine files through the main window (offscreen), full tape and buffer:\n");
     for (int states : {1000, 10000})
         Measure(*form, dir.filePath(QStringLiteral("bench.vx0")), states);
+    for (int length : {1000, 50000})
+        MeasureTyping(*form, length);
     if (sink.shown != 0)
         std::printf("(%d messages were shown)\n", sink.shown);
     form.reset();

@@ -21,7 +21,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -72,25 +74,61 @@ bool Encodable(const QString& character)
     return bad.isEmpty();
 }
 
-// Takes out of the memo every character that Windows-1251 cannot hold and
-// tells the user about the first one. Runs after the edit that brought them,
-// never inside the document's own change.
-void RefuseUnencodable(QPlainTextEdit* memo)
+// The part of a memo that edits have touched since it was last checked.
+struct EditedRange {
+    int Start = 0;
+    int End = -1;  // empty while End < Start
+
+    // Follows one change of the document: the range moves with the text
+    // after it and takes in what was added.
+    void Add(int position, int removed, int added)
+    {
+        if (End < Start) {
+            Start = position;
+            End = position + added;
+            return;
+        }
+        if (End >= position + removed)
+            End += added - removed;
+        else if (End > position)
+            End = position;
+        Start = std::min(Start, position);
+        End = std::max(End, position + added);
+    }
+};
+
+// Takes out of a memo's edited range every character that Windows-1251
+// cannot hold and tells the user about the first one. Runs after the edit
+// that brought them, never inside the document's own change.
+void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 {
     QTextDocument* document = memo->document();
-    const QString text = document->toPlainText();
-    QString first;
+    const int length = document->characterCount() - 1;  // without the closing paragraph mark
+    const int from = std::clamp(edited.Start, 0, length);
+    const int to = std::clamp(edited.End, from, length);
+    edited = EditedRange{};
+    if (from == to)
+        return;
+    // One character before the range too: a surrogate pair may straddle its start.
+    const int scanFrom = std::max(from - 1, 0);
     QTextCursor cursor(document);
+    cursor.setPosition(scanFrom);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    const QString text = cursor.selectedText();
+    // A low surrogate in front closes a pair checked before.
+    const qsizetype lowest = scanFrom < from && !text.isEmpty() && text[0].isLowSurrogate() ? 1 : 0;
+    QString first;
     cursor.beginEditBlock();
     // From the end, so earlier positions stay where they are.
-    for (qsizetype i = text.size(); i > 0;) {
+    for (qsizetype i = text.size(); i > lowest;) {
         qsizetype start = i - 1;
-        if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
+        if (start > lowest && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
             --start;
         const QString character = text.mid(start, i - start);
-        if (character != QStringLiteral("\n") && !Encodable(character)) {
-            cursor.setPosition(static_cast<int>(start));
-            cursor.setPosition(static_cast<int>(i), QTextCursor::KeepAnchor);
+        // selectedText() shows a paragraph break as U+2029.
+        if (character != QChar(QChar::ParagraphSeparator) && !Encodable(character)) {
+            cursor.setPosition(scanFrom + static_cast<int>(start));
+            cursor.setPosition(scanFrom + static_cast<int>(i), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
             first = character;
         }
@@ -194,10 +232,17 @@ bool TForm1::LoadMachineFile()
 void TForm1::WatchMemoCharacters()
 {
     for (QPlainTextEdit* memo : {MemoDano, MemoCom}) {
-        connect(memo->document(), &QTextDocument::contentsChange, memo, [memo](int, int, int added) {
-            if (added > 0)
-                QTimer::singleShot(0, memo, [memo] { RefuseUnencodable(memo); });
-        });
+        auto edited = std::make_shared<EditedRange>();
+        connect(memo->document(), &QTextDocument::contentsChange, memo,
+                [memo, edited](int position, int removed, int added) {
+                    // A range is kept only while its check is queued.
+                    const bool queued = edited->End >= edited->Start;
+                    if (!queued && added == 0)
+                        return;
+                    edited->Add(position, removed, added);
+                    if (!queued)
+                        QTimer::singleShot(0, memo, [memo, edited] { RefuseUnencodable(memo, *edited); });
+                });
     }
 }
 

@@ -358,6 +358,26 @@ TEST_F(FileCommands, MemoCharactersAFileCannotHoldAreRefused)
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::CharacterNotEncodable});
 }
 
+TEST_F(FileCommands, EditsBeforeTheCheckAreAllChecked)
+{
+    // Several edits before the check runs: the later ones move the earlier
+    // ones' text, and each unencodable character is still found.
+    QTextCursor cursor(form->MemoDano->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\u4E2Dконец"));
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral("ab\u2713\n"));
+    cursor.setPosition(3);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setPosition(5);
+    cursor.insertText(QStringLiteral("\U0001F600"));
+    ASSERT_TRUE(sink.shown.empty());
+    QTest::qWait(20);
+    EXPECT_EQ(form->MemoDano->toPlainText(), QStringLiteral("abвия задачи:конец"));
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::CharacterNotEncodable});
+}
+
 TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
 {
     form->MemoDano->setPlainText(QStringLiteral("Дано: число\nв унарной записи"));
