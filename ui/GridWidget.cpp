@@ -138,13 +138,6 @@ void GridWidget::SetDefaultRowHeight(int height)
     viewport()->update();
 }
 
-void GridWidget::SetGridLineWidth(int width)
-{
-    lineWidth_ = std::max(width, 0);
-    UpdateScrollBars();
-    viewport()->update();
-}
-
 void GridWidget::SetTextColor(const QColor& color)
 {
     textColor_ = color;

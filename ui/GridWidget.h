@@ -43,7 +43,6 @@ public:
     void SetDefaultRowHeight(int height);
     int DefaultColWidth() const { return colWidth_; }
     int DefaultRowHeight() const { return rowHeight_; }
-    void SetGridLineWidth(int width);
     // In-place editing: the cell text follows every keystroke of the editor.
     void SetEditing(bool on) { editing_ = on; }
     bool Editing() const { return editing_; }
@@ -138,7 +137,7 @@ private:
 
     int colWidth_ = 64;
     int rowHeight_ = 24;
-    int lineWidth_ = 1;
+    static constexpr int lineWidth_ = 1;
     int leftCol_;
     int topRow_;
     // Where the moves of the current run have taken the view, not yet shown.

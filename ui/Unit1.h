@@ -48,6 +48,8 @@ public:
     // Paints now what has changed since the last painting, and nothing else:
     // how a run shows each step without waiting for the event loop.
     void PaintNow();
+    // "Машина Тьюринга - " and the file name.
+    void UpdateCaption();
 
     // Status panels 0 to 3.
     void SetStatusPanel(int index, const QString& text);

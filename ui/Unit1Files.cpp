@@ -42,17 +42,11 @@ QString MemoText(const std::string& bytes)
     return text;
 }
 
-void SetCaption(TForm1& form)
-{
-    form.setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(QString::fromStdString(form.State.FileName)));
-}
-
 // Runs a file dialog; its close query is the dialog's fileSelected, which
 // Qt's own dialog emits before it closes, so the query's message boxes show
 // over the dialog. The native dialogs give no such moment.
 void RunDialog(TForm1& form, QFileDialog* dialog, void (TForm1::*canClose)(const QString&))
 {
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     const auto query = QObject::connect(dialog, &QFileDialog::fileSelected, &form, canClose);
     dialog->exec();
     QObject::disconnect(query);
@@ -254,7 +248,7 @@ void TForm1::OpenDialog1CanClose(const QString& path)
     State.FileName = path.toStdString();
     const bool loaded = LoadMachineFile();
     State.FileName = loaded ? path.toStdString() : previous;
-    SetCaption(*this);
+    UpdateCaption();
 }
 
 void TForm1::SaveDialog1CanClose(const QString& path)
@@ -263,7 +257,7 @@ void TForm1::SaveDialog1CanClose(const QString& path)
         State.FileName = path.toStdString();
     else
         State.FileName = QStringLiteral("%1.vx0").arg(path).toStdString();
-    SetCaption(*this);
+    UpdateCaption();
     SaveMachineFile();
 }
 

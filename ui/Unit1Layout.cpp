@@ -102,7 +102,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     LayoutClient();
 
     // The machine's fields start at 0 or false; the speed matches "Средне".
-    State.MainTape = TapeView{};
     State.SpeedLevel = 1;
     State.MainTape = BindTape(*SGLenta);
     NewMachine();
@@ -356,6 +355,9 @@ void TForm1::BuildDialogs()
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // Qt's own dialogs: the close queries run before they close (see
+    // RunDialog). The option goes before every other setting.
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setDefaultSuffix(QStringLiteral("vx0"));
@@ -365,6 +367,7 @@ void TForm1::BuildDialogs()
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setDefaultSuffix(QStringLiteral("vx0"));
@@ -458,12 +461,17 @@ void TForm1::NewMachine()
     ::NewMachine(State, *SGLenta, *SGProg);
     MemoDano->setPlainText(QStringLiteral("Условия задачи:"));
     MemoCom->setPlainText(QStringLiteral("Комментарии:"));
-    setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(QString::fromStdString(State.FileName)));
+    UpdateCaption();
     TBRun->setEnabled(true);
     TBTrace->setEnabled(true);
     for (QAction* off : {TBPause, TBStop, TBReturn, TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta})
         off->setEnabled(false);
     UpdateStatusBar();
+}
+
+void TForm1::UpdateCaption()
+{
+    setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(QString::fromStdString(State.FileName)));
 }
 
 void TForm1::UpdateStatusBar()

@@ -57,7 +57,7 @@ void Form1Run::CheckSpeed(int level)
 void Form1Run::ShowNow()
 {
     // The grids ask for their repaints with update(); paint them now.
-    QCoreApplication::sendPostedEvents(&Form, QEvent::UpdateRequest);
+    Form.PaintNow();
 }
 
 void Form1Run::WaitOnUiThread(int milliseconds)

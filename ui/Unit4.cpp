@@ -143,7 +143,7 @@ void TForm4::BOKClick()
 {
     if (table_ == nullptr)
         throw std::logic_error("the replication dialog has no program table");
-    MessageSink& sink = sink_ != nullptr ? *sink_ : Messages();
+    MessageSink& sink = Messages();
     // A character Windows-1251 cannot hold becomes '?', which no command
     // accepts as its symbol and which the tail of a command may carry.
     if (!ReplicateCommand(*table_, ToCp1251(Edit1->text()), Options(), sink))

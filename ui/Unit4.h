@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class Grid;
-class MessageSink;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -40,7 +39,6 @@ public:
     // The program table that OK writes to and where messages go; the main
     // window sets both once.
     void SetProgramTable(Grid* table) { table_ = table; }
-    void SetMessageSink(MessageSink* sink) { sink_ = sink; }
 
     // Shows the dialog centred over the main window with the sample text.
     void ShowWithSample(QWidget* over, const QString& sample);
@@ -56,7 +54,6 @@ protected:
 
 private:
     Grid* table_ = nullptr;
-    MessageSink* sink_ = nullptr;
 };
 
 extern TForm4* Form4;
