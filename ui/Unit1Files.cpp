@@ -31,8 +31,16 @@ namespace {
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 // A memo's text as a file holds it: Windows-1251 bytes; the writer makes
-// every line break CR LF.
-std::string MemoBytes(const QPlainTextEdit* memo) { return ToCp1251(memo->toPlainText()); }
+// every line break CR LF. Taken raw, because toPlainText() turns a no-break
+// space (0xA0 in Windows-1251) into a plain one.
+std::string MemoBytes(const QPlainTextEdit* memo)
+{
+    QString text = memo->document()->toRawText();
+    for (QChar& ch : text)
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+    return ToCp1251(text);
+}
 
 // A memo text of a file, CR LF line breaks, as the memo shows it.
 QString MemoText(const std::string& bytes)

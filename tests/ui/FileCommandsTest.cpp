@@ -422,4 +422,22 @@ TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
     EXPECT_EQ(ReadAll(Path("road.vx0")), expected);
 }
 
+TEST_F(FileCommands, MemoBytesComeBackUnchanged)
+{
+    // A no-break space, a tab and a control byte in the task text, a
+    // no-break space typed into the comments: saving keeps each byte.
+    std::string rest = "0 0 0 0 0 0 9 ";
+    for (int i = 0; i < 100; ++i)
+        rest += "-1 ";
+    rest += "1 !! !! ";
+    WriteAll(Path("bytes.vx0"), Bytes("Vexmor 01 9 a\xA0" "b\t\x01\r\ncd 0  " + rest));
+    ASSERT_TRUE(Open(Path("bytes.vx0")));
+    form->MemoCom->setFocus();
+    QTest::keyClicks(form->MemoCom, QStringLiteral("x\u00A0y"));
+    QTest::qWait(20);
+    ASSERT_TRUE(sink.shown.empty());
+    Click(form->TBSave);
+    EXPECT_EQ(ReadAll(Path("bytes.vx0")), Bytes("Vexmor 01 11 a\xA0" "b\t\x01\r\r\ncd\r\r\n 3 x\xA0y " + rest));
+}
+
 }  // namespace
