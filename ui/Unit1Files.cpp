@@ -127,8 +127,10 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
         if (start > lowest && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
             --start;
         const QString character = text.mid(start, i - start);
-        // selectedText() shows a paragraph break as U+2029.
-        if (character != QChar(QChar::ParagraphSeparator) && !Encodable(character)) {
+        // selectedText() shows a paragraph break as U+2029; Shift+Enter puts
+        // in a line break U+2028. The file holds both as CR LF.
+        if (character != QChar(QChar::ParagraphSeparator) && character != QChar(QChar::LineSeparator)
+            && !Encodable(character)) {
             cursor.setPosition(scanFrom + static_cast<int>(start));
             cursor.setPosition(scanFrom + static_cast<int>(i), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();

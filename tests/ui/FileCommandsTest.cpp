@@ -358,6 +358,21 @@ TEST_F(FileCommands, MemoCharactersAFileCannotHoldAreRefused)
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::CharacterNotEncodable});
 }
 
+TEST_F(FileCommands, ShiftEnterInAMemoIsALineBreakOfTheFile)
+{
+    form->MemoCom->setFocus();
+    form->MemoCom->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->MemoCom, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(form->MemoCom, QStringLiteral("x"));
+    QTest::qWait(20);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(form->MemoCom->toPlainText(), QStringLiteral("Комментарии:\nx"));
+
+    ASSERT_TRUE(SaveAs(Path("break")));
+    const QByteArray comments = Bytes(ToCp1251(QStringLiteral("Комментарии:")));
+    EXPECT_TRUE(ReadAll(Path("break.vx0")).contains(" 15 " + comments + "\r\r\nx 0 0 "));
+}
+
 TEST_F(FileCommands, EditsBeforeTheCheckAreAllChecked)
 {
     // Several edits before the check runs: the later ones move the earlier
