@@ -1,5 +1,6 @@
 // The file commands through the real main window: tool bar and menu, the two
 // dialogs answered by typing a name, files on disk read back.
+#include "MachineFile.h"
 #include "TextCodec.h"
 #include "UiTestSupport.h"
 #include "Unit2.h"
@@ -435,6 +436,32 @@ TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
     const QByteArray task = Bytes(ToCp1251(QStringLiteral("в унарной записи")));
     expected.replace(task + " ", task + "\r\r\n ");
     EXPECT_EQ(ReadAll(Path("road.vx0")), expected);
+}
+
+TEST_F(FileCommands, ASaveDuringAnOpenRunStoresTheCarriageCellAndDisabledBufferButtons)
+{
+    TypeOnTape(9, '1');
+    TypeOnTape(10, '1');
+    TypeCommand(2, 2, "1>1");
+    ASSERT_TRUE(form->TBSaveLenta->isEnabled());
+    // Two single steps: the first reads cell 9, the second moves to cell 10.
+    Click(form->TBTrace);
+    Click(form->TBTrace);
+    ASSERT_EQ(form->State.HeadCell, 10);
+    ASSERT_TRUE(form->State.Running);
+    ASSERT_FALSE(form->TBSave->isEnabled());
+
+    ASSERT_TRUE(SaveAs(Path("open run")));
+    const MachineFileReading read = ReadMachineFile(ReadAll(Path("open run.vx0")).toStdString());
+    ASSERT_TRUE(read.File.has_value()) << read.Reason;
+    EXPECT_EQ(read.File->HeadCell, 10);
+    EXPECT_EQ(read.File->TapeButtons, (std::array<bool, 4>{false, false, false, false}));
+    EXPECT_EQ(read.File->Cells[4 + 1], "1>1");  // the row of "1", column Q1 of four
+    EXPECT_EQ(FileName(), Path("open run.vx0"));
+    // The run goes on where it was.
+    EXPECT_TRUE(form->State.Running);
+    Click(form->TBTrace);
+    EXPECT_EQ(form->State.HeadCell, 11);
 }
 
 TEST_F(FileCommands, MemoBytesComeBackUnchanged)
