@@ -622,6 +622,10 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
         ShowEditor(false);
         return;
     }
+    // Tab is the focus key, never a typed character: where there is no other
+    // control to move to (the memory window's tape), it does nothing.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        return;
     const QString text = e->text();
     if (text.isEmpty())
         return;
