@@ -522,6 +522,15 @@ bool GridWidget::WantsShortcut(QKeyEvent* e) const
     return false;
 }
 
+bool GridWidget::IsMenuKey(QKeyEvent* e) const
+{
+    const QKeySequence pressed(e->keyCombination());
+    for (QAction* action : actions())
+        if (action->shortcut() == pressed)
+            return true;
+    return false;
+}
+
 bool GridWidget::event(QEvent* e)
 {
     if (e->type() == QEvent::ShortcutOverride && !Enabled()) {
@@ -613,6 +622,10 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
         ShowEditor(false);
         return;
     }
+    // Tab is the focus key, never a typed character: where there is no other
+    // control to move to (the memory window's tape), it does nothing.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        return;
     const QString text = e->text();
     if (text.isEmpty())
         return;
@@ -800,6 +813,11 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* e)
             keyDown_(code, key->modifiers());
         if (!EditorShown())
             return true;  // the hook closed the editor
+        // A menu key that reaches the editor belongs to a hidden or disabled
+        // item (Shift+Insert before the first copy): it does nothing, and
+        // in particular does not paste the desktop's clipboard.
+        if (IsMenuKey(key))
+            return true;
         switch (code) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

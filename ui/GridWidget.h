@@ -133,6 +133,8 @@ private:
     void EditorTextEdited(const QString& text);
     void UpdateFocusWithin();
     bool WantsShortcut(QKeyEvent* e) const;
+    // The key is the shortcut of one of the grid's menu items, shown or not.
+    bool IsMenuKey(QKeyEvent* e) const;
     static int64_t Key(int col, int row) { return (static_cast<int64_t>(col) << 32) | static_cast<uint32_t>(row); }
 
     int colWidth_ = 64;

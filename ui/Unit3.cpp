@@ -18,6 +18,8 @@ TForm3::TForm3(QWidget* parent)
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
     setFont(font);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
 
     Label1 = new QLabel("Машина Тьюринга", this);
     Label1->setObjectName("Label1");

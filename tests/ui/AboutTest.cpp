@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -82,6 +84,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys,
                          testing::Values(CloseKey{"Enter", Qt::Key_Return, true}, CloseKey{"Space", Qt::Key_Space, true},
                                          CloseKey{"Escape", Qt::Key_Escape, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AboutTest, TheBackgroundIsTheButtonFace)
+{
+    TForm3 about;
+    QPalette palette = about.palette();
+    palette.setColor(QPalette::Button, QColor(200, 10, 10));
+    palette.setColor(QPalette::Window, QColor(10, 10, 200));
+    about.setPalette(palette);
+    about.ShowAbout(&main);
+    const QImage image = about.grab().toImage();
+    EXPECT_EQ(image.pixelColor(4, 4), QColor(200, 10, 10)) << "a corner of the box, outside every control";
+}
 
 TEST_F(AboutTest, ClickCloseAndTheMainWindowStaysUsable)
 {

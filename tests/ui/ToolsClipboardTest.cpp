@@ -1,6 +1,10 @@
 #include "ProgramTable.h"
 #include "ToolsTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
 #include <vector>
 
 namespace {
@@ -29,6 +33,30 @@ TEST_F(TableClipboardWindowTest, PasteItemsHiddenUntilTheFirstCopy)
     ShiftInsert();
     EXPECT_EQ(Table()->Cell(2, 2), "") << "nothing to paste yet";
     EXPECT_EQ(Table()->Cell(2, 1), "0>1");
+}
+
+TEST_F(TableClipboardWindowTest, ShiftInsertWhileEditingUsesOnlyTheTablesClipboard)
+{
+    QGuiApplication::clipboard()->setText("1>3");
+    ClickCell(Table(), 2, 1);
+    QTest::keyClick(Table(), '0');  // opens the cell's editor
+    ASSERT_TRUE(Table()->EditorShown());
+    ShiftInsert();
+    EXPECT_EQ(Table()->Cell(2, 1), "0") << "before the first copy Shift+Insert does nothing";
+    EXPECT_EQ(Table()->Editor()->text(), QString("0"));
+    QTest::keyClick(Table()->Editor(), Qt::Key_Escape);  // the cell is empty again
+
+    Table()->SetCell(1, 1, "0>1");
+    Table()->SetCell(1, 2, "1<2");
+    ClickCell(Table(), 1, 1);
+    ChooseFromTableMenu(1, 1, form->CopyC);
+    ClickCell(Table(), 3, 1);
+    QTest::keyClick(Table(), '1');
+    ASSERT_TRUE(Table()->EditorShown());
+    ShiftInsert();
+    EXPECT_EQ(Column(3), (Texts{"0>1", "1<2"})) << "the copied column, not the desktop's text";
+    EXPECT_EQ(Table()->Editor()->text(), QString("0>1"));
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(TableClipboardWindowTest, ColumnCopiedIntoAnotherColumn)

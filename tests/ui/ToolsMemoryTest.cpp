@@ -152,6 +152,30 @@ TEST_F(MemoryWindowTest, ForeignCharacterAndBlankInTheWindow)
     EXPECT_FALSE(form->TBSave->isEnabled());
 }
 
+TEST_F(MemoryWindowTest, ControlKeysInTheWindow)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    ClickTapeCell(MemoryGridOf(), 5);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* refused;  // the character of the message, or none
+    };
+    for (const Case& c : {Case{Qt::Key_Backspace, {}, "\b"}, Case{Qt::Key_Return, {}, "\r"},
+                          Case{Qt::Key_Tab, {}, nullptr}, Case{Qt::Key_Backtab, Qt::ShiftModifier, nullptr}}) {
+        sink.shown.clear();
+        QTest::keyClick(MemoryGridOf(), c.key, c.modifiers);
+        if (c.refused == nullptr) {
+            EXPECT_TRUE(sink.shown.empty()) << "Tab types nothing, key " << c.key;
+        } else {
+            ASSERT_EQ(sink.shown.size(), 1u) << c.key;
+            EXPECT_EQ(sink.shown[0].Text, FormatMessage(MessageId::SymbolNotInAlphabetMemory, c.refused));
+        }
+        EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    }
+}
+
 TEST_F(MemoryWindowTest, EmptyingTheWindowsTapeShowsNone)
 {
     StoreTwoOnes();
