@@ -84,6 +84,11 @@ void StepEngine::EnterLoop()
     host_.SetEnabled(RunControlId::TBSetPause, false);
     table_.SetEnabled(false);
     state_.MainTape.Grid->SetEnabled(false);
+    // Typing into the tape while the run was suspended may have enabled
+    // buffer buttons that change the tape the steps work on; they stay off
+    // until FinishRun gives back the states from before the run.
+    for (auto id : kTapeButtons)
+        host_.SetEnabled(id, false);
     marksInUse_ = state_.StopMarks.UsedCount() > 0;
 }
 

@@ -194,6 +194,54 @@ TEST(RunWindowTest, SpeedChangeDuringARunMovesTheMarkAndAppliesFromTheNextWait)
     EXPECT_EQ(w.Control().WorkerHandoff().SleepLog(), std::vector<int>{200});
 }
 
+// Typing into the tape of a suspended run enables the buffer buttons; a run
+// going on takes them away again, so the tape under the steps cannot be
+// cleared or overwritten, and the closed run gives back the states from
+// before it.
+TEST(RunWindowTest, TapeBufferButtonsStayOffWhileStepsRunAfterTypingWhileSuspended)
+{
+    RunWindow w;
+    w.NeverEnding();
+    const char* const buttons[] = {"TBSaveLenta", "TBRestoreLenta", "TBShowLenta", "TBClearLenta"};
+    auto states = [&] {
+        std::vector<bool> on;
+        for (const char* name : buttons)
+            on.push_back(w.Item(name)->isEnabled());
+        return on;
+    };
+    TypeOnTape(w.form->SGLenta, 30, '1');
+    const std::vector<bool> beforeRun = states();
+    ASSERT_EQ(beforeRun, (std::vector<bool>{true, false, false, true}));
+
+    w.Item("MFast")->trigger();
+    w.Click("TBTrace");
+    TypeOnTape(w.form->SGLenta, 40, '1');
+    ASSERT_TRUE(w.Item("TBClearLenta")->isEnabled());
+
+    w.Item("MSlowless")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return !w.form->SGProg->Enabled(); }));
+    EXPECT_EQ(states(), std::vector<bool>(4, false));
+    w.Click("TBClearLenta");
+    w.Click("TBSaveLenta");
+    EXPECT_EQ(w.form->SGLenta->Cell(30, 1), "1");
+    EXPECT_EQ(w.form->SGLenta->Cell(40, 1), "1");
+    EXPECT_FALSE(BufferValid);
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_EQ(states(), std::vector<bool>(4, false));
+
+    TypeOnTape(w.form->SGLenta, 41, '1');
+    ASSERT_TRUE(w.Item("TBSaveLenta")->isEnabled());
+    w.Item("MSeveral")->trigger();
+    w.form->Run->BeforeUiWait = [&] { EXPECT_EQ(states(), std::vector<bool>(4, false)); };
+    w.Click("TBTrace");
+    w.form->Run->BeforeUiWait = nullptr;
+
+    w.Click("TBStop");
+    EXPECT_EQ(states(), beforeRun);
+}
+
 // Closing the window in every state of a run ends the worker and leaves
 // nothing behind that touches the window.
 TEST(RunWindowTest, ClosingTheWindowDuringARunEndsCleanly)
