@@ -42,7 +42,7 @@ struct MachineState {
     ::StopMarks StopMarks;
     bool Running = false;
     std::atomic<bool> BreakRequested{false};
-    int32_t StepCount = 0;
+    int64_t StepCount = 0;  // 64 bits: a long run in the window passes 2^31 steps in days
     std::array<bool, 4> SavedTapeButtons{};  // TBSaveLenta, TBRestoreLenta, TBShowLenta, TBClearLenta
     std::string FileName;                    // a path as the system spells it (UTF-8)
 };

@@ -196,7 +196,7 @@ TEST_F(RunControlTest, PauseAndStopEndANeverEndingRun)
     EXPECT_TRUE(m.state.Running);
     // The run shows the cell of the pending command.
     EXPECT_EQ((std::pair{m.table.Col(), m.table.Row()}), (std::pair{m.state.StateColumn, m.state.SymbolRow}));
-    const int steps = m.state.StepCount;
+    const int64_t steps = m.state.StepCount;
     EXPECT_GE(steps, 50);
 
     control.TBRunClick();  // goes on without BeginRun
@@ -296,7 +296,7 @@ TEST_F(RunControlTest, ShutdownReleasesAWorkerThatWaitsForTheWindow)
     // The worker's next task is in the slot: the window closes instead.
     ASSERT_TRUE(waker.TakeWake(5s));
     const auto before = m.host.enabled;
-    const int steps = m.state.StepCount;
+    const int64_t steps = m.state.StepCount;
     control.Shutdown();
     EXPECT_TRUE(control.WorkerHandoff().Abandoned());
     control.RunPending();  // a late nudge runs nothing

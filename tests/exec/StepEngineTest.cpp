@@ -228,6 +228,16 @@ TEST_F(StepEngineTest, StopMarkEndsTheLoopOnTheFirstCellAndOnEveryReading)
     EXPECT_TRUE(m.host.sink.shown.empty());
 }
 
+TEST_F(StepEngineTest, StepCountGoesPastThirtyTwoBits)
+{
+    m.SetCommand(1, 1, "1>1");
+    Step();
+    m.state.StepCount = INT32_MAX;
+    Step();
+    EXPECT_EQ(m.state.StepCount, int64_t{INT32_MAX} + 1);
+    EXPECT_EQ(StatusBarTexts(m.state)[2], "шаг: 2147483648");
+}
+
 TEST_F(StepEngineTest, FinishRunDropsThePendingCommand)
 {
     m.SetCommand(1, 1, "1>1");
