@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +61,7 @@ std::unique_ptr<TForm1> NewWindow()
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // each figure shows as it is measured
     const long longRun = argc > 1 ? std::atol(argv[1]) : 1'000'000;
     QApplication app(argc, argv);
     QuietMessages quiet;
@@ -71,7 +73,7 @@ int main(int argc, char** argv)
         // Displayed steps a second: every step painted before the next.
         form->TBRun->trigger();
         PumpUntil([&] { return form->State.StepCount >= 1000; });
-        const int first = form->State.StepCount;
+        const int64_t first = form->State.StepCount;
         QElapsedTimer timer;
         timer.start();
         PumpUntil([&] { return timer.elapsed() >= 3000; });
@@ -83,7 +85,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 1000; ++i) {
             if (!control.WorkerActive())
                 form->TBRun->trigger();
-            const int from = form->State.StepCount;
+            const int64_t from = form->State.StepCount;
             PumpUntil([&] { return form->State.StepCount >= from + 3; });
             const auto start = std::chrono::steady_clock::now();
             form->TBPause->trigger();
