@@ -280,7 +280,7 @@ TEST(RunWindowTest, ClosingTheWindowDuringARunEndsCleanly)
         w.form->close();
         EXPECT_FALSE(w.Control().WorkerActive() && !w.Control().WorkerHandoff().Abandoned());
         EXPECT_TRUE(w.Control().WorkerHandoff().Abandoned());
-        const int steps = w.State().StepCount;
+        const int64_t steps = w.State().StepCount;
         QCoreApplication::processEvents();
         EXPECT_EQ(w.State().StepCount, steps);
         EXPECT_TRUE(w.messages.Ids().empty());
