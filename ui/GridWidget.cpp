@@ -120,6 +120,13 @@ GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget
     horizontalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setSingleStep(1);
     UpdateScrollBars();
+    // The focus can move on inside a window that is not active (a click on
+    // it before the desktop activates it): the grid left then hears of it
+    // only when another widget of its window gets the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == window())
+            UpdateFocusWithin();
+    });
 }
 
 GridWidget::~GridWidget() = default;

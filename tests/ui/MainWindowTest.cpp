@@ -230,6 +230,37 @@ TEST_F(MarkerButtons, AMessageBoxTakesNoFocusFromTheGrid)
     EXPECT_TRUE(Action("TBSetPause")->isEnabled());
 }
 
+TEST_F(MarkerButtons, AClickWhileTheWindowIsInactiveMovesThemToo)
+{
+    // The focus moves inside a window that is not active (a click on it
+    // before the desktop activates it); it arrives when the window does.
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case c : {Case{"SGProg", "SGLenta"}, Case{"SGLenta", "SGProg"}, Case{"SGProg", "MemoCom"}}) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        auto* from = Find<QWidget>(c.from);
+        from->setFocus(Qt::MouseFocusReason);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        auto* to = Find<QWidget>(c.to);
+        auto* grid = qobject_cast<GridWidget*>(to);
+        if (grid)
+            ClickCell(grid, 3, 1);
+        else
+            QTest::mouseClick(static_cast<QPlainTextEdit*>(to)->viewport(), Qt::LeftButton);
+        other.close();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_EQ(QApplication::focusWidget(), to);
+        EXPECT_EQ(Action("TBSetStart")->isEnabled(), std::string(c.to) == "SGLenta");
+        EXPECT_EQ(Action("TBSetPause")->isEnabled(), std::string(c.to) == "SGProg");
+    }
+}
+
 using Boxes = MainWindow;
 
 TEST_F(Boxes, AMessageIsAModalBoxWithoutOwnerAndOneOkButton)
