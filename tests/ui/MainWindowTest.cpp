@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QActionGroup>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -294,6 +295,43 @@ TEST_F(Boxes, AMessageIsAModalBoxWithoutOwnerAndOneOkButton)
     EXPECT_EQ(seen.buttons.size(), 1);
     EXPECT_EQ(seen.standard, QMessageBox::Ok);
     EXPECT_EQ(Tape()->Cell(12, 1), "");
+}
+
+TEST_F(Boxes, TextsThatLookLikeMarkupShowAsTheyStand)
+{
+    // A path or an error's message is shown letter for letter, tags and all.
+    const QString path = QStringLiteral("/tmp/<b>a</b>&lt;.vx0");
+    const std::string text = FormatMessage(MessageId::FileWriteFailed, path.toStdString());
+    struct Shown {
+        bool box = false;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+    };
+    auto inspectNextBox = [](Shown& shown) {
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            shown = {true, label ? label->text() : QString(), label ? label->textFormat() : Qt::AutoText};
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+    };
+    SetMessages(nullptr);
+    Shown message;
+    inspectNextBox(message);
+    Messages().Show(MessageId::FileWriteFailed, text);
+    Shown error;
+    inspectNextBox(error);
+    ShowErrorBox(QStringLiteral("<i>zerbrochen</i>"));
+
+    for (const Shown* shown : {&message, &error}) {
+        ASSERT_TRUE(shown->box);
+        ASSERT_TRUE(Qt::mightBeRichText(shown->text));
+        EXPECT_EQ(shown->format, Qt::PlainText);
+    }
+    EXPECT_EQ(message.text, QString::fromStdString(text));
+    EXPECT_EQ(error.text, QStringLiteral("<i>zerbrochen</i>"));
 }
 
 using Errors = MainWindow;
