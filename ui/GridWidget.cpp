@@ -621,7 +621,8 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
         return;
     }
     const QString text = e->text();
-    if (text.isEmpty())
+    // The desktop gives Delete the text DEL, but it types no character.
+    if (text.isEmpty() || e->key() == Qt::Key_Delete)
         return;
     const QChar first = text.front();
     const bool typing = first.unicode() >= 0x20 && first.unicode() != 0x7f
