@@ -123,13 +123,17 @@ GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget
     // The focus can move on inside a window that is not active (a click on
     // it before the desktop activates it): the grid left then hears of it
     // only when another widget of its window gets the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == window())
             UpdateFocusWithin();
     });
 }
 
-GridWidget::~GridWidget() = default;
+GridWidget::~GridWidget()
+{
+    // Not while the widget beneath is taken apart with its window.
+    disconnect(focusFollower_);
+}
 
 void GridWidget::SetDefaultColWidth(int width)
 {

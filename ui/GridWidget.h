@@ -180,4 +180,5 @@ private:
     };
     QHash<PictureKey, QPixmap> pictures_;
     QFont cachedFont_;
+    QMetaObject::Connection focusFollower_;
 };
