@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -692,6 +693,10 @@ void GridWidget::UpdateFocusWithin()
     // The window's focus widget, not the application's: a message box or a
     // menu taking the focus for a while is no leaving of the grid.
     const QWidget* focus = window()->focusWidget();
+    // The menu bar borrows the focus for its keys (Alt) and gives it back,
+    // as a menu does.
+    if (qobject_cast<const QMenuBar*>(focus))
+        return;
     const bool within = focus && (focus == this || focus == viewport() || (editor_ && focus == editor_));
     if (within == focusWithin_)
         return;

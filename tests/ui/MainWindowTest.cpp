@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -228,6 +229,12 @@ TEST_F(MarkerButtons, AMessageBoxTakesNoFocusFromTheGrid)
     other.close();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(Action("TBSetPause")->isEnabled());
+
+    // Nor does the menu bar, which borrows the focus for its keys (Alt).
+    form->Menus->setFocus(Qt::MenuBarFocusReason);
+    EXPECT_TRUE(Action("TBSetPause")->isEnabled());
+    Table()->setFocus(Qt::MenuBarFocusReason);
     EXPECT_TRUE(Action("TBSetPause")->isEnabled());
 }
 
