@@ -176,6 +176,11 @@ TEST_F(Layout, TheSplitterKeepsBothSidesWide)
 
 TEST_F(Layout, TabOrderRunsFromTheTapeToTheTask)
 {
+    // Nothing has the focus at start; the first Tab goes to the tape.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(Tape()->hasFocus());
+
     Tape()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(Tape(), Qt::Key_Tab);
     EXPECT_TRUE(Table()->hasFocus());
@@ -183,6 +188,8 @@ TEST_F(Layout, TabOrderRunsFromTheTapeToTheTask)
     memoCom->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(memoCom, Qt::Key_Tab);
     EXPECT_TRUE(Find<QWidget>("MemoDano")->hasFocus());
+    QTest::keyClick(Find<QWidget>("MemoDano"), Qt::Key_Tab);
+    EXPECT_TRUE(Tape()->hasFocus());
 }
 
 using MarkerButtons = MainWindow;
