@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -120,9 +121,20 @@ GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget
     horizontalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setSingleStep(1);
     UpdateScrollBars();
+    // The focus can move on inside a window that is not active (a click on
+    // it before the desktop activates it): the grid left then hears of it
+    // only when another widget of its window gets the focus.
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == window())
+            UpdateFocusWithin();
+    });
 }
 
-GridWidget::~GridWidget() = default;
+GridWidget::~GridWidget()
+{
+    // Not while the widget beneath is taken apart with its window.
+    disconnect(focusFollower_);
+}
 
 void GridWidget::SetDefaultColWidth(int width)
 {
@@ -627,7 +639,8 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
         return;
     const QString text = e->text();
-    if (text.isEmpty())
+    // The desktop gives Delete the text DEL, but it types no character.
+    if (text.isEmpty() || e->key() == Qt::Key_Delete)
         return;
     const QChar first = text.front();
     const bool typing = first.unicode() >= 0x20 && first.unicode() != 0x7f
@@ -693,6 +706,10 @@ void GridWidget::UpdateFocusWithin()
     // The window's focus widget, not the application's: a message box or a
     // menu taking the focus for a while is no leaving of the grid.
     const QWidget* focus = window()->focusWidget();
+    // The menu bar borrows the focus for its keys (Alt) and gives it back,
+    // as a menu does.
+    if (qobject_cast<const QMenuBar*>(focus))
+        return;
     const bool within = focus && (focus == this || focus == viewport() || (editor_ && focus == editor_));
     if (within == focusWithin_)
         return;

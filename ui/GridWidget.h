@@ -182,4 +182,5 @@ private:
     };
     QHash<PictureKey, QPixmap> pictures_;
     QFont cachedFont_;
+    QMetaObject::Connection focusFollower_;
 };

@@ -25,6 +25,8 @@ void MessageBoxSink::Show(MessageId id, const std::string& text)
     const MessageEntry& entry = MessageEntryOf(id);
     QMessageBox box(ToQtIcon(entry.Icon), QString::fromUtf8(entry.Title), QString::fromStdString(text),
                     QMessageBox::Ok, nullptr);
+    // The text as it stands: a path or a reason could pass for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -45,6 +47,7 @@ void ShowErrorBox(const QString& message)
     }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
                     nullptr);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -225,8 +225,6 @@ QToolButton* TForm1::ButtonOf(QAction* action) const
 
 void TForm1::BuildClient(QWidget* client)
 {
-    MemoDano = Memo(QStringLiteral("MemoDano"), client);
-
     Label2 = new QLabel(QStringLiteral("Информационная лента:"), client);
     Label2->setObjectName(QStringLiteral("Label2"));
 
@@ -261,6 +259,10 @@ void TForm1::BuildClient(QWidget* client)
 
     MemoCom = Memo(QStringLiteral("MemoCom"), Splitter2);
     MemoCom->setMinimumWidth(60);
+
+    // Made last of the focusable controls, so that from nothing focused, as
+    // at start, the first Tab goes to the tape and the task comes last.
+    MemoDano = Memo(QStringLiteral("MemoDano"), client);
 
     Splitter2->addWidget(SGProg);
     Splitter2->addWidget(MemoCom);

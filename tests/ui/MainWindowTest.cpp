@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QActionGroup>
+#include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -174,6 +176,11 @@ TEST_F(Layout, TheSplitterKeepsBothSidesWide)
 
 TEST_F(Layout, TabOrderRunsFromTheTapeToTheTask)
 {
+    // Nothing has the focus at start; the first Tab goes to the tape.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(Tape()->hasFocus());
+
     Tape()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(Tape(), Qt::Key_Tab);
     EXPECT_TRUE(Table()->hasFocus());
@@ -181,6 +188,8 @@ TEST_F(Layout, TabOrderRunsFromTheTapeToTheTask)
     memoCom->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(memoCom, Qt::Key_Tab);
     EXPECT_TRUE(Find<QWidget>("MemoDano")->hasFocus());
+    QTest::keyClick(Find<QWidget>("MemoDano"), Qt::Key_Tab);
+    EXPECT_TRUE(Tape()->hasFocus());
 }
 
 using MarkerButtons = MainWindow;
@@ -228,6 +237,43 @@ TEST_F(MarkerButtons, AMessageBoxTakesNoFocusFromTheGrid)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_TRUE(Action("TBSetPause")->isEnabled());
+
+    // Nor does the menu bar, which borrows the focus for its keys (Alt).
+    form->Menus->setFocus(Qt::MenuBarFocusReason);
+    EXPECT_TRUE(Action("TBSetPause")->isEnabled());
+    Table()->setFocus(Qt::MenuBarFocusReason);
+    EXPECT_TRUE(Action("TBSetPause")->isEnabled());
+}
+
+TEST_F(MarkerButtons, AClickWhileTheWindowIsInactiveMovesThemToo)
+{
+    // The focus moves inside a window that is not active (a click on it
+    // before the desktop activates it); it arrives when the window does.
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case c : {Case{"SGProg", "SGLenta"}, Case{"SGLenta", "SGProg"}, Case{"SGProg", "MemoCom"}}) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        auto* from = Find<QWidget>(c.from);
+        from->setFocus(Qt::MouseFocusReason);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        auto* to = Find<QWidget>(c.to);
+        auto* grid = qobject_cast<GridWidget*>(to);
+        if (grid)
+            ClickCell(grid, 3, 1);
+        else
+            QTest::mouseClick(static_cast<QPlainTextEdit*>(to)->viewport(), Qt::LeftButton);
+        other.close();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_EQ(QApplication::focusWidget(), to);
+        EXPECT_EQ(Action("TBSetStart")->isEnabled(), std::string(c.to) == "SGLenta");
+        EXPECT_EQ(Action("TBSetPause")->isEnabled(), std::string(c.to) == "SGProg");
+    }
 }
 
 using Boxes = MainWindow;
@@ -263,6 +309,43 @@ TEST_F(Boxes, AMessageIsAModalBoxWithoutOwnerAndOneOkButton)
     EXPECT_EQ(seen.buttons.size(), 1);
     EXPECT_EQ(seen.standard, QMessageBox::Ok);
     EXPECT_EQ(Tape()->Cell(12, 1), "");
+}
+
+TEST_F(Boxes, TextsThatLookLikeMarkupShowAsTheyStand)
+{
+    // A path or an error's message is shown letter for letter, tags and all.
+    const QString path = QStringLiteral("/tmp/<b>a</b>&lt;.vx0");
+    const std::string text = FormatMessage(MessageId::FileWriteFailed, path.toStdString());
+    struct Shown {
+        bool box = false;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+    };
+    auto inspectNextBox = [](Shown& shown) {
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            shown = {true, label ? label->text() : QString(), label ? label->textFormat() : Qt::AutoText};
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+    };
+    SetMessages(nullptr);
+    Shown message;
+    inspectNextBox(message);
+    Messages().Show(MessageId::FileWriteFailed, text);
+    Shown error;
+    inspectNextBox(error);
+    ShowErrorBox(QStringLiteral("<i>zerbrochen</i>"));
+
+    for (const Shown* shown : {&message, &error}) {
+        ASSERT_TRUE(shown->box);
+        ASSERT_TRUE(Qt::mightBeRichText(shown->text));
+        EXPECT_EQ(shown->format, Qt::PlainText);
+    }
+    EXPECT_EQ(message.text, QString::fromStdString(text));
+    EXPECT_EQ(error.text, QStringLiteral("<i>zerbrochen</i>"));
 }
 
 using Errors = MainWindow;

@@ -109,6 +109,19 @@ TEST_F(Typing, CharactersOutsideTheAlphabetAreReported)
     EXPECT_EQ(Tape()->Cell(4, 1), "1");
 }
 
+TEST_F(Typing, DeleteIsNoCharacter)
+{
+    // The desktop gives Delete the text DEL; it is a key without a character,
+    // as the space is the way to empty a cell.
+    TypeAt(4, "1");
+    ClickCell(Tape(), 4, 1);
+    QTest::sendKeyEvent(QTest::Press, Tape(), Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, Tape(), Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(Tape()->Cell(4, 1), "1");
+    ExpectExtent(4, 4);
+}
+
 TEST_F(Typing, TabLeavesTheTapeInsteadOfTyping)
 {
     ClickCell(Tape(), 4, 1);
