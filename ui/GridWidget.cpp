@@ -250,9 +250,18 @@ void GridWidget::ScrollToCurrent()
     // event loop comes round, whichever is first.
     targetLeft_ = left;
     targetTop_ = top;
-    if (!scrollPending_) {
-        scrollPending_ = true;
-        QMetaObject::invokeMethod(this, [this] { SyncScroll(); }, Qt::QueuedConnection);
+    scrollPending_ = true;
+    // One queued follow-up at a time: a run that repaints at every step
+    // settles the view itself, and its steps must not pile up posted events.
+    if (!syncQueued_) {
+        syncQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                syncQueued_ = false;
+                SyncScroll();
+            },
+            Qt::QueuedConnection);
     }
 }
 

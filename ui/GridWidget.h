@@ -144,6 +144,7 @@ private:
     int topRow_;
     // Where the moves of the current run have taken the view, not yet shown.
     bool scrollPending_ = false;
+    bool syncQueued_ = false;  // a SyncScroll is posted and has not run yet
     int targetLeft_ = 0;
     int targetTop_ = 0;
     bool editing_ = false;
