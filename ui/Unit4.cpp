@@ -29,6 +29,14 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption, QRe
     return box;
 }
 
+QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* caption, QRect geometry)
+{
+    auto* radio = new QRadioButton(caption, parent);
+    radio->setObjectName(name);
+    radio->setGeometry(geometry);
+    return radio;
+}
+
 }  // namespace
 
 TForm4::TForm4(QWidget* parent)
@@ -76,16 +84,10 @@ TForm4::TForm4(QWidget* parent)
     GroupBox1->setObjectName("GroupBox1");
     GroupBox1->setGeometry(8, 40, 137, 73);
 
-    AllCol = new QRadioButton("на весь столбец", GroupBox1);
-    AllCol->setObjectName("AllCol");
-    AllCol->setGeometry(16, 16, 113, 17);
+    AllCol = MakeRadio(GroupBox1, "AllCol", "на весь столбец", {16, 16, 113, 17});
+    AllRow = MakeRadio(GroupBox1, "AllRow", "на всю строку", {16, 32, 113, 17});
+    AllTable = MakeRadio(GroupBox1, "AllTable", "на всю таблицу", {16, 48, 113, 17});
     AllCol->setChecked(true);
-    AllRow = new QRadioButton("на всю строку", GroupBox1);
-    AllRow->setObjectName("AllRow");
-    AllRow->setGeometry(16, 32, 113, 17);
-    AllTable = new QRadioButton("на всю таблицу", GroupBox1);
-    AllTable->setObjectName("AllTable");
-    AllTable->setGeometry(16, 48, 113, 17);
 
     CSymb = MakeCheck(this, "CSymb", "Символ, заносимый на ленту", {152, 56, 177, 17});
     CRot = MakeCheck(this, "CRot", "Сдвиг каретки", {152, 72, 105, 17});
