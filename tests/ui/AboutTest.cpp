@@ -1,5 +1,4 @@
-#include "UiTestSupport.h"
-#include "Unit3.h"
+#include "ToolsTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,14 +22,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     }
 
-    int VisibleAboutBoxes() const
-    {
-        int count = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            count += qobject_cast<TForm3*>(w) != nullptr && w->isVisible();
-        return count;
-    }
-
     QApplication& app = App();
     QMainWindow main;
 };
@@ -47,9 +38,7 @@ TEST_F(AboutTest, OneBoxCentredWithTheButtonFocusedAndNoCloseBox)
     EXPECT_EQ(about.size(), QSize(220, 106));
     EXPECT_FALSE(about.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(about.windowFlags() & Qt::WindowSystemMenuHint);
-    // Centred to within the pixel that halving an odd width loses.
-    const QPoint offset = about.frameGeometry().center() - main.frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+    EXPECT_TRUE(CentredOver(&about, &main));
 
     auto* button = about.findChild<QPushButton*>("Button1");
     ASSERT_NE(button, nullptr);

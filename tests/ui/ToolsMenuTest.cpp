@@ -19,13 +19,6 @@ protected:
         QTest::mouseClick(form->N1, Qt::LeftButton, {}, form->N1->actionGeometry(item).center());
         EXPECT_FALSE(form->N1->isVisible());
     }
-    static int VisibleAboutBoxes()
-    {
-        int count = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            count += qobject_cast<TForm3*>(w) != nullptr && w->isVisible();
-        return count;
-    }
 };
 
 TEST_F(ToolsMenuTest, TheSecondaryWindowsAreMadeInOrderAndHidden)
@@ -48,8 +41,7 @@ TEST_F(ToolsMenuTest, AboutChosenTwiceGivesOneBox)
     ChooseFromHelpMenu(form->N2);
     EXPECT_EQ(VisibleAboutBoxes(), 1);
     EXPECT_TRUE(Form3->isVisible());
-    const QPoint offset = Form3->frameGeometry().center() - form->frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2);
+    EXPECT_TRUE(CentredOver(Form3, form.get()));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the main window stays usable";
 
     // The main window goes on taking input while the box is open.

@@ -117,8 +117,7 @@ TEST_F(ReplicationDialogTest, OpensNonModalWithTheCellsStoredText)
     EXPECT_EQ(Form4->Edit1->text(), "1 > 2") << "shown as stored, not validated";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(form->isEnabled());
-    const QPoint offset = Form4->frameGeometry().center() - form->frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2);
+    EXPECT_TRUE(CentredOver(Form4, form.get()));
 
     // OK parses the sample as 1>2 and writes the current column.
     PressOK();
@@ -142,8 +141,7 @@ TEST_F(ReplicationDialogTest, OpeningAgainWhileShownLeavesTheDialogWhereItWasMov
     Form4->close();
     ReactivateWindowOf(Table());
     Open(2, 1);
-    const QPoint offset = Form4->frameGeometry().center() - form->frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2);
+    EXPECT_TRUE(CentredOver(Form4, form.get()));
 }
 
 struct SampleError {

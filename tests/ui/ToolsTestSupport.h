@@ -9,6 +9,24 @@
 
 #include <map>
 
+// The About boxes on the screen.
+inline int VisibleAboutBoxes()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        count += qobject_cast<TForm3*>(w) != nullptr && w->isVisible();
+    return count;
+}
+
+// A window centred over another, to within the pixel that halving an odd width loses.
+inline testing::AssertionResult CentredOver(const QWidget* window, const QWidget* over)
+{
+    const QPoint offset = window->frameGeometry().center() - over->frameGeometry().center();
+    if (offset.manhattanLength() <= 2)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "off centre by " << offset.x() << "," << offset.y();
+}
+
 // The program as it starts, all four windows made, messages recorded. The
 // program-wide tape memory and table clipboard start empty in every test.
 class ToolsWindowTest : public MainWindow {
