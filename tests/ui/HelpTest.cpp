@@ -18,14 +18,18 @@ namespace {
 
 class HelpTest : public testing::Test {
 protected:
-    void SetUp() override { App(); }
+    // No help file beside the program unless a test puts one there.
+    void SetUp() override
+    {
+        App();
+        QFile::remove(Beside());
+    }
     void TearDown() override { QFile::remove(Beside()); }
     static QString Beside() { return QDir(QCoreApplication::applicationDirPath()).filePath("Vexmor01.hlp"); }
 };
 
 TEST_F(HelpTest, TheBuiltInFileIsFoundUnlessOneLiesBesideTheProgram)
 {
-    QFile::remove(Beside());
     EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), ":/help/Vexmor01.hlp");
     EXPECT_TRUE(HelpWindow::LocateHelpFile("missing.hlp").isEmpty());
 
@@ -42,7 +46,6 @@ TEST_F(HelpTest, TheBuiltInFileIsFoundUnlessOneLiesBesideTheProgram)
 
 TEST_F(HelpTest, HelpOpensAtItsContentsAndCoversTheProgram)
 {
-    QFile::remove(Beside());
     QMainWindow main;
     main.show();
     ShowApplicationHelp(&main);
@@ -72,7 +75,6 @@ TEST_F(HelpTest, HelpOpensAtItsContentsAndCoversTheProgram)
 
 TEST_F(HelpTest, ALinkOfTheContentsLeadsToItsSection)
 {
-    QFile::remove(Beside());
     QMainWindow main;
     main.show();
     ShowApplicationHelp(&main);
