@@ -10,6 +10,9 @@ namespace {
 
 using TapeCells = std::map<int, char>;
 
+// What StoreTwoOnes puts on the tape and in the buffer.
+const TapeCells kTwoOnes{{3, '1'}, {5, '1'}};
+
 class MemoryWindowTest : public ToolsWindowTest {
 protected:
     // "1" in the cells numbered 4 and 6, then "Запомнить ленту".
@@ -56,7 +59,7 @@ TEST_F(MemoryWindowTest, SaveClearRestoreThenShow)
     Click(form->TBClearLenta);
     EXPECT_TRUE(Symbols(*Tape()).empty());
     Click(form->TBRestoreLenta);
-    EXPECT_EQ(Symbols(*Tape()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*Tape()), kTwoOnes);
     EXPECT_EQ(form->StatusPanelText(0), "мин 4");
     EXPECT_EQ(form->StatusPanelText(1), "макс 6");
     EXPECT_TRUE(form->TBClearLenta->isEnabled());
@@ -64,7 +67,7 @@ TEST_F(MemoryWindowTest, SaveClearRestoreThenShow)
 
     EXPECT_TRUE(form->TBSave->isEnabled());
     ShowMemory();
-    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
     EXPECT_EQ(MemoryGridOf()->Cell(0, 0), "1");
     EXPECT_EQ(MemoryGridOf()->Cell(998, 0), "999");
     EXPECT_EQ(Form2->PanelText(0), "мин 4");
@@ -82,7 +85,7 @@ TEST_F(MemoryWindowTest, TypingInTheShownWindowThenRestore)
     ShowMemory();
     TypeOnTape(MemoryGridOf(), 9, '0');
     EXPECT_EQ(Form2->PanelText(1), "макс 10");
-    EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}})) << "typing does not reach the buffer";
+    EXPECT_EQ(BufferSymbols(), kTwoOnes) << "typing does not reach the buffer";
     EXPECT_FALSE(form->TBSave->isEnabled());
 
     Click(form->TBRestoreLenta);
@@ -98,7 +101,7 @@ TEST_F(MemoryWindowTest, ShowingAgainDiscardsTypingAndHidingStoresIt)
     ShowMemory();
     TypeOnTape(MemoryGridOf(), 11, '1');
     Click(form->TBShowLenta);
-    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
     EXPECT_EQ(Form2->PanelText(1), "макс 6");
 
     TypeOnTape(MemoryGridOf(), 11, '1');
@@ -132,7 +135,7 @@ TEST_F(MemoryWindowTest, ForeignCharacterAndBlankInTheWindow)
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].Id, MessageId::SymbolNotInAlphabetMemory);
     EXPECT_EQ(sink.shown[0].Text, "Символ 'a' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");
-    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
 
     // A character Windows-1251 cannot hold is refused the same way, shown as typed.
     Type(MemoryGridOf(), QString::fromUtf8("€"));  // in Windows-1251, but no symbol
@@ -148,7 +151,7 @@ TEST_F(MemoryWindowTest, ForeignCharacterAndBlankInTheWindow)
     EXPECT_EQ(Form2->PanelText(1), "макс 4");
     EXPECT_EQ(sink.shown.size(), 3u);
     // Nothing of the main window changed.
-    EXPECT_EQ(Symbols(*Tape()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*Tape()), kTwoOnes);
     EXPECT_FALSE(form->TBSave->isEnabled());
 }
 
@@ -172,7 +175,7 @@ TEST_F(MemoryWindowTest, ControlKeysInTheWindow)
             ASSERT_EQ(sink.shown.size(), 1u) << c.key;
             EXPECT_EQ(sink.shown[0].Text, FormatMessage(MessageId::SymbolNotInAlphabetMemory, c.refused));
         }
-        EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+        EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
     }
 }
 
@@ -204,11 +207,11 @@ TEST_F(MemoryWindowTest, NewWhileShownKeepsTheWindowsTapeForTheBuffer)
     EXPECT_FALSE(BufferValid);
     EXPECT_EQ(TapeBuffer.Count, 0);
     EXPECT_TRUE(Form2->isVisible());
-    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
 
     CloseMemory();
     EXPECT_TRUE(BufferValid);
-    EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(BufferSymbols(), kTwoOnes);
     EXPECT_TRUE(form->TBSave->isEnabled());
 }
 
@@ -225,15 +228,15 @@ TEST_F(MemoryWindowTest, LoadingAFileFillsTheHiddenWindowsTape)
     form->OpenDialog1CanClose(path);
     ASSERT_TRUE(sink.shown.empty());
     EXPECT_FALSE(Form2->isVisible());
-    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
     EXPECT_EQ(Form2->PanelText(0), "мин 4");
     EXPECT_EQ(Form2->PanelText(1), "макс 6");
     EXPECT_TRUE(form->TBShowLenta->isEnabled());
     ShowMemory();
-    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
     Click(form->TBClearLenta);
     Click(form->TBRestoreLenta);
-    EXPECT_EQ(Symbols(*Tape()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(Symbols(*Tape()), kTwoOnes);
 }
 
 TEST_F(MemoryWindowTest, SavingWhileShownWritesTheBufferWithoutTheWindowsEdits)
@@ -251,8 +254,8 @@ TEST_F(MemoryWindowTest, SavingWhileShownWritesTheBufferWithoutTheWindowsEdits)
 
     form->OpenDialog1CanClose(path);
     ASSERT_TRUE(sink.shown.empty());
-    EXPECT_EQ(BufferSymbols(), (TapeCells{{3, '1'}, {5, '1'}}));
-    EXPECT_EQ(Symbols(*MemoryGridOf()), (TapeCells{{3, '1'}, {5, '1'}}));
+    EXPECT_EQ(BufferSymbols(), kTwoOnes);
+    EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
 }
 
 TEST_F(MemoryWindowTest, TheCurrentCellStaysHighlightedWithTheFocus)
