@@ -53,8 +53,7 @@ bool RemoveStateColumns(Grid& table, int count)
 void ClearProgramTable(Grid& table)
 {
     for (int r = 1; r < table.RowCount(); ++r)
-        for (int c = 1; c < table.ColCount(); ++c)
-            table.SetCell(c, r, std::string());
+        ClearTableRow(table, r);
 }
 
 void ClearTableColumn(Grid& table, int col)

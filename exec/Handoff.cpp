@@ -42,19 +42,17 @@ void Handoff::RunPending()
         task = std::move(task_);
         task_ = nullptr;
     }
-    bool failed = false;
     std::exception_ptr error;
     try {
         task();
     } catch (...) {
-        failed = true;
         error = std::current_exception();
     }
     {
         std::lock_guard lock(mutex_);
         running_ = false;
         done_ = true;
-        failed_ = failed;
+        failed_ = error != nullptr;
     }
     changed_.notify_all();
     if (error)

@@ -44,7 +44,6 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
 
     RestoreTape(file.MainTape, state.MainTape);
 
-    ReleaseSnapshot(TapeBuffer);
     TapeBuffer = CopySnapshot(file.Buffer);
     BufferValid = true;
     if (window.MemoryTape)

@@ -4,6 +4,7 @@
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "Messages.h"
+#include "RecordingSink.h"
 #include "RunHost.h"
 
 #include <array>
@@ -13,20 +14,6 @@
 #include <vector>
 
 // Records what the engine and run control do to the window.
-class RecordingSink : public MessageSink {
-public:
-    void Show(MessageId id, const std::string& text) override
-    {
-        shown.push_back(id);
-        texts.push_back(text);
-        if (onShow)
-            onShow(id);
-    }
-    std::vector<MessageId> shown;
-    std::vector<std::string> texts;
-    std::function<void(MessageId)> onShow;
-};
-
 class RecordingHost : public RunHost {
 public:
     RecordingHost()

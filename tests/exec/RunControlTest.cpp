@@ -169,7 +169,7 @@ TEST_F(RunControlTest, EnabledStatesInEveryStateOfARun)
     ExpectState(RunState::Stopping, false);
     PumpToTheEnd();
     ExpectState(RunState::Finished);
-    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 
     control.TBReturnClick();
     ExpectState(RunState::Idle);
@@ -205,7 +205,7 @@ TEST_F(RunControlTest, PauseAndStopEndANeverEndingRun)
     control.TBStopClick();
     PumpToTheEnd();
     EXPECT_FALSE(m.state.Running);
-    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
 struct SelfEndCase {
@@ -235,7 +235,7 @@ TEST_P(StopAtTheEndTest, StopDuringTheLastStepGivesItsMessagesOnce)
     control.TBStopClick();
     PumpToTheEnd();
     EXPECT_FALSE(m.state.Running);
-    EXPECT_EQ(m.host.sink.shown, c.messages);
+    EXPECT_EQ(m.host.sink.Ids(), c.messages);
     EXPECT_FALSE(control.StopPending());
 }
 

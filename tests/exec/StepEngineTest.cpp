@@ -105,7 +105,7 @@ TEST_F(StepEngineTest, EmptyOrBlankHeadCellReadsAsTheFirstRow)
         e.BeginRun();
         local.state.BreakRequested = true;
         e.RunSteps();
-        EXPECT_EQ(local.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone}) << '"' << text << '"';
+        EXPECT_EQ(local.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone}) << '"' << text << '"';
         EXPECT_EQ(local.tableMoves.back(), (std::pair{2, 1})) << '"' << text << '"';
     }
 }
@@ -116,7 +116,7 @@ TEST_F(StepEngineTest, RunWithoutCommandEndsAtTheFirstStep)
     m.host.At(Id::TBShowLenta) = true;
     Run();
     EXPECT_FALSE(m.state.Running);
-    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
     EXPECT_EQ(m.TapeText(9, 1), "1");
     EXPECT_EQ(m.state.StateColumn, -1);
     EXPECT_EQ(m.state.SymbolRow, -1);
@@ -186,7 +186,7 @@ TEST_P(TapeEndTest, WritesTheSymbolTellsTwiceAndLeavesTheHead)
     m.SetCommand(1, 1, c.command);
     Run();
     EXPECT_FALSE(m.state.Running);
-    EXPECT_EQ(m.host.sink.shown, (std::vector<MessageId>{MessageId::TapeEnd, MessageId::ProgramDone}));
+    EXPECT_EQ(m.host.sink.Ids(), (std::vector<MessageId>{MessageId::TapeEnd, MessageId::ProgramDone}));
     EXPECT_EQ(m.state.HeadCell, c.lastCell);
     EXPECT_EQ(m.tape.Cell(c.lastCell, 1), "1");
     EXPECT_EQ(m.state.MainTape.First, std::min(c.start, c.lastCell));
@@ -245,7 +245,7 @@ TEST_F(StepEngineTest, FinishRunDropsThePendingCommand)
     engine.FinishRun();
     EXPECT_EQ(m.TapeText(9, 2), "..");
     EXPECT_EQ(m.state.HeadCell, 9);
-    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
     // The next run starts afresh: its first step writes nothing either.
     Step();
     EXPECT_EQ(m.TapeText(9, 2), "..");
@@ -328,7 +328,7 @@ TEST_F(StepEngineTest, ForeignSymbolUnderTheHeadEndsTheRun)
     m.tape.SetCell(10, 1, "x");
     Run();
     EXPECT_FALSE(m.state.Running);
-    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
     EXPECT_EQ(m.state.HeadCell, 10);
     EXPECT_EQ(m.TapeText(9, 2), "0x");
     EXPECT_EQ(m.tape.Col(), 10);
@@ -349,7 +349,7 @@ TEST_F(StepEngineTest, StateWithoutAColumnEndsTheRun)
         EXPECT_FALSE(local.state.Running) << command;
         EXPECT_EQ(local.TapeText(9, 2), "1.") << command;
         EXPECT_EQ(local.state.HeadCell, 10) << command;
-        EXPECT_EQ(local.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone}) << command;
+        EXPECT_EQ(local.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone}) << command;
         for (auto cell : local.tableMoves)
             EXPECT_TRUE(cell.first < local.table.ColCount()) << command;
     }
@@ -357,7 +357,7 @@ TEST_F(StepEngineTest, StateWithoutAColumnEndsTheRun)
     Run();
     EXPECT_FALSE(m.state.Running);
     EXPECT_TRUE(m.tableMoves.empty());
-    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
 TEST_F(StepEngineTest, ColumnRemovedWhileSuspendedEndsTheRun)
@@ -369,7 +369,7 @@ TEST_F(StepEngineTest, ColumnRemovedWhileSuspendedEndsTheRun)
     Step();
     EXPECT_FALSE(m.state.Running);
     EXPECT_EQ(m.TapeText(9, 1), "1");
-    EXPECT_EQ(m.host.sink.shown, std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
 }  // namespace

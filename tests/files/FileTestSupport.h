@@ -4,7 +4,7 @@
 #include "MachineFileBridge.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
-#include "Messages.h"
+#include "RecordingSink.h"
 
 #include <iconv.h>
 
@@ -31,17 +31,6 @@ inline std::string Cp1251(const std::string& utf8)
     out.resize(out.size() - dstLeft);
     return out;
 }
-
-struct Shown {
-    MessageId id;
-    std::string text;
-};
-
-class RecordingSink : public MessageSink {
-public:
-    void Show(MessageId id, const std::string& text) override { shown.push_back({id, text}); }
-    std::vector<Shown> shown;
-};
 
 // A headless machine as the main window holds it, with its memos and buffer
 // buttons beside core's grids.

@@ -112,8 +112,8 @@ TEST(MachineFileBridgeTest, LoadedCellsAreNormalisedWithTheirMessages)
     TestMachine b;
     ASSERT_TRUE(b.Load(bytes));
     ASSERT_EQ(b.sink.shown.size(), 1u);
-    EXPECT_EQ(b.sink.shown[0].id, MessageId::UndefinedState);
-    EXPECT_EQ(b.sink.shown[0].text, "Заданное внутренее состояние НЕопределено");
+    EXPECT_EQ(b.sink.shown[0].Id, MessageId::UndefinedState);
+    EXPECT_EQ(b.sink.shown[0].Text, "Заданное внутренее состояние НЕопределено");
     EXPECT_EQ(Cells(b.table), "[][0!3][][][][][][ >1]");
     // The erased cell's stop mark goes with it; the move-only cell keeps its own.
     EXPECT_EQ(b.state.StopMarks.Find(1, 1), -1);
@@ -125,8 +125,8 @@ TEST(MachineFileBridgeTest, EveryBadCellOfAFileIsReported)
     TestMachine m;
     ASSERT_TRUE(m.Load("Vexmor 01 0  0  0 0 0 0 0 0 9 " + Repeat("-1 ", 100) + "2 abc 1>5 !!x 0<1 "));
     ASSERT_EQ(m.sink.shown.size(), 2u);
-    EXPECT_EQ(m.sink.shown[0].id, MessageId::SyntaxError);
-    EXPECT_EQ(m.sink.shown[1].id, MessageId::UndefinedState);
+    EXPECT_EQ(m.sink.shown[0].Id, MessageId::SyntaxError);
+    EXPECT_EQ(m.sink.shown[1].Id, MessageId::UndefinedState);
     EXPECT_EQ(Cells(m.table), "[][][][0<1]");
 }
 

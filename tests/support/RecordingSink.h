@@ -2,10 +2,12 @@
 
 #include "Messages.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
-// Records every message box instead of showing it.
+// Records every message box instead of showing it; onShow, when set, runs
+// while the box would be open.
 class RecordingSink : public MessageSink {
 public:
     struct Shown {
@@ -13,7 +15,12 @@ public:
         std::string Text;
     };
 
-    void Show(MessageId id, const std::string& text) override { shown.push_back({id, text}); }
+    void Show(MessageId id, const std::string& text) override
+    {
+        shown.push_back({id, text});
+        if (onShow)
+            onShow(id);
+    }
 
     std::vector<MessageId> Ids() const
     {
@@ -24,4 +31,5 @@ public:
     }
 
     std::vector<Shown> shown;
+    std::function<void(MessageId)> onShow;
 };
