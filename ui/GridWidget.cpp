@@ -351,19 +351,15 @@ void GridWidget::RepaintRequested()
     }
     // Only the shown cells whose state moved since they were drawn.
     const QSize size = ViewportSize();
-    for (int row = 0, y = 0; row < RowCount() && y < size.height(); ++row, y += RowStride()) {
-        if (row == FixedRows())
-            row = std::max(row, topRow_);
-        if (row >= RowCount())
-            break;
-        for (int col = 0, x = 0; col < ColCount() && x < size.width(); ++col, x += ColStride()) {
-            if (col == FixedCols())
-                col = std::max(col, leftCol_);
-            if (col >= ColCount())
-                break;
+    const int rows = ShownRows(size.height());
+    const int cols = ShownCols(size.width());
+    for (int i = 0; i < rows; ++i) {
+        const int row = ShownRow(i);
+        for (int j = 0; j < cols; ++j) {
+            const int col = ShownCol(j);
             const auto drawn = drawnState_.constFind(Key(col, row));
             if (drawn == drawnState_.constEnd() || *drawn != cellState_(col, row))
-                viewport()->update(QRect(x, y, colWidth_, rowHeight_));
+                viewport()->update(QRect(j * ColStride(), i * RowStride(), colWidth_, rowHeight_));
         }
     }
 }
@@ -440,24 +436,10 @@ void GridWidget::paintEvent(QPaintEvent* e)
     p.setFont(font());
 
     // Lines first; the cells then cover all but the lines between them.
-    int right = 0;
-    int bottom = 0;
-    for (int row = 0, y = 0; row < RowCount() && y < height; ++row) {
-        if (row == FixedRows())
-            row = std::max(row, topRow_);
-        if (row >= RowCount())
-            break;
-        bottom = y + RowStride();
-        y += RowStride();
-    }
-    for (int col = 0, x = 0; col < ColCount() && x < width; ++col) {
-        if (col == FixedCols())
-            col = std::max(col, leftCol_);
-        if (col >= ColCount())
-            break;
-        right = x + ColStride();
-        x += ColStride();
-    }
+    const int rows = ShownRows(height);
+    const int cols = ShownCols(width);
+    const int right = cols * ColStride();
+    const int bottom = rows * RowStride();
     const QRect cells(0, 0, right, bottom);
     for (const QRect& part : region)
         p.fillRect(part & cells, kLine);
@@ -466,24 +448,15 @@ void GridWidget::paintEvent(QPaintEvent* e)
     if (bottom < height)
         p.fillRect(clip & QRect(0, bottom, std::min(right, width), height - bottom), kWindow);
 
-    for (int row = 0, y = 0; row < RowCount() && y < height; ++row) {
-        if (row == FixedRows())
-            row = std::max(row, topRow_);
-        if (row >= RowCount())
-            break;
-        if (y + rowHeight_ > clip.top() && y <= clip.bottom()) {
-            for (int col = 0, x = 0; col < ColCount() && x < width; ++col) {
-                if (col == FixedCols())
-                    col = std::max(col, leftCol_);
-                if (col >= ColCount())
-                    break;
-                const QRect rect(x, y, colWidth_, rowHeight_);
-                if (rect.intersects(clip) && region.intersects(rect))
-                    DrawCell(p, col, row, rect);
-                x += ColStride();
-            }
+    for (int i = 0; i < rows; ++i) {
+        const int y = i * RowStride();
+        if (y + rowHeight_ <= clip.top() || y > clip.bottom())
+            continue;
+        for (int j = 0; j < cols; ++j) {
+            const QRect rect(j * ColStride(), y, colWidth_, rowHeight_);
+            if (rect.intersects(clip) && region.intersects(rect))
+                DrawCell(p, ShownCol(j), ShownRow(i), rect);
         }
-        y += RowStride();
     }
 }
 
