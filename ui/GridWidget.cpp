@@ -36,6 +36,15 @@ const QColor kHighlight(0, 120, 215);
 const QColor kHighlightText(255, 255, 255);
 const QColor kTrack(224, 224, 224);
 
+// The raised edge of a button or a fixed cell, one pixel wide.
+void DrawRaisedEdge(QPainter& p, const QRect& r)
+{
+    p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
+    p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
+    p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
+    p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
+}
+
 // A classic flat scroll bar that draws itself with a few fills: a run moves
 // the tape's bar at nearly every step, and the styles' drawing of a bar costs
 // more than the cells of the whole grid.
@@ -89,10 +98,7 @@ private:
         if (r.isEmpty())
             return;
         p.fillRect(r, kFixedFace);
-        p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
-        p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
-        p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
-        p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
+        DrawRaisedEdge(p, r);
         if (!arrow.isValid())
             return;
         // A small triangle of stacked lines, pointing along the bar.
@@ -381,13 +387,8 @@ void GridWidget::DrawCellPicture(QPainter& painter, const QRect& cell, const QCo
         picture.setDevicePixelRatio(ratio);
         picture.fill(back);
         QPainter p(&picture);
-        const QRect r(QPoint(0, 0), cell.size());
-        if (raised) {
-            p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
-            p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
-            p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
-            p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
-        }
+        if (raised)
+            DrawRaisedEdge(p, QRect(QPoint(0, 0), cell.size()));
         if (!text.isEmpty()) {
             p.setFont(cachedFont_);
             p.setPen(ink);
