@@ -69,8 +69,6 @@ void ReportWriteFailure(const QString& path, const QString& reason)
 // Whether a character (one code point) can go into a machine file.
 bool Encodable(const QString& character)
 {
-    if (character.size() == 1 && character[0].unicode() < 0x80)
-        return true;
     QString bad;
     ToCp1251(character, &bad);
     return bad.isEmpty();
