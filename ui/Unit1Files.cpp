@@ -261,7 +261,7 @@ void TForm1::OpenDialog1CanClose(const QString& path)
 
 void TForm1::SaveDialog1CanClose(const QString& path)
 {
-    if (path.size() >= 4 && path.right(4).compare(QStringLiteral(".vx0"), Qt::CaseInsensitive) == 0)
+    if (path.endsWith(QStringLiteral(".vx0"), Qt::CaseInsensitive))
         State.FileName = path.toStdString();
     else
         State.FileName = QStringLiteral("%1.vx0").arg(path).toStdString();
