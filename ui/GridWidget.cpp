@@ -335,8 +335,7 @@ void GridWidget::CellChanged(int col, int row)
 void GridWidget::ShapeChanged()
 {
     // The edited cell may have gone or moved; its text is in the cell already.
-    if (EditorShown())
-        HideEditor();
+    HideEditor();
     UpdateScrollBars();
     viewport()->update();
 }
@@ -406,8 +405,7 @@ void GridWidget::EnabledChanged()
     // moving the focus away would fire the focus hooks at every step. It
     // takes no focus either, by click or Tab, until enabled again.
     if (!Enabled()) {
-        if (EditorShown())
-            HideEditor();
+        HideEditor();
         if (focusPolicy() != Qt::NoFocus)
             enabledFocusPolicy_ = focusPolicy();
         setFocusPolicy(Qt::NoFocus);
@@ -418,8 +416,7 @@ void GridWidget::EnabledChanged()
 
 void GridWidget::Select(int col, int row)
 {
-    if (EditorShown())
-        HideEditor();
+    HideEditor();
     MemoryGrid::Select(col, row);
 }
 
