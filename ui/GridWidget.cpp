@@ -236,8 +236,8 @@ void GridWidget::scrollContentsBy(int, int)
 
 void GridWidget::ScrollToCurrent()
 {
-    int left = scrollPending_ ? targetLeft_ : leftCol_;
-    int top = scrollPending_ ? targetTop_ : topRow_;
+    int left = LeftCol();
+    int top = TopRow();
     const int cols = FullyVisibleCols();
     const int rows = FullyVisibleRows();
     if (Col() < left)
