@@ -80,7 +80,7 @@ protected:
         Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, this), arrow, true);
         Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, this), arrow, false);
         if (active)
-            Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this), {}, false);
+            Button(p, paintedThumb_, {}, false);
     }
 
 private:
