@@ -36,6 +36,15 @@ const QColor kHighlight(0, 120, 215);
 const QColor kHighlightText(255, 255, 255);
 const QColor kTrack(224, 224, 224);
 
+// The raised edge of a button or a fixed cell, one pixel wide.
+void DrawRaisedEdge(QPainter& p, const QRect& r)
+{
+    p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
+    p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
+    p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
+    p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
+}
+
 // A classic flat scroll bar that draws itself with a few fills: a run moves
 // the tape's bar at nearly every step, and the styles' drawing of a bar costs
 // more than the cells of the whole grid.
@@ -71,7 +80,7 @@ protected:
         Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, this), arrow, true);
         Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, this), arrow, false);
         if (active)
-            Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this), {}, false);
+            Button(p, paintedThumb_, {}, false);
     }
 
 private:
@@ -89,10 +98,7 @@ private:
         if (r.isEmpty())
             return;
         p.fillRect(r, kFixedFace);
-        p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
-        p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
-        p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
-        p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
+        DrawRaisedEdge(p, r);
         if (!arrow.isValid())
             return;
         // A small triangle of stacked lines, pointing along the bar.
@@ -230,8 +236,8 @@ void GridWidget::scrollContentsBy(int, int)
 
 void GridWidget::ScrollToCurrent()
 {
-    int left = scrollPending_ ? targetLeft_ : leftCol_;
-    int top = scrollPending_ ? targetTop_ : topRow_;
+    int left = LeftCol();
+    int top = TopRow();
     const int cols = FullyVisibleCols();
     const int rows = FullyVisibleRows();
     if (Col() < left)
@@ -329,8 +335,7 @@ void GridWidget::CellChanged(int col, int row)
 void GridWidget::ShapeChanged()
 {
     // The edited cell may have gone or moved; its text is in the cell already.
-    if (EditorShown())
-        HideEditor();
+    HideEditor();
     UpdateScrollBars();
     viewport()->update();
 }
@@ -351,19 +356,15 @@ void GridWidget::RepaintRequested()
     }
     // Only the shown cells whose state moved since they were drawn.
     const QSize size = ViewportSize();
-    for (int row = 0, y = 0; row < RowCount() && y < size.height(); ++row, y += RowStride()) {
-        if (row == FixedRows())
-            row = std::max(row, topRow_);
-        if (row >= RowCount())
-            break;
-        for (int col = 0, x = 0; col < ColCount() && x < size.width(); ++col, x += ColStride()) {
-            if (col == FixedCols())
-                col = std::max(col, leftCol_);
-            if (col >= ColCount())
-                break;
+    const int rows = ShownRows(size.height());
+    const int cols = ShownCols(size.width());
+    for (int i = 0; i < rows; ++i) {
+        const int row = ShownRow(i);
+        for (int j = 0; j < cols; ++j) {
+            const int col = ShownCol(j);
             const auto drawn = drawnState_.constFind(Key(col, row));
             if (drawn == drawnState_.constEnd() || *drawn != cellState_(col, row))
-                viewport()->update(QRect(x, y, colWidth_, rowHeight_));
+                viewport()->update(QRect(j * ColStride(), i * RowStride(), colWidth_, rowHeight_));
         }
     }
 }
@@ -385,13 +386,8 @@ void GridWidget::DrawCellPicture(QPainter& painter, const QRect& cell, const QCo
         picture.setDevicePixelRatio(ratio);
         picture.fill(back);
         QPainter p(&picture);
-        const QRect r(QPoint(0, 0), cell.size());
-        if (raised) {
-            p.fillRect(r.left(), r.top(), r.width(), 1, kFixedLight);
-            p.fillRect(r.left(), r.top(), 1, r.height(), kFixedLight);
-            p.fillRect(r.left(), r.bottom(), r.width(), 1, kFixedShadow);
-            p.fillRect(r.right(), r.top(), 1, r.height(), kFixedShadow);
-        }
+        if (raised)
+            DrawRaisedEdge(p, QRect(QPoint(0, 0), cell.size()));
         if (!text.isEmpty()) {
             p.setFont(cachedFont_);
             p.setPen(ink);
@@ -409,8 +405,7 @@ void GridWidget::EnabledChanged()
     // moving the focus away would fire the focus hooks at every step. It
     // takes no focus either, by click or Tab, until enabled again.
     if (!Enabled()) {
-        if (EditorShown())
-            HideEditor();
+        HideEditor();
         if (focusPolicy() != Qt::NoFocus)
             enabledFocusPolicy_ = focusPolicy();
         setFocusPolicy(Qt::NoFocus);
@@ -421,8 +416,7 @@ void GridWidget::EnabledChanged()
 
 void GridWidget::Select(int col, int row)
 {
-    if (EditorShown())
-        HideEditor();
+    HideEditor();
     MemoryGrid::Select(col, row);
 }
 
@@ -440,24 +434,10 @@ void GridWidget::paintEvent(QPaintEvent* e)
     p.setFont(font());
 
     // Lines first; the cells then cover all but the lines between them.
-    int right = 0;
-    int bottom = 0;
-    for (int row = 0, y = 0; row < RowCount() && y < height; ++row) {
-        if (row == FixedRows())
-            row = std::max(row, topRow_);
-        if (row >= RowCount())
-            break;
-        bottom = y + RowStride();
-        y += RowStride();
-    }
-    for (int col = 0, x = 0; col < ColCount() && x < width; ++col) {
-        if (col == FixedCols())
-            col = std::max(col, leftCol_);
-        if (col >= ColCount())
-            break;
-        right = x + ColStride();
-        x += ColStride();
-    }
+    const int rows = ShownRows(height);
+    const int cols = ShownCols(width);
+    const int right = cols * ColStride();
+    const int bottom = rows * RowStride();
     const QRect cells(0, 0, right, bottom);
     for (const QRect& part : region)
         p.fillRect(part & cells, kLine);
@@ -466,24 +446,15 @@ void GridWidget::paintEvent(QPaintEvent* e)
     if (bottom < height)
         p.fillRect(clip & QRect(0, bottom, std::min(right, width), height - bottom), kWindow);
 
-    for (int row = 0, y = 0; row < RowCount() && y < height; ++row) {
-        if (row == FixedRows())
-            row = std::max(row, topRow_);
-        if (row >= RowCount())
-            break;
-        if (y + rowHeight_ > clip.top() && y <= clip.bottom()) {
-            for (int col = 0, x = 0; col < ColCount() && x < width; ++col) {
-                if (col == FixedCols())
-                    col = std::max(col, leftCol_);
-                if (col >= ColCount())
-                    break;
-                const QRect rect(x, y, colWidth_, rowHeight_);
-                if (rect.intersects(clip) && region.intersects(rect))
-                    DrawCell(p, col, row, rect);
-                x += ColStride();
-            }
+    for (int i = 0; i < rows; ++i) {
+        const int y = i * RowStride();
+        if (y + rowHeight_ <= clip.top() || y > clip.bottom())
+            continue;
+        for (int j = 0; j < cols; ++j) {
+            const QRect rect(j * ColStride(), y, colWidth_, rowHeight_);
+            if (rect.intersects(clip) && region.intersects(rect))
+                DrawCell(p, ShownCol(j), ShownRow(i), rect);
         }
-        y += RowStride();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -116,6 +117,19 @@ private:
     int FixedWidth() const { return FixedCols() * ColStride(); }
     int FixedHeight() const { return FixedRows() * RowStride(); }
     QSize ViewportSize() const;
+    // The column (row) shown i-th from the left (top): the fixed ones, then
+    // the normal ones from the first shown.
+    int ShownCol(int i) const { return i < FixedCols() ? i : leftCol_ + (i - FixedCols()); }
+    int ShownRow(int i) const { return i < FixedRows() ? i : topRow_ + (i - FixedRows()); }
+    // How many columns (rows) a viewport this wide (high) shows, wholly or in part.
+    int ShownCols(int width) const
+    {
+        return std::min((width + ColStride() - 1) / ColStride(), FixedCols() + std::max(0, ColCount() - leftCol_));
+    }
+    int ShownRows(int height) const
+    {
+        return std::min((height + RowStride() - 1) / RowStride(), FixedRows() + std::max(0, RowCount() - topRow_));
+    }
     // Normal columns (rows) that fit wholly beside the fixed ones; at least one.
     int FullyVisibleCols() const;
     int FullyVisibleRows() const;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -71,23 +70,14 @@ std::string ToCp1251(const QString& text, QString* unencodable)
 {
     if (unencodable)
         unencodable->clear();
-    bool ascii = true;
-    for (QChar ch : text)
-        if (ch.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
+    if (std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; }))
         return text.toStdString();
 
     thread_local Converter toCp1251("CP1251", "UTF-8");
     std::string out;
     // Character by character, so one that cannot be held costs only itself.
-    const std::vector<char32_t> codePoints = [&] {
-        const QList<uint> ucs4 = text.toUcs4();
-        return std::vector<char32_t>(ucs4.begin(), ucs4.end());
-    }();
-    for (char32_t cp : codePoints) {
+    for (const uint code : text.toUcs4()) {
+        const char32_t cp = code;
         const QString one = QString::fromUcs4(&cp, 1);
         const QByteArray utf8 = one.toUtf8();
         std::string piece;

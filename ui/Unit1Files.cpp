@@ -69,8 +69,6 @@ void ReportWriteFailure(const QString& path, const QString& reason)
 // Whether a character (one code point) can go into a machine file.
 bool Encodable(const QString& character)
 {
-    if (character.size() == 1 && character[0].unicode() < 0x80)
-        return true;
     QString bad;
     ToCp1251(character, &bad);
     return bad.isEmpty();
@@ -263,7 +261,7 @@ void TForm1::OpenDialog1CanClose(const QString& path)
 
 void TForm1::SaveDialog1CanClose(const QString& path)
 {
-    if (path.size() >= 4 && path.right(4).compare(QStringLiteral(".vx0"), Qt::CaseInsensitive) == 0)
+    if (path.endsWith(QStringLiteral(".vx0"), Qt::CaseInsensitive))
         State.FileName = path.toStdString();
     else
         State.FileName = QStringLiteral("%1.vx0").arg(path).toStdString();

@@ -44,10 +44,10 @@ TEST_F(Grid, EveryMoveRunsTheHookFirst)
         moves.emplace_back(col, row);
     });
     grid->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    ClickCell(grid.get(), 3, 1);
+    ClickCell(grid.get(), 3, 1);
     QTest::keyClick(grid.get(), Qt::Key_Right);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(5, 0).center());  // header: no move
+    ClickCell(grid.get(), 5, 0);  // header: no move
     grid->SetCol(4);  // already there: no move
     grid->SetCol(7);
     const std::vector<std::pair<int, int>> expected{{3, 1}, {3, 1}, {4, 1}, {7, 1}};
@@ -58,7 +58,7 @@ TEST_F(Grid, ADisabledGridTakesNoInputButKeepsItsCell)
 {
     grid->setFocus();
     grid->SetEnabled(false);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    ClickCell(grid.get(), 3, 1);
     QTest::keyClick(grid.get(), Qt::Key_Right);
     EXPECT_EQ(grid->Col(), 0);
     grid->SetCol(6);  // the program still moves it
@@ -78,17 +78,13 @@ TEST_F(Grid, ADisabledGridTakesNoFocus)
     int entered = 0;
     grid->SetEnter([&] { ++entered; });
     grid->SetEnabled(false);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    ClickCell(grid.get(), 3, 1);
     EXPECT_TRUE(other.hasFocus());
     EXPECT_EQ(entered, 0);
     grid->SetEnabled(true);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 1).center());
+    ClickCell(grid.get(), 3, 1);
     EXPECT_EQ(entered, 1);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(Grid, TheWheelScrollsASidewaysGridSideways)
 {

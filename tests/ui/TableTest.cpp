@@ -13,7 +13,7 @@ protected:
     void TypeInto(int col, int row, const QString& text)
     {
         ClickCell(Table(), col, row);
-        Type(Table()->EditorShown() ? static_cast<QWidget*>(Table()->Editor()) : Table(), text);
+        Type(KeyTarget(), text);
     }
     QWidget* KeyTarget() const
     {
@@ -290,8 +290,7 @@ TEST_F(ContextMenu, ColumnsComeAndGoDownToQ0)
     EXPECT_TRUE(Action("DelC")->isEnabled());
 
     // New leaves the item as it was.
-    for (int i = 0; i < 1; ++i)
-        QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
     ASSERT_FALSE(Action("DelC")->isEnabled());
     form->NewMachine();
     EXPECT_EQ(Table()->ColCount(), 5);
