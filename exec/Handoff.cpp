@@ -12,8 +12,15 @@ Handoff::Result Handoff::Call(std::function<void()> task)
         pending_ = true;
         done_ = false;
         failed_ = false;
+        settled_.store(false, std::memory_order_relaxed);
     }
     waker_.Wake();
+    // A step's task takes the UI thread a fraction of a millisecond: watch
+    // for its end for a while before sleeping, which spares the UI thread a
+    // wake-up of the worker at every step.
+    const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
+    while (!settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return done_ || abandoned_; });
     if (!done_)
@@ -53,6 +60,7 @@ void Handoff::RunPending()
         running_ = false;
         done_ = true;
         failed_ = error != nullptr;
+        settled_.store(true, std::memory_order_release);
     }
     changed_.notify_all();
     if (error)
@@ -66,6 +74,7 @@ void Handoff::Abandon()
         abandoned_ = true;
         pending_ = false;
         task_ = nullptr;
+        settled_.store(true, std::memory_order_release);
     }
     changed_.notify_all();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -42,6 +44,8 @@ public:
     // at most kSleepLogSize), for tests of the speed change.
     std::vector<int> SleepLog() const;
     static constexpr size_t kSleepLogSize = 64;
+    // How long Call watches for the end of its task before it sleeps.
+    static constexpr std::chrono::microseconds kSpin{200};
 
 private:
     UiWaker& waker_;
@@ -53,5 +57,8 @@ private:
     bool done_ = false;
     bool failed_ = false;
     bool abandoned_ = false;
+    // done_ or abandoned_ became true: lets Call see the end of a short task
+    // without going to sleep on changed_.
+    std::atomic<bool> settled_{false};
     std::vector<int> sleepLog_;
 };
