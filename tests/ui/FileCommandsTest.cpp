@@ -438,30 +438,46 @@ TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
     EXPECT_EQ(ReadAll(Path("road.vx0")), expected);
 }
 
-TEST_F(FileCommands, ASaveDuringAnOpenRunStoresTheCarriageCellAndDisabledBufferButtons)
+TEST_F(FileCommands, ASaveDuringAnOpenRunStoresTheCarriageCellAndTheButtonsTheRunGivesBack)
 {
     TypeOnTape(9, '1');
     TypeOnTape(10, '1');
     TypeCommand(2, 2, "1>1");
+    // Typing enabled "Запомнить ленту" and "Очистить ленту", not the other two.
     ASSERT_TRUE(form->TBSaveLenta->isEnabled());
+    ASSERT_TRUE(form->TBClearLenta->isEnabled());
+    ASSERT_FALSE(form->TBRestoreLenta->isEnabled());
+    ASSERT_FALSE(form->TBShowLenta->isEnabled());
     // Two single steps: the first reads cell 9, the second moves to cell 10.
     Click(form->TBTrace);
     Click(form->TBTrace);
     ASSERT_EQ(form->State.HeadCell, 10);
     ASSERT_TRUE(form->State.Running);
     ASSERT_FALSE(form->TBSave->isEnabled());
+    ASSERT_FALSE(form->TBSaveLenta->isEnabled());
 
     ASSERT_TRUE(SaveAs(Path("open run")));
     const MachineFileReading read = ReadMachineFile(ReadAll(Path("open run.vx0")).toStdString());
     ASSERT_TRUE(read.File.has_value()) << read.Reason;
     EXPECT_EQ(read.File->HeadCell, 10);
-    EXPECT_EQ(read.File->TapeButtons, (std::array<bool, 4>{false, false, false, false}));
+    // The file's order: TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta.
+    EXPECT_EQ(read.File->TapeButtons, (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(read.File->Cells[4 + 1], "1>1");  // the row of "1", column Q1 of four
     EXPECT_EQ(FileName(), Path("open run.vx0"));
-    // The run goes on where it was.
+    // The run goes on where it was, its buttons still off.
     EXPECT_TRUE(form->State.Running);
+    EXPECT_FALSE(form->TBSaveLenta->isEnabled());
     Click(form->TBTrace);
     EXPECT_EQ(form->State.HeadCell, 11);
+
+    // Opened again, the tape can be stored and cleared as before the run.
+    Click(form->TBStop);
+    Click(form->TBNew);
+    ASSERT_TRUE(Open(Path("open run.vx0")));
+    EXPECT_TRUE(form->TBSaveLenta->isEnabled());
+    EXPECT_TRUE(form->TBClearLenta->isEnabled());
+    EXPECT_FALSE(form->TBRestoreLenta->isEnabled());
+    EXPECT_FALSE(form->TBShowLenta->isEnabled());
 }
 
 TEST_F(FileCommands, MemoBytesComeBackUnchanged)
