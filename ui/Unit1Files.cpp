@@ -26,9 +26,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -125,7 +125,8 @@ void WriteInPlace(const QString& path, const std::string& bytes)
     if (whole)
         return;
     const QString argument = QStringLiteral("%1: %2").arg(path, reason);
-    Messages().Show(MessageId::FileWriteIncomplete, FormatMessage(MessageId::FileWriteIncomplete, argument.toStdString()));
+    Messages().Show(MessageId::FileWriteIncomplete,
+                    FormatMessage(MessageId::FileWriteIncomplete, argument.toStdString()));
 }
 
 // Whether a character (one code point) can go into a machine file.
@@ -211,7 +212,8 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 void TForm1::SaveMachineFile()
 {
     // An open run has switched the buffer buttons off for its length; the
-    // file keeps the states the run gives back when it closes.
+    // file keeps the states the run gives back when it closes (kept in the
+    // order Save, Restore, Show, Clear; the file's is Save, Restore, Clear, Show).
     const std::array<bool, 4> buttons =
         State.Running ? std::array<bool, 4>{State.SavedTapeButtons[0], State.SavedTapeButtons[1],
                                             State.SavedTapeButtons[3], State.SavedTapeButtons[2]}

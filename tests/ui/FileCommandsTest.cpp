@@ -687,13 +687,7 @@ TEST_F(FileCommands, EveryByteOfAMemoComesBackUnchanged)
     // Each memo now ends with its line break, as every loaded memo does.
     const std::string expected = "Vexmor 01 " + std::to_string(task.size() + 2) + " " + task + "\r\r\n " +
                                  std::to_string(comments.size() + 2) + " " + comments + "\r\r\n " + rest;
-    const QByteArray saved = ReadAll(Path("every byte.vx0"));
-    EXPECT_EQ(saved, Bytes(expected));
-    for (qsizetype i = 0; i < std::min(saved.size(), static_cast<qsizetype>(expected.size())); ++i)
-        if (saved[i] != expected[static_cast<size_t>(i)]) {
-            ADD_FAILURE() << "first difference at " << i << ": byte " << int(static_cast<unsigned char>(expected[static_cast<size_t>(i)]));
-            break;
-        }
+    EXPECT_EQ(ReadAll(Path("every byte.vx0")).toStdString(), expected);
 }
 
 }  // namespace
