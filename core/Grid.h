@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -45,9 +46,18 @@ public:
 
     void SetBeforeMove(BeforeMoveHook hook) { beforeMove_ = std::move(hook); }
 
+    // Counts the changes of cell texts and of the shape, so that whoever
+    // keeps something derived from the grid (a run's record) can tell
+    // whether it was edited since; the hook hears of every change.
+    uint64_t Revision() const { return revision_; }
+    void SetChanged(std::function<void()> hook) { changed_ = std::move(hook); }
+
 protected:
     void RunBeforeMove(int col, int row) { if (beforeMove_) beforeMove_(col, row); }
+    void Touched() { ++revision_; if (changed_) changed_(); }
 
 private:
     BeforeMoveHook beforeMove_;
+    std::function<void()> changed_;
+    uint64_t revision_ = 0;
 };

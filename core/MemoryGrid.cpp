@@ -28,6 +28,7 @@ void MemoryGrid::Resize(int cols, int rows)
     rows_ = rows;
     ClampCurrent();
     ShapeChanged();
+    Touched();
 }
 
 void MemoryGrid::ClampCurrent()
@@ -57,6 +58,7 @@ void MemoryGrid::SetCell(int col, int row, std::string text)
         return;
     cell = std::move(text);
     CellChanged(col, row);
+    Touched();
 }
 
 void MemoryGrid::Select(int col, int row)

@@ -197,6 +197,20 @@ void RunControl::TBReturnClick()
     host_.SetEnabled(RunControlId::TBReturn, false);
 }
 
+void RunControl::TBStepBackClick()
+{
+    if (shutDown_ || workerActive_ || insideTask_)
+        return;
+    engine_.StepBack();
+}
+
+bool RunControl::GoToStep(int64_t step)
+{
+    if (shutDown_ || workerActive_ || insideTask_)
+        return false;
+    return engine_.GoToStep(step);
+}
+
 void RunControl::SetSpeed(int level)
 {
     state_.SpeedLevel = level;

@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <cstdint>
+
 class RunHost;
 class StepEngine;
 struct MachineState;
@@ -26,6 +28,9 @@ public:
     void TBPauseClick();
     void TBStopClick();
     void TBReturnClick();
+    void TBStepBackClick();
+    // Takes the machine to a step of the run's record, as Step back or Step would.
+    bool GoToStep(int64_t step);
     void MFastClick() { SetSpeed(0); }
     void MSeveralClick() { SetSpeed(1); }
     void MSlowClick() { SetSpeed(2); }

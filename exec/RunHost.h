@@ -24,8 +24,9 @@ enum class RunControlId {
     TBReturn,
     TBSetStart,
     TBSetPause,
+    TBStepBack,
 };
-constexpr int kRunControlCount = static_cast<int>(RunControlId::TBSetPause) + 1;
+constexpr int kRunControlCount = static_cast<int>(RunControlId::TBStepBack) + 1;
 
 const char* RunControlName(RunControlId id);
 

@@ -50,6 +50,22 @@ bool IsStopMark(const StopMarks& marks, int32_t col, int32_t row)
 StepEngine::StepEngine(MachineState& state, Grid& table, RunHost& host)
     : state_(state), table_(table), host_(host)
 {
+    // An edit of either grid cuts the record at once, so Step back goes off
+    // as soon as there is nothing it may undo.
+    auto edited = [this] {
+        if (!looping_ && !moving_)
+            CheckEdits();
+    };
+    table_.SetChanged(edited);
+    if (state_.MainTape.Grid)
+        state_.MainTape.Grid->SetChanged(edited);
+}
+
+StepEngine::~StepEngine()
+{
+    table_.SetChanged(nullptr);
+    if (state_.MainTape.Grid)
+        state_.MainTape.Grid->SetChanged(nullptr);
 }
 
 void StepEngine::BeginRun()
@@ -57,6 +73,9 @@ void StepEngine::BeginRun()
     state_.StepCount = 0;
     state_.StateColumn = 2;
     state_.NextStateColumn = -1;
+    record_.Clear();
+    noPending_ = false;
+    host_.SetEnabled(RunControlId::TBStepBack, false);
 
     for (auto id : kFileCommands)
         host_.SetEnabled(id, false);
@@ -78,6 +97,9 @@ void StepEngine::BeginRun()
 
 void StepEngine::EnterLoop()
 {
+    CheckEdits();
+    looping_ = true;
+    host_.SetEnabled(RunControlId::TBStepBack, false);
     savedSetStart_ = host_.Enabled(RunControlId::TBSetStart);
     host_.SetEnabled(RunControlId::TBSetStart, false);
     savedSetPause_ = host_.Enabled(RunControlId::TBSetPause);
@@ -95,18 +117,33 @@ void StepEngine::EnterLoop()
 bool StepEngine::StepBeforeWait()
 {
     Grid& tape = *state_.MainTape.Grid;
+    if (noPending_) {
+        noPending_ = false;
+        FinishRun();
+        return false;
+    }
     if (state_.NextStateColumn != -1) {
+        if (record_.IsEmpty())
+            record_.Begin(TapeBytes(), state_.HeadCell, state_.StateColumn, state_.StepCount);
+        const std::string& old = tape.Cell(state_.HeadCell, kTapeRow);
+        const uint8_t oldSymbol = RunRecord::CodeOf(old.data(), old.size());
+        const uint8_t newSymbol = RunRecord::Code(pendingSymbol_);
         tape.SetCol(state_.HeadCell);
         TapeKey(state_.MainTape, pendingSymbol_);
         if (state_.NextHeadCell < 0 || state_.NextHeadCell > kLastTapeCell) {
+            record_.SetTailWrite(state_.HeadCell, oldSymbol, newSymbol);
             host_.Messages().Show(MessageId::TapeEnd, FormatMessage(MessageId::TapeEnd));
             FinishRun();
             return false;
         }
+        record_.Push(state_.HeadCell, oldSymbol, newSymbol, state_.NextHeadCell - state_.HeadCell,
+                     state_.StateColumn, state_.NextStateColumn);
         state_.StateColumn = state_.NextStateColumn;
         state_.HeadCell = state_.NextHeadCell;
     }
     ++state_.StepCount;
+    if (record_.IsEmpty())
+        record_.Begin(TapeBytes(), state_.HeadCell, state_.StateColumn, state_.StepCount);
 
     const int32_t row = SymbolRowOf(tape.Cell(state_.HeadCell, kTapeRow));
     if (row == 0 || row >= table_.RowCount() || state_.StateColumn >= table_.ColCount()) {
@@ -121,6 +158,7 @@ bool StepEngine::StepBeforeWait()
     ScrollTapeToHead(tape, state_.HeadCell);
     host_.UpdateStatusBar();
     host_.ShowNow();
+    SyncRevisions();
     return true;
 }
 
@@ -137,13 +175,11 @@ int StepEngine::WaitMilliseconds() const
     return level * level * 200;
 }
 
-bool StepEngine::StepAfterWait()
+bool StepEngine::ReadPending()
 {
     const auto command = ReadCommandCell(table_, state_.StateColumn, state_.SymbolRow);
-    if (!command) {
-        FinishRun();
+    if (!command)
         return false;
-    }
     pendingSymbol_ = command->Symbol;
     // A next state beyond any column saturates; the next step finds no column.
     state_.NextStateColumn = std::min(command->NextState, std::numeric_limits<int32_t>::max() - 1) + 1;
@@ -151,6 +187,15 @@ bool StepEngine::StepAfterWait()
     case '<': state_.NextHeadCell = state_.HeadCell - 1; break;
     case '>': state_.NextHeadCell = state_.HeadCell + 1; break;
     default: state_.NextHeadCell = state_.HeadCell; break;
+    }
+    return true;
+}
+
+bool StepEngine::StepAfterWait()
+{
+    if (!ReadPending()) {
+        FinishRun();
+        return false;
     }
     if (state_.BreakRequested.load())
         return false;
@@ -166,6 +211,8 @@ void StepEngine::LeaveLoop()
     host_.SetEnabled(RunControlId::TBSetPause, savedSetPause_);
     table_.SetEnabled(true);
     state_.MainTape.Grid->SetEnabled(true);
+    looping_ = false;
+    UpdateStepBack();
 }
 
 void StepEngine::RunSteps()
@@ -206,14 +253,145 @@ void StepEngine::FinishRun()
     host_.UpdateStatusBar();
     table_.Repaint();
     host_.SetRunStatus(std::string());
+    SyncRevisions();
+    UpdateStepBack();
     host_.Messages().Show(MessageId::ProgramDone, FormatMessage(MessageId::ProgramDone));
+}
+
+void StepEngine::ClearRecord()
+{
+    record_.Clear();
+    noPending_ = false;
+    host_.SetEnabled(RunControlId::TBStepBack, false);
 }
 
 void StepEngine::ReturnTape()
 {
+    ClearRecord();
     state_.HeadCell = state_.SavedHeadCell;
     ScrollTapeToHead(*state_.MainTape.Grid, state_.HeadCell);
     RestoreTape(state_.PreRunTape, state_.MainTape);
     host_.UpdateStatusBar();
     state_.MainTape.Grid->Repaint();
+}
+
+// The run's record -----------------------------------------------------------------
+
+RunRecord::TapeBytes StepEngine::TapeBytes() const
+{
+    RunRecord::TapeBytes bytes{};
+    const Grid& tape = *state_.MainTape.Grid;
+    for (int32_t c = 0; c < kTapeLength; ++c) {
+        const std::string& text = tape.Cell(c, kTapeRow);
+        bytes[static_cast<size_t>(c)] = RunRecord::CodeOf(text.data(), text.size());
+    }
+    return bytes;
+}
+
+void StepEngine::SyncRevisions()
+{
+    record_.TapeRevision = state_.MainTape.Grid->Revision();
+    record_.TableRevision = table_.Revision();
+}
+
+void StepEngine::CheckEdits()
+{
+    if (record_.IsEmpty())
+        return;
+    if (record_.TapeRevision == state_.MainTape.Grid->Revision() && record_.TableRevision == table_.Revision())
+        return;
+    // The record goes on from the machine as the edit left it; a closed run
+    // has nothing to go on from.
+    if (state_.Running)
+        record_.Begin(TapeBytes(), state_.HeadCell, state_.StateColumn, state_.StepCount);
+    else
+        record_.Clear();
+    SyncRevisions();
+    UpdateStepBack();
+}
+
+bool StepEngine::CanStepBack()
+{
+    CheckEdits();
+    return !record_.IsEmpty() && (record_.HasTailWrite() || record_.Position() > record_.FirstStep());
+}
+
+void StepEngine::UpdateStepBack() { host_.SetEnabled(RunControlId::TBStepBack, !looping_ && CanStepBack()); }
+
+void StepEngine::StepBack()
+{
+    if (!CanStepBack())
+        return;
+    GoToStep(record_.HasTailWrite() ? record_.Position() : record_.Position() - 1);
+}
+
+void StepEngine::Reopen()
+{
+    // The controls of a suspended run, as BeginRun and a step leave them.
+    for (auto id : kFileCommands)
+        host_.SetEnabled(id, false);
+    host_.SetEnabled(RunControlId::TBSetStart, false);
+    for (size_t i = 0; i < kTapeButtons.size(); ++i)
+        state_.SavedTapeButtons[i] = host_.Enabled(kTapeButtons[i]);
+    for (auto id : kTapeButtons)
+        host_.SetEnabled(id, false);
+    host_.SetEnabled(RunControlId::TBReturn, false);
+    host_.SetEnabled(RunControlId::TBRun, true);
+    host_.SetEnabled(RunControlId::TBTrace, true);
+    host_.SetEnabled(RunControlId::TBStop, true);
+    host_.SetEnabled(RunControlId::TBPause, false);
+    state_.Running = true;
+    state_.BreakRequested = false;
+    host_.SetRunStatus(kRunStatus);
+}
+
+bool StepEngine::GoToStep(int64_t step)
+{
+    CheckEdits();
+    if (looping_ || record_.IsEmpty() || step < record_.FirstStep() || step > record_.LastStep())
+        return false;
+    // A closed run at its last step stays closed: it has nothing to undo there.
+    if (!state_.Running && step == record_.Position() && !record_.HasTailWrite())
+        return false;
+    moving_ = true;
+    Grid& tape = *state_.MainTape.Grid;
+    auto write = [&](int32_t cell, uint8_t code) {
+        tape.SetCol(cell);
+        TapeKey(state_.MainTape, RunRecord::Symbol(code));
+    };
+    if (record_.HasTailWrite()) {
+        write(record_.TailCell(), record_.TailOldSymbol());
+        record_.DropTailWrite();
+    }
+    record_.SetPosition(step);
+    // The tape takes the record's symbols wherever they differ: one pass over
+    // the tape, however far the record moved.
+    const auto& target = record_.Tape();
+    for (int32_t c = 0; c < kTapeLength; ++c) {
+        const std::string& text = tape.Cell(c, kTapeRow);
+        const uint8_t now = RunRecord::CodeOf(text.data(), text.size());
+        const uint8_t want = target[static_cast<size_t>(c)];
+        if (now != want && want != RunRecord::Other)
+            write(c, want);
+    }
+    if (!state_.Running)
+        Reopen();
+    state_.HeadCell = record_.Head();
+    state_.StateColumn = record_.State();
+    state_.StepCount = step;
+    const int32_t row = SymbolRowOf(tape.Cell(state_.HeadCell, kTapeRow));
+    noPending_ = row == 0 || row >= table_.RowCount() || state_.StateColumn >= table_.ColCount();
+    if (!noPending_) {
+        state_.SymbolRow = row;
+        table_.SetCol(state_.StateColumn);
+        table_.SetRow(state_.SymbolRow);
+        noPending_ = !ReadPending();
+    }
+    table_.Repaint();
+    ScrollTapeToHead(tape, state_.HeadCell);
+    host_.UpdateStatusBar();
+    SyncRevisions();
+    moving_ = false;
+    UpdateStepBack();
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RunHost.h"
+#include "RunRecord.h"
 
 #include <cstdint>
 
@@ -23,6 +24,9 @@ struct MachineState;
 class StepEngine {
 public:
     StepEngine(MachineState& state, Grid& table, RunHost& host);
+    ~StepEngine();
+    StepEngine(const StepEngine&) = delete;
+    StepEngine& operator=(const StepEngine&) = delete;
 
     void BeginRun();
     void RunSteps();
@@ -45,9 +49,35 @@ public:
     // The wait of a step at the speed chosen now: SpeedLevel² × 200 ms.
     int WaitMilliseconds() const;
 
+    // The run's record: every step of the open run, or of the run just
+    // closed, until Return or the next run. Read on the UI thread.
+    const RunRecord& Record() const { return record_; }
+    // Whether Step back has a step to undo now.
+    bool CanStepBack();
+    // Undoes one step: the machine as it was a step before, the run open
+    // and suspended. A run closed at the tape's end first gets back the
+    // symbol its last step wrote.
+    void StepBack();
+    // Takes the machine to a step of the record, back or forward, as Step
+    // back or Step would; false when the record does not hold it.
+    bool GoToStep(int64_t step);
+    // The tape or the table may have been edited: an edit cuts the record,
+    // so no step from before it can be undone.
+    void CheckEdits();
+    // Return, New and loading a machine forget the run.
+    void ClearRecord();
+
 private:
     // The run ends at a step that has no table cell to show.
     void EndWithoutCell();
+    // Reads the command of the cell shown into the pending fields; false
+    // when the cell holds none.
+    bool ReadPending();
+    void SyncRevisions();
+    void UpdateStepBack();
+    // Opens the run closed last again, suspended, for a step back.
+    void Reopen();
+    RunRecord::TapeBytes TapeBytes() const;
 
     MachineState& state_;
     Grid& table_;
@@ -60,4 +90,13 @@ private:
     // marks are only ever freed then), so a loop that began without marks
     // skips the scan of the 100 slots at every step.
     bool marksInUse_ = true;
+
+    RunRecord record_;
+    // The loop runs, or the record moves the machine: the grids change by
+    // the engine's own hand, which is no edit.
+    bool looping_ = false;
+    bool moving_ = false;
+    // Taken to a step whose command cell holds no command: the next step
+    // closes the run, as that step did.
+    bool noPending_ = false;
 };

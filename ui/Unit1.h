@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPainter;
+class SpaceTimeWindow;
 class QPlainTextEdit;
 class QRect;
 class QSplitter;
@@ -82,6 +83,11 @@ public:
     QAction* TBReturn = nullptr;
     QAction* TBSetStart = nullptr;
     QAction* TBSetPause = nullptr;
+    // The run's history (Unit1History.cpp): Step back, also in the menu
+    // "Выполнение", and the window of the diagram.
+    QAction* TBStepBack = nullptr;
+    QAction* TBSpaceTime = nullptr;
+    SpaceTimeWindow* SpaceTime = nullptr;
 
     // Main menu.
     QMenuBar* Menus = nullptr;
@@ -177,6 +183,8 @@ public slots:
     void MSeveralClick();
     void MSlowClick();
     void MSlowlessClick();
+    void TBStepBackClick();
+    void TBSpaceTimeClick();
 
     // Machine files (Unit1Files.cpp) ---------------------------------------------------
     void OpenDialog1CanClose(const QString& path);
@@ -211,6 +219,7 @@ private:
     void BuildToolBar(QWidget* client);
     void BuildClient(QWidget* client);
     void BuildPopupMenu();
+    void BuildHistoryControls();
     void BuildDialogs();
     void ConnectHandlers();
     void LayoutClient();

@@ -83,6 +83,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(client_);
     BuildMenus();
     BuildToolBar(client_);
+    BuildHistoryControls();
     BuildClient(client_);
     BuildPopupMenu();
     BuildDialogs();
@@ -460,6 +461,8 @@ void TForm1::showEvent(QShowEvent* e)
 
 void TForm1::NewMachine()
 {
+    if (Run)
+        Run->Engine.ClearRecord();
     ::NewMachine(State, *SGLenta, *SGProg);
     MemoDano->setPlainText(QStringLiteral("Условия задачи:"));
     MemoCom->setPlainText(QStringLiteral("Комментарии:"));

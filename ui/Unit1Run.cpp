@@ -18,7 +18,7 @@ Form1Run::Form1Run(TForm1& form)
     actions_ = {form.TBNew,        form.TBOpen,         form.TBSave,      form.MNew,         form.MOpen,
                 form.MSave,        form.TBSaveLenta,    form.TBRestoreLenta, form.TBShowLenta, form.TBClearLenta,
                 form.TBRun,        form.TBTrace,        form.TBPause,     form.TBStop,       form.TBReturn,
-                form.TBSetStart,   form.TBSetPause};
+                form.TBSetStart,   form.TBSetPause,     form.TBStepBack};
     // Closing the window ends a run's worker before anything else goes.
     form.installEventFilter(this);
 }

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "ProgramValues.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What a run did, step by step, so that it can be undone and drawn.
+//
+// A step changes one cell (the one under the head, written with the pending
+// symbol), moves the head by at most one cell and changes the state. The
+// record keeps, per step, the cell written with its old and new symbol, the
+// move and the old state: four bytes a step while state columns fit 16 bits.
+// Steps are kept in chunks of kChunkSteps, each opening with a checkpoint of
+// the whole tape, so the configuration at any kept step is found from the
+// nearest checkpoint without replaying the run from its start. Past
+// kMaxChunks chunks the oldest is dropped. Chunks are allocated as the run
+// reaches them, so a short run costs one chunk.
+//
+// Steps are numbered as the run counts them (the first step is 1). The
+// record runs from FirstStep() to LastStep() and has a cursor, Position(),
+// at the step the machine is at: stepping back moves the cursor and keeps
+// the steps after it, which a run taking the same road again walks through.
+class RunRecord {
+public:
+    // Symbol codes on the record's tapes.
+    static constexpr uint8_t Empty = 0, Zero = 1, One = 2, Other = 3;
+
+    static constexpr int32_t kChunkSteps = 1 << 16;
+    static constexpr int32_t kMaxChunks = 256;  // 16,777,216 steps, 64 MiB at four bytes a step
+    static constexpr int64_t kMaxSteps = static_cast<int64_t>(kChunkSteps) * kMaxChunks;
+
+    using TapeBytes = std::array<uint8_t, kTapeLength>;
+
+    // The code of a tape cell's text.
+    static uint8_t Code(char first)
+    {
+        switch (first) {
+        case ' ': return Empty;
+        case '0': return Zero;
+        case '1': return One;
+        default: return Other;
+        }
+    }
+    static uint8_t CodeOf(const char* text, size_t size) { return size == 0 ? Empty : Code(text[0]); }
+    // The character that writes a code back onto a tape (a blank empties).
+    static char Symbol(uint8_t code) { return code == Zero ? '0' : code == One ? '1' : ' '; }
+
+    RunRecord();
+    ~RunRecord();
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    void Clear();
+    bool IsEmpty() const { return chunks_.empty(); }
+
+    // Starts the record at a step with the machine as it is then.
+    void Begin(const TapeBytes& tape, int32_t head, int32_t state, int64_t step);
+
+    // One step from the cursor: `cell` (the head's cell) was written from
+    // oldSymbol to newSymbol, the head moved by move (-1, 0, 1) and the state
+    // went from oldState to newState. Where the cursor is behind the last
+    // step and the step is the one recorded there, the cursor just moves on;
+    // a different step drops the steps after the cursor first.
+    void Push(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState, int32_t newState);
+    // The same at the end of the record, the cursor there: the instant run's hook.
+    inline void Append(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState,
+                       int32_t newState);
+
+    // A step that wrote its symbol and then found the head leaving the tape:
+    // not a step of the run, but undone first.
+    void SetTailWrite(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol);
+    bool HasTailWrite() const { return tail_.Cell >= 0; }
+    int32_t TailCell() const { return tail_.Cell; }
+    uint8_t TailOldSymbol() const { return tail_.Old; }
+    void DropTailWrite() { tail_.Cell = -1; }
+
+    int64_t FirstStep() const;
+    int64_t LastStep() const;
+    int64_t Position() const { return position_; }
+    int64_t StepCount() const { return IsEmpty() ? 0 : LastStep() - FirstStep() + 1; }
+    // Moves the cursor within the record (clamped).
+    void SetPosition(int64_t step);
+
+    // The configuration at the cursor, kept up to date as steps come.
+    const TapeBytes& Tape() const { return tape_; }
+    int32_t Head() const { return head_; }
+    int32_t State() const { return state_; }
+
+    // The cells the head has visited since the record began; -1 when empty.
+    int32_t MinCell() const { return minCell_; }
+    int32_t MaxCell() const { return maxCell_; }
+    // The highest state column seen.
+    int32_t MaxState() const { return maxState_; }
+    // Changes whenever the record does, for a view that redraws on change.
+    uint64_t Revision() const { return revision_; }
+
+    // Bytes held by the steps and checkpoints now.
+    size_t MemoryBytes() const;
+
+    // The revisions of the tape and the table that the record has seen last;
+    // other values mean they were edited since, and the record is cut.
+    uint64_t TapeRevision = 0;
+    uint64_t TableRevision = 0;
+
+    // Reads the configuration at any step of the record, fastest forwards.
+    class Reader {
+    public:
+        explicit Reader(const RunRecord& record) : record_(record) {}
+        // False when the step is outside the record.
+        bool Seek(int64_t step);
+        int64_t Step() const { return step_; }
+        const TapeBytes& Tape() const { return tape_; }
+        int32_t Head() const { return head_; }
+        int32_t State() const { return state_; }
+
+    private:
+        const RunRecord& record_;
+        TapeBytes tape_{};
+        int64_t step_ = -1;
+        size_t chunk_ = 0;
+        int32_t index_ = 0;  // steps of the chunk applied
+        int32_t head_ = 0;
+        int32_t state_ = 0;
+        uint64_t revision_ = ~uint64_t{0};
+    };
+
+private:
+    struct Chunk {
+        int64_t FirstStep = 0;
+        TapeBytes Tape{};
+        int32_t Head = 0;
+        int32_t State = 0;
+        int32_t Count = 0;
+        int32_t Capacity = 0;
+        // cell (10 bits) | old symbol << 10 | new symbol << 12 | (move + 1) << 14
+        std::unique_ptr<uint16_t[]> Changes;
+        // Old states; wide ones once a state column passes 16 bits.
+        std::unique_ptr<uint16_t[]> States;
+        std::unique_ptr<uint32_t[]> WideStates;
+
+        int32_t OldState(int32_t i) const { return WideStates ? static_cast<int32_t>(WideStates[i]) : States[i]; }
+    };
+    struct TailWrite {
+        int32_t Cell = -1;
+        uint8_t Old = 0;
+        uint8_t New = 0;
+    };
+
+    static uint16_t Pack(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move)
+    {
+        return static_cast<uint16_t>(cell | oldSymbol << 10 | newSymbol << 12 | (move + 1) << 14);
+    }
+    static int32_t CellOf(uint16_t c) { return c & 0x3ff; }
+    static uint8_t OldOf(uint16_t c) { return (c >> 10) & 3; }
+    static uint8_t NewOf(uint16_t c) { return (c >> 12) & 3; }
+    static int MoveOf(uint16_t c) { return (c >> 14) - 1; }
+
+    void NewChunk();
+    void Grow(Chunk& chunk);
+    void Widen(Chunk& chunk);
+    // Drops the steps after the cursor.
+    void TruncateAtPosition();
+    // The chunk holding the step (FirstStep <= step <= its last), by index.
+    size_t ChunkOf(int64_t step) const;
+    // Puts the cursor's configuration in place after it moved.
+    void LoadPosition();
+    void Note(int32_t head, int32_t state)
+    {
+        if (head < minCell_) minCell_ = head;
+        if (head > maxCell_) maxCell_ = head;
+        if (state > maxState_) maxState_ = state;
+    }
+
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    // The last chunk's arrays, for Append.
+    Chunk* last_ = nullptr;
+    int64_t position_ = 0;
+    int64_t end_ = 0;  // LastStep
+    TapeBytes tape_{};
+    int32_t head_ = 0;
+    int32_t state_ = 0;
+    // The state at the last step, when the cursor is behind it.
+    int32_t endState_ = 0;
+    int32_t minCell_ = -1;
+    int32_t maxCell_ = -1;
+    int32_t maxState_ = -1;
+    TailWrite tail_;
+    uint64_t revision_ = 0;
+};
+
+inline void RunRecord::Append(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState,
+                              int32_t newState)
+{
+    Chunk* chunk = last_;
+    if (chunk->Count == chunk->Capacity) [[unlikely]] {
+        if (chunk->Capacity < kChunkSteps)
+            Grow(*chunk);
+        else {
+            NewChunk();  // at the cursor's configuration, which is the one before this step
+            chunk = last_;
+            Grow(*chunk);
+        }
+    }
+    const int32_t i = chunk->Count++;
+    chunk->Changes[i] = Pack(cell, oldSymbol, newSymbol, move);
+    if (oldState <= 0xffff && !chunk->WideStates) [[likely]]
+        chunk->States[i] = static_cast<uint16_t>(oldState);
+    else {
+        Widen(*chunk);
+        chunk->WideStates[i] = static_cast<uint32_t>(oldState);
+    }
+    tape_[static_cast<size_t>(cell)] = newSymbol;
+    head_ = cell + move;
+    state_ = newState;
+    endState_ = newState;
+    ++position_;
+    end_ = position_;
+    Note(head_, newState);
+    ++revision_;
+}

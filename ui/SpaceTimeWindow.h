@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QPainter;
+class QToolButton;
+class RunRecord;
+
+// How the diagram maps the record onto pixels: the size of a cell and of a
+// step, and how far the picture is scrolled.
+struct SpaceTimeView {
+    double CellWidth = 1;  // pixels per tape cell
+    double RowHeight = 1;  // pixels per step; below 1 the steps are compressed
+    double Left = 0;       // picture pixels scrolled off at the left
+    double Top = 0;        // and at the top
+};
+
+// The pictures of a record, the same on screen and in the exported files.
+namespace SpaceTime {
+// Room for the step numbers at the left and the cell numbers at the top.
+constexpr int kLeftAxis = 64;
+constexpr int kTopAxis = 18;
+
+QColor EmptyColor();
+QColor ZeroColor();
+QColor OneColor();
+// The colour of a state column (column 1 is Q0).
+QColor StateColor(int32_t column);
+
+// The whole run in a body of this size.
+SpaceTimeView Fit(const RunRecord& record, QSize body);
+// The run's rows and cells, as a body of the given size shows them: one row
+// per step from top to bottom, one column per visited cell, the head's cell
+// in the colour of the row's state, a mark at the left in that colour too.
+QImage RenderBody(const RunRecord& record, QSize size, const SpaceTimeView& view);
+// Body and axes (step and cell numbers) in an area.
+void Paint(QPainter& painter, const RunRecord& record, const QRect& area, const SpaceTimeView& view);
+// The step and cell at a body point; false outside the run.
+bool At(const RunRecord& record, const SpaceTimeView& view, QPointF bodyPoint, int64_t* step, int32_t* cell);
+
+// The whole run at a size chosen by the user, axes included. An empty
+// string on success, else the reason.
+QString ExportPng(const RunRecord& record, const QString& path, QSize size);
+QString ExportSvg(const RunRecord& record, const QString& path, QSize size);
+}  // namespace SpaceTime
+
+class SpaceTimeCanvas;
+
+// "Диаграмма выполнения": the run as a space-time diagram, drawn from the
+// run's record on demand. It follows a live run on a timer, never per
+// step, and a click on a row takes the machine to that step.
+class SpaceTimeWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Zoom { Fit, Pixel, Larger };
+
+    SpaceTimeWindow(const RunRecord& record, QWidget* parent = nullptr);
+
+    // Takes the machine to a step; false when it cannot go there now.
+    std::function<bool(int64_t step)> GoToStep;
+    // An export that failed: the file and the system's reason.
+    std::function<void(const QString& path, const QString& reason)> OnExportError;
+
+    const RunRecord& Record() const { return record_; }
+    SpaceTimeCanvas* Canvas() const { return canvas_; }
+    // Draws again when the record has changed since the last look.
+    void Refresh();
+    void SetZoom(Zoom zoom, int factor = 1);
+    Zoom CurrentZoom() const { return zoom_; }
+    int Factor() const { return factor_; }
+    SpaceTimeView View() const;
+    // "Шаг ..., Q..., ячейка ..." for the point under the mouse.
+    QString Hover() const;
+
+    // How often a live run is looked at.
+    static constexpr int kRefreshMs = 100;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    friend class SpaceTimeCanvas;
+    void Export(bool svg);
+    void UpdateLegend();
+    void UpdateInfo();
+
+    const RunRecord& record_;
+    SpaceTimeCanvas* canvas_ = nullptr;
+    QLabel* legend_ = nullptr;
+    QLabel* info_ = nullptr;
+    QLabel* hover_ = nullptr;
+    QTimer timer_;
+    Zoom zoom_ = Zoom::Fit;
+    int factor_ = 1;
+    uint64_t seen_ = ~uint64_t{0};
+    int32_t legendStates_ = -2;
+    bool follow_ = true;
+};
+
+// The scrolling picture of the window.
+class SpaceTimeCanvas : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit SpaceTimeCanvas(SpaceTimeWindow& window);
+    void UpdateScrollBars();
+    QSize BodySize() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    SpaceTimeWindow& window_;
+};
