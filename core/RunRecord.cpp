@@ -23,7 +23,8 @@ void RunRecord::Begin(const TapeBytes& tape, int32_t head, int32_t state, int64_
     head_ = head;
     state_ = endState_ = state;
     position_ = end_ = step;
-    Note(head, state);
+    minCell_ = maxCell_ = head;
+    maxState_ = state;
     NewChunk();
 }
 
@@ -79,10 +80,14 @@ void RunRecord::Push(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int mov
     if (IsEmpty())
         return;
     if (position_ < end_) {
-        const Chunk& chunk = *chunks_[ChunkOf(position_)];
+        const size_t k = ChunkOf(position_);
+        const Chunk& chunk = *chunks_[k];
         const auto i = static_cast<int32_t>(position_ - chunk.FirstStep);
+        const int32_t stateAfter = i + 1 < chunk.Count          ? chunk.OldState(i + 1)
+                                   : k + 1 < chunks_.size() ? chunks_[k + 1]->State
+                                                             : endState_;
         if (i < chunk.Count && chunk.Changes[i] == Pack(cell, oldSymbol, newSymbol, move) &&
-            chunk.OldState(i) == oldState) {
+            chunk.OldState(i) == oldState && stateAfter == newState) {
             SetPosition(position_ + 1);
             return;
         }

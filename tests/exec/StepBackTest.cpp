@@ -1,0 +1,260 @@
+#include "RecordingHost.h"
+#include "StepEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Id = RunControlId;
+
+// What a user sees of the machine and what the next step will do.
+struct Seen {
+    std::string Tape;
+    int32_t First, Last, Head, State, Row, NextState, NextHead;
+    int64_t Steps;
+    char Pending;
+    int TableCol, TableRow;
+    bool Running;
+    std::string StepPanel;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s)
+{
+    return os << s.Tape << " [" << s.First << "," << s.Last << "] head " << s.Head << " state " << s.State << " row "
+              << s.Row << " next " << s.NextState << "/" << s.NextHead << " '" << s.Pending << "' steps " << s.Steps
+              << " at " << s.TableCol << "," << s.TableRow << (s.Running ? " open " : " closed ") << s.StepPanel;
+}
+
+class StepBackTest : public testing::Test {
+protected:
+    StepBackTest() { m.state.SpeedLevel = 0; }
+
+    // The busy beaver of three states (Q1..Q3; Q0 stops): six "1" in 14 steps.
+    void BusyBeaver()
+    {
+        m.SetCommand(1, 1, "1>2");
+        m.SetCommand(1, 2, "1>0");
+        m.SetCommand(2, 1, "0>3");
+        m.SetCommand(2, 2, "1>2");
+        m.SetCommand(3, 1, "1<3");
+        m.SetCommand(3, 2, "1<1");
+    }
+    void Step()
+    {
+        if (!m.state.Running)
+            engine.BeginRun();
+        m.host.At(Id::TBPause) = false;
+        m.state.BreakRequested = true;
+        engine.RunSteps();
+    }
+    void Run()
+    {
+        if (!m.state.Running)
+            engine.BeginRun();
+        m.state.BreakRequested = false;
+        engine.RunSteps();
+    }
+    Seen Now() const
+    {
+        return {m.TapeText(0, 30),         m.state.MainTape.First, m.state.MainTape.Last, m.state.HeadCell,
+                m.state.StateColumn,       m.state.SymbolRow,      m.state.NextStateColumn, m.state.NextHeadCell,
+                m.state.StepCount,         engine.PendingSymbol(), m.table.Col(),           m.table.Row(),
+                m.state.Running,           m.host.panels[2]};
+    }
+    bool StepBackOn() { return m.host.At(Id::TBStepBack); }
+    size_t Done() const
+    {
+        size_t n = 0;
+        for (auto id : m.host.sink.Ids())
+            n += id == MessageId::ProgramDone;
+        return n;
+    }
+
+    Machine m;
+    StepEngine engine{m.state, m.table, m.host};
+};
+
+TEST_F(StepBackTest, EachStepBackShowsTheStepBeforeExactly)
+{
+    BusyBeaver();
+    std::vector<Seen> seen;  // seen[k - 1] after step k
+    Step();
+    EXPECT_FALSE(StepBackOn()) << "nothing to undo at the first step";
+    while (m.state.Running) {
+        seen.push_back(Now());
+        Step();
+        if (m.state.Running) {
+            EXPECT_TRUE(StepBackOn());
+        }
+    }
+    ASSERT_EQ(seen.size(), 14u);  // 14 commands carried out; the 15th step finds none
+    EXPECT_EQ(m.TapeText(0, 30), "........111111................");
+    EXPECT_TRUE(StepBackOn()) << "a finished run can be stepped back";
+
+    // From the closed run: the step before its last, open and suspended.
+    for (size_t k = seen.size(); k >= 1; --k) {
+        ASSERT_TRUE(StepBackOn()) << k;
+        engine.StepBack();
+        EXPECT_EQ(Now(), seen[k - 1]) << "back to step " << k;
+    }
+    EXPECT_FALSE(StepBackOn());
+    EXPECT_FALSE(engine.CanStepBack());
+    engine.StepBack();
+    EXPECT_EQ(Now(), seen[0]);
+
+    // Forward again step by step: the same road.
+    for (size_t k = 1; k < seen.size(); ++k) {
+        Step();
+        EXPECT_EQ(Now(), seen[k]) << "step " << k + 1;
+    }
+}
+
+TEST_F(StepBackTest, RunAfterSteppingBackEndsAsTheRunDid)
+{
+    BusyBeaver();
+    Run();
+    ASSERT_FALSE(m.state.Running);
+    const std::string tape = m.TapeText(0, 30);
+    const int32_t head = m.state.HeadCell;
+    for (int back : {1, 2, 7, 14}) {
+        SCOPED_TRACE(back);
+        for (int i = 0; i < back; ++i)
+            engine.StepBack();
+        EXPECT_TRUE(m.state.Running);
+        EXPECT_EQ(m.state.StepCount, 15 - back);
+        const size_t done = Done();
+        Run();
+        EXPECT_FALSE(m.state.Running);
+        EXPECT_EQ(m.TapeText(0, 30), tape);
+        EXPECT_EQ(m.state.HeadCell, head);
+        EXPECT_EQ(Done(), done + 1);
+    }
+    // Return still brings back the tape from before the first start.
+    engine.ReturnTape();
+    EXPECT_EQ(m.TapeText(0, 30), std::string(30, '.'));
+    EXPECT_EQ(m.state.HeadCell, 9);
+    EXPECT_FALSE(StepBackOn());
+}
+
+TEST_F(StepBackTest, AClosedRunReopensSuspendedWithTheControlsOfOne)
+{
+    BusyBeaver();
+    m.host.At(Id::TBSaveLenta) = true;
+    Run();
+    EXPECT_TRUE(m.host.At(Id::TBReturn));
+    EXPECT_TRUE(m.host.At(Id::TBSaveLenta));
+    engine.StepBack();
+    EXPECT_TRUE(m.state.Running);
+    EXPECT_EQ(m.host.runStatus, "Идет выполнение программы");
+    EXPECT_EQ(m.host.panels[2], "шаг: 14");
+    for (auto id : {Id::TBRun, Id::TBTrace, Id::TBStop, Id::TBStepBack})
+        EXPECT_TRUE(m.host.At(id)) << RunControlName(id);
+    for (auto id : {Id::TBPause, Id::TBReturn, Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave,
+                    Id::TBSetStart, Id::TBSaveLenta, Id::TBRestoreLenta, Id::TBShowLenta, Id::TBClearLenta})
+        EXPECT_FALSE(m.host.At(id)) << RunControlName(id);
+    // Closing it again gives the buffer buttons back.
+    engine.FinishRun();
+    EXPECT_TRUE(m.host.At(Id::TBSaveLenta));
+}
+
+TEST_F(StepBackTest, TheWriteThatFoundTheTapesEndIsUndoneFirst)
+{
+    m.state.HeadCell = 0;
+    m.SetCommand(1, 1, "1<1");
+    Step();
+    const Seen first = Now();
+    Step();  // writes "1" at cell 0, then the head would leave the tape
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(m.TapeText(0, 1), "1");
+    EXPECT_EQ(m.host.sink.Ids(), (std::vector{MessageId::TapeEnd, MessageId::ProgramDone}));
+    ASSERT_TRUE(StepBackOn());
+    engine.StepBack();
+    EXPECT_EQ(Now(), first);
+    EXPECT_FALSE(StepBackOn());
+    Step();
+    EXPECT_EQ(m.host.sink.Ids().size(), 4u);
+    EXPECT_EQ(m.TapeText(0, 1), "1");
+}
+
+TEST_F(StepBackTest, AnEditWhileSuspendedCutsTheRecordThere)
+{
+    BusyBeaver();
+    for (int i = 0; i < 6; ++i)
+        Step();
+    ASSERT_TRUE(StepBackOn());
+
+    struct Edit {
+        const char* name;
+        std::function<void(Machine&)> apply;
+    };
+    const Edit edits[] = {
+        {"tape", [](Machine& mm) { mm.WriteTape(40, "1"); }},
+        {"table", [](Machine& mm) { mm.SetCommand(3, 2, "1<2"); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const int64_t at = m.state.StepCount;
+        edit.apply(m);
+        EXPECT_FALSE(StepBackOn());
+        EXPECT_FALSE(engine.CanStepBack());
+        Step();
+        Step();
+        ASSERT_TRUE(StepBackOn());
+        engine.StepBack();
+        engine.StepBack();
+        EXPECT_EQ(m.state.StepCount, at) << "no further back than the edit";
+        EXPECT_FALSE(StepBackOn());
+        Step();
+    }
+}
+
+TEST_F(StepBackTest, AnEditAfterTheRunAndANewRunForgetIt)
+{
+    BusyBeaver();
+    Run();
+    ASSERT_TRUE(StepBackOn());
+    m.WriteTape(40, "1");
+    EXPECT_FALSE(StepBackOn());
+    EXPECT_TRUE(engine.Record().IsEmpty());
+
+    Run();
+    ASSERT_TRUE(StepBackOn());
+    engine.BeginRun();
+    EXPECT_FALSE(StepBackOn());
+    EXPECT_EQ(engine.Record().StepCount(), 0);
+}
+
+TEST_F(StepBackTest, GoingToARecordedStepForwardIsAStepThatWasMade)
+{
+    BusyBeaver();
+    std::vector<Seen> seen;
+    Step();
+    while (m.state.Running) {
+        seen.push_back(Now());
+        Step();
+    }
+    const std::string endTape = m.TapeText(0, 30);
+    const int32_t endHead = m.state.HeadCell;
+    ASSERT_TRUE(engine.GoToStep(3));
+    EXPECT_EQ(Now(), seen[2]);
+    ASSERT_TRUE(engine.GoToStep(11));
+    EXPECT_EQ(Now(), seen[10]);
+    ASSERT_TRUE(engine.GoToStep(1));
+    EXPECT_EQ(Now(), seen[0]);
+    EXPECT_FALSE(engine.GoToStep(0));
+    EXPECT_FALSE(engine.GoToStep(16));
+    // The last step, where the run ended: the next step ends it again.
+    ASSERT_TRUE(engine.GoToStep(15));
+    EXPECT_EQ(Now().Tape, endTape);
+    EXPECT_EQ(m.state.HeadCell, endHead);
+    EXPECT_EQ(m.state.StepCount, 15);
+    const size_t done = Done();
+    Step();
+    EXPECT_FALSE(m.state.Running);
+    EXPECT_EQ(Done(), done + 1);
+}
+
+}  // namespace
