@@ -397,11 +397,13 @@ protected:
     {
         QFileDialog* dialog = form->OpenDialog1;
         QTimer timer;
-        timer.setInterval(5);
+        timer.setInterval(20);
+        // Typed again while the dialog stays up: as it shows, it may still
+        // empty its name box for the folder it comes back to.
+        int tries = 0;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!dialog->isVisible())
+            if (!dialog->isVisible() || ++tries > 20)
                 return;
-            timer.stop();
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
             edit->setText(path);
