@@ -41,6 +41,48 @@ void RunRecord::NewChunk()
     last_ = chunks_.back().get();
 }
 
+void RunRecord::MakeRoom(int32_t oldState)
+{
+    if (last_->Capacity < kChunkSteps) {
+        Grow(*last_);
+        return;
+    }
+    // A new chunk at the cursor's configuration, the one before this step.
+    state_ = oldState;
+    NewChunk();
+    Grow(*last_);
+}
+
+void RunRecord::Settle(int32_t state)
+{
+    if (IsEmpty())
+        return;
+    state_ = endState_ = state;
+    end_ = position_;
+    Note(head_, state);
+    ++revision_;
+}
+
+void RunRecord::UndoLastIntoTail()
+{
+    if (IsEmpty() || position_ <= FirstStep())
+        return;
+    if (last_->Count == 0 && chunks_.size() > 1) {
+        chunks_.pop_back();
+        last_ = chunks_.back().get();
+    }
+    const int32_t i = --last_->Count;
+    const uint16_t change = last_->Changes[i];
+    const int32_t cell = CellOf(change);
+    tape_[static_cast<size_t>(cell)] = OldOf(change);
+    head_ = cell;
+    state_ = endState_ = last_->OldState(i);
+    --position_;
+    end_ = position_;
+    tail_ = {cell, OldOf(change), NewOf(change)};
+    ++revision_;
+}
+
 void RunRecord::Grow(Chunk& chunk)
 {
     // The first chunk grows from small, so a short run costs little; later

@@ -2,6 +2,7 @@
 
 #include "ProgramValues.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,7 @@ public:
     static uint8_t Code(char first)
     {
         switch (first) {
+        case '\0':
         case ' ': return Empty;
         case '0': return Zero;
         case '1': return One;
@@ -65,9 +67,18 @@ public:
     // step and the step is the one recorded there, the cursor just moves on;
     // a different step drops the steps after the cursor first.
     void Push(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState, int32_t newState);
-    // The same at the end of the record, the cursor there: the instant run's hook.
+    // The same at the end of the record, the cursor there.
     inline void Append(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState,
                        int32_t newState);
+    // The instant run's way in, at the end of the record with the cursor
+    // there: the change alone. Settle, after the last, puts the state at the
+    // end in place.
+    inline void AppendChange(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState);
+    void Settle(int32_t state);
+    // Drops the steps after the cursor.
+    void DropAfterPosition() { TruncateAtPosition(); }
+    // The last step was the one whose write found the tape's end.
+    void UndoLastIntoTail();
 
     // A step that wrote its symbol and then found the head leaving the tape:
     // not a step of the run, but undone first.
@@ -104,6 +115,12 @@ public:
     // other values mean they were edited since, and the record is cut.
     uint64_t TapeRevision = 0;
     uint64_t TableRevision = 0;
+
+    struct TailWriteCell {
+        int32_t Cell = -1;
+        uint8_t Old = 0;
+        uint8_t New = 0;
+    };
 
     // Reads the configuration at any step of the record, fastest forwards.
     class Reader {
@@ -143,11 +160,6 @@ private:
 
         int32_t OldState(int32_t i) const { return WideStates ? static_cast<int32_t>(WideStates[i]) : States[i]; }
     };
-    struct TailWrite {
-        int32_t Cell = -1;
-        uint8_t Old = 0;
-        uint8_t New = 0;
-    };
 
     static uint16_t Pack(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move)
     {
@@ -159,6 +171,7 @@ private:
     static int MoveOf(uint16_t c) { return (c >> 14) - 1; }
 
     void NewChunk();
+    void MakeRoom(int32_t oldState);
     void Grow(Chunk& chunk);
     void Widen(Chunk& chunk);
     // Drops the steps after the cursor.
@@ -187,22 +200,16 @@ private:
     int32_t minCell_ = -1;
     int32_t maxCell_ = -1;
     int32_t maxState_ = -1;
-    TailWrite tail_;
+    TailWriteCell tail_;
     uint64_t revision_ = 0;
 };
 
-inline void RunRecord::Append(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState,
-                              int32_t newState)
+inline void RunRecord::AppendChange(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState)
 {
     Chunk* chunk = last_;
     if (chunk->Count == chunk->Capacity) [[unlikely]] {
-        if (chunk->Capacity < kChunkSteps)
-            Grow(*chunk);
-        else {
-            NewChunk();  // at the cursor's configuration, which is the one before this step
-            chunk = last_;
-            Grow(*chunk);
-        }
+        MakeRoom(oldState);
+        chunk = last_;
     }
     const int32_t i = chunk->Count++;
     chunk->Changes[i] = Pack(cell, oldSymbol, newSymbol, move);
@@ -214,9 +221,17 @@ inline void RunRecord::Append(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol
     }
     tape_[static_cast<size_t>(cell)] = newSymbol;
     head_ = cell + move;
-    state_ = newState;
-    endState_ = newState;
     ++position_;
+    minCell_ = std::min(minCell_, cell);
+    maxCell_ = std::max(maxCell_, cell);
+    maxState_ = std::max(maxState_, oldState);
+}
+
+inline void RunRecord::Append(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState,
+                              int32_t newState)
+{
+    AppendChange(cell, oldSymbol, newSymbol, move, oldState);
+    state_ = endState_ = newState;
     end_ = position_;
     Note(head_, newState);
     ++revision_;

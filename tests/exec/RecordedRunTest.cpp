@@ -1,0 +1,130 @@
+// The instant run's record against the step engine's: the same machine run
+// both ways leaves the same record, step for step.
+#include "RecordedRun.h"
+#include "RecordingHost.h"
+#include "StepEngine.h"
+
+#include "ProgramTable.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    std::string name;
+    std::vector<std::string> cells;  // "q,row=text"
+    int head = 9;
+    int64_t steps = 100000;          // at most, for machines that never end
+    std::vector<int64_t> stretches;  // steps asked of each instant call; the rest at the end
+
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+};
+
+void Fill(Machine& m, const Case& c)
+{
+    for (const auto& cell : c.cells) {
+        const auto comma = cell.find(','), equals = cell.find('=');
+        m.SetCommand(std::stoi(cell.substr(0, comma)), std::stoi(cell.substr(comma + 1, equals - comma - 1)),
+                     cell.substr(equals + 1));
+    }
+    m.state.HeadCell = c.head;
+}
+
+void ExpectSameRecords(const RunRecord& a, const RunRecord& b)
+{
+    ASSERT_FALSE(a.IsEmpty());
+    ASSERT_EQ(a.FirstStep(), b.FirstStep());
+    ASSERT_EQ(a.LastStep(), b.LastStep());
+    EXPECT_EQ(a.Position(), b.Position());
+    EXPECT_EQ(a.HasTailWrite(), b.HasTailWrite());
+    if (a.HasTailWrite()) {
+        EXPECT_EQ(a.TailCell(), b.TailCell());
+        EXPECT_EQ(a.TailOldSymbol(), b.TailOldSymbol());
+    }
+    EXPECT_EQ(a.MinCell(), b.MinCell());
+    EXPECT_EQ(a.MaxCell(), b.MaxCell());
+    RunRecord::Reader ra(a), rb(b);
+    for (int64_t s = a.FirstStep(); s <= a.LastStep(); ++s) {
+        ASSERT_TRUE(ra.Seek(s));
+        ASSERT_TRUE(rb.Seek(s));
+        ASSERT_EQ(ra.Head(), rb.Head()) << "step " << s;
+        ASSERT_EQ(ra.State(), rb.State()) << "step " << s;
+        ASSERT_TRUE(ra.Tape() == rb.Tape()) << "step " << s;
+    }
+}
+
+class RecordedRunTest : public testing::TestWithParam<Case> {};
+
+TEST_P(RecordedRunTest, RecordsWhatTheStepEngineRecords)
+{
+    const Case& c = GetParam();
+    Machine m;
+    m.state.SpeedLevel = 0;
+    AddStateColumns(m.table, 2);
+    Fill(m, c);
+    Configuration config;
+    config.Tape = TapeOfGrid(m.tape);
+    config.Head = c.head;
+    const Program program = CompileProgram(m.table, m.state.StopMarks);
+
+    StepEngine engine(m.state, m.table, m.host);
+    engine.BeginRun();
+    engine.EnterLoop();
+    for (int64_t i = 0; i < c.steps && engine.StepBeforeWait() && engine.StepAfterWait(); ++i) {
+    }
+    engine.LeaveLoop();
+
+    RunRecord record;
+    RunOptions options;
+    options.DetectLoops = false;
+    int64_t asked = 0;
+    bool ended = false;
+    for (int64_t stretch : c.stretches) {
+        options.MaxSteps = stretch;
+        asked += stretch;
+        ended = EndsRun(RunMachineRecorded(program, config, options, record).Ending);
+        if (ended)
+            break;
+    }
+    options.MaxSteps = c.steps - asked;
+    if (options.MaxSteps > 0 && !ended)
+        RunMachineRecorded(program, config, options, record);
+    ExpectSameRecords(engine.Record(), record);
+}
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases = {
+        {"busy_beaver", {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {}},
+        {"busy_beaver_in_stretches",
+         {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {1, 1, 3, 2}},
+        {"off_the_left_end", {"1,1=1<1"}, 4, 100000, {}},
+        {"off_the_left_end_first_step_of_a_call", {"1,1=1<1"}, 4, 100000, {3, 1, 1}},
+        // Sweeps that grow by a cell each way until the tape's end: chunks of the record filled.
+        {"growing_sweeps", {"1,1=1<2", "1,2=1>1", "2,1=1>1", "2,2=1<2"}, 500, 2000000, {70000}},
+        {"blank_writes_and_stays", {"1,1=1!2", "2,2= >1", "1,2=0<2", "2,1=1>1"}, 500, 3000, {7, 100}},
+    };
+    // Random machines of four states, a fixed seed: long roads over many cells.
+    std::mt19937 random(12345);
+    const char* symbols[] = {"0", "1", " "};
+    const char* moves[] = {"<", ">", "!"};
+    for (int n = 0; n < 12; ++n) {
+        Case c{"random_" + std::to_string(n), {}, 400, 70000 + n * 50, {static_cast<int64_t>(1 + n * 9)}};
+        for (int q = 1; q <= 4; ++q)
+            for (int row = 1; row <= 2; ++row)
+                if (random() % 10 != 0)
+                    c.cells.push_back(std::to_string(q) + "," + std::to_string(row) + "=" + symbols[random() % 3] +
+                                      moves[random() % 3] + std::to_string(random() % 5));
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, RecordedRunTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
