@@ -2,6 +2,12 @@
 
 #include "FastEngineLoop.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include <sys/mman.h>
 #include <vector>
 
 // The compiled table's layout, which the loop's hook indexes by: a friend of
@@ -15,40 +21,91 @@ public:
 
 namespace {
 
-// Writes each step of the loop into the record: the entry carried out gives
-// the state and the move, by a table made once per run.
-struct RecordHook {
+// Writes each step of the loop as one word (the entry carried out, the old
+// symbol, the cell) into a ring as long as the record's cap: no call and no
+// test in the loop, where either would cost the loop its registers. The
+// ring's pages are the system's until written, so a short run costs little.
+// The words become the record's own after the run (TakeRing).
+struct RingHook {
+    static constexpr bool kActive = true;
+    static constexpr uint64_t kSize = static_cast<uint64_t>(RunRecord::kMaxSteps);
+    static constexpr uint64_t kMask = kSize - 1;
+    void Apply(int32_t head, uint8_t before, uint8_t /*after*/, uint32_t entry)
+    {
+        Ring[Count++ & kMask] = entry << 12 | static_cast<uint32_t>(before) << 10 | static_cast<uint32_t>(head);
+    }
+    uint32_t* Ring;
+    uint64_t Count = 0;
+};
+
+// The ring's memory: not zeroed, so the system gives pages only as the loop
+// first writes them, and in large pages where it can, so a long run meets
+// few page faults.
+struct Ring {
+    static constexpr size_t kBytes = RingHook::kSize * sizeof(uint32_t);
+    static constexpr size_t kLargePage = size_t{2} << 20;
+    Ring() : Words(static_cast<uint32_t*>(std::aligned_alloc(kLargePage, kBytes)))
+    {
+        if (!Words)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        (void)madvise(Words, kBytes, MADV_HUGEPAGE);
+#endif
+    }
+    ~Ring() { std::free(Words); }
+    Ring(const Ring&) = delete;
+    Ring& operator=(const Ring&) = delete;
+    uint32_t* Words;
+};
+
+// The same a step at a time, for state columns beyond 16 bits.
+struct WideRecordHook {
     static constexpr bool kActive = true;
     void Apply(int32_t head, uint8_t before, uint8_t after, uint32_t entry)
     {
-        const uint32_t info = Info[entry];
-        Record.AppendChange(head, before, after, static_cast<int>(info & 3) - 1, static_cast<int32_t>(info >> 2));
+        Record.AppendChange(head, before, after, static_cast<int>(Moves[entry]) - 1, States[entry]);
     }
     RunRecord& Record;
-    const uint32_t* Info;
+    const uint8_t* Moves;
+    const int32_t* States;
 };
 
 uint8_t CodeOfTape(char c) { return RunRecord::Code(c); }
 
 int MoveOf(char move) { return move == '<' ? -1 : move == '>' ? 1 : 0; }
 
-// Per entry of the compiled table: the state's column << 2 | (move + 1).
-std::vector<uint32_t> EntryInfo(const Program& program)
+// Per entry of the compiled table: what a step carrying out its command
+// writes into the record, but for the cell and its old symbol; and the move
+// and the state's column apart, for the wide hook.
+struct EntryTables {
+    std::vector<uint32_t> Words;
+    std::vector<uint8_t> Moves;
+    std::vector<int32_t> States;
+};
+
+EntryTables TablesOf(const Program& program)
 {
     const uint32_t stride = FastLoop<ProgramLayout>::EntriesPerState(program);
     const auto symbols = static_cast<int32_t>(program.Alphabet().size());
-    std::vector<uint32_t> info((static_cast<size_t>(program.StateCount()) + 1) * stride, 0);
+    const size_t size = (static_cast<size_t>(program.StateCount()) + 1) * stride;
+    EntryTables t{std::vector<uint32_t>(size), std::vector<uint8_t>(size, 1), std::vector<int32_t>(size)};
     for (int32_t s = 0; s < program.StateCount(); ++s)
         for (uint32_t code = 0; code < stride; ++code) {
             // An empty cell reads as the first symbol.
             const int32_t symbol = code == 0 ? 0 : static_cast<int32_t>(code) - 1;
             int move = 0;
+            uint8_t written = 0;
             if (symbol < symbols)
-                if (const auto command = program.CommandAt(s, symbol))
+                if (const auto command = program.CommandAt(s, symbol)) {
                     move = MoveOf(command->Move);
-            info[static_cast<size_t>(s) * stride + code] = static_cast<uint32_t>(s + 1) << 2 | static_cast<uint32_t>(move + 1);
+                    written = RunRecord::Code(command->Symbol);
+                }
+            const size_t e = static_cast<size_t>(s) * stride + code;
+            t.Moves[e] = static_cast<uint8_t>(move + 1);
+            t.States[e] = s + 1;
+            t.Words[e] = RunRecord::Word(0, 0, written, move, s + 1 > 0xffff ? 0 : s + 1);
         }
-    return info;
+    return t;
 }
 
 RunRecord::TapeBytes CodesOf(const Configuration& config)
@@ -57,6 +114,42 @@ RunRecord::TapeBytes CodesOf(const Configuration& config)
     for (size_t i = 0; i < codes.size(); ++i)
         codes[i] = CodeOfTape(config.Tape[i]);
     return codes;
+}
+
+// The ring's steps into the record, in order. When the ring has gone round,
+// the steps before it are past the record's cap: the record begins anew at
+// the oldest step the ring holds, found by undoing the ring's steps from the
+// configuration the run ended with. `tail`: the last word is the write that
+// met the tape's end, no step of the run.
+void TakeRing(RunRecord& record, const RingHook& hook, const EntryTables& tables, const Configuration& config,
+              bool tail)
+{
+    const uint64_t kept = std::min(hook.Count, RingHook::kSize);
+    const uint64_t first = hook.Count - kept;
+    auto word = [&](uint64_t i) { return hook.Ring[(first + i) & RingHook::kMask]; };
+    if (kept == 0)
+        return;
+    if (hook.Count > RingHook::kSize) {
+        RunRecord::TapeBytes tape = CodesOf(config);
+        for (uint64_t i = kept; i-- > 0;) {
+            const uint32_t w = word(i);
+            tape[w & 0x3ff] = static_cast<uint8_t>((w >> 10) & 3);
+        }
+        const uint32_t w0 = word(0);
+        const int64_t steps = static_cast<int64_t>(kept) - (tail ? 1 : 0);
+        record.Begin(tape, static_cast<int32_t>(w0 & 0x3ff), tables.States[w0 >> 12], config.StepCount - steps);
+    }
+    for (uint64_t i = 0; i < kept;) {
+        int32_t count = 0, capacity = 0;
+        uint32_t* room = record.Room(count, capacity);
+        const uint64_t take = std::min<uint64_t>(static_cast<uint64_t>(capacity - count), kept - i);
+        for (uint64_t j = 0; j < take; ++j) {
+            const uint32_t w = word(i + j);
+            room[static_cast<uint64_t>(count) + j] = tables.Words[w >> 12] | (w & 0xfff);
+        }
+        record.Commit(count + static_cast<int32_t>(take));
+        i += take;
+    }
 }
 
 }  // namespace
@@ -92,9 +185,21 @@ RunResult RunMachineRecorded(const Program& program, Configuration& config, cons
         }
     }
 
-    const std::vector<uint32_t> info = EntryInfo(program);
-    RecordHook hook{record, info.data()};
-    const RunResult result = FastLoop<RecordHook>(program, config, options, hook).Run();
+    const EntryTables tables = TablesOf(program);
+    RunResult result;
+    // Entries fit the word's 20 bits for up to 2^18 / stride states; the
+    // record's state columns fit 16 bits.
+    const uint64_t entries = (static_cast<uint64_t>(program.StateCount()) + 1) *
+                             FastLoop<ProgramLayout>::EntriesPerState(program);
+    if (program.StateCount() < 0xffff && entries <= (uint64_t{1} << 20)) {
+        const Ring ring;
+        RingHook hook{ring.Words};
+        result = FastLoop<RingHook>(program, config, options, hook).Run();
+        TakeRing(record, hook, tables, config, result.Ending == RunEnding::TapeEnd && !firstFallsOff);
+    } else {
+        WideRecordHook hook{record, tables.Moves.data(), tables.States.data()};
+        result = FastLoop<WideRecordHook>(program, config, options, hook).Run();
+    }
 
     if (result.Ending == RunEnding::TapeEnd) {
         if (firstFallsOff)

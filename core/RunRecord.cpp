@@ -1,7 +1,31 @@
 #include "RunRecord.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+
+void RunRecord::Free::operator()(uint32_t* p) const { std::free(p); }
+
+RunRecord::Buffer RunRecord::Allocate(int32_t words)
+{
+    // Not zeroed: the system gives the pages as the steps first reach them.
+    // A whole chunk goes in a large page where the system has them, so a
+    // long run meets few page faults.
+    const size_t bytes = static_cast<size_t>(words) * sizeof(uint32_t);
+    constexpr size_t kLargePage = size_t{2} << 20;
+    const bool large = bytes % kLargePage == 0;
+    void* p = large ? std::aligned_alloc(kLargePage, bytes) : std::malloc(bytes);
+    if (!p)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    if (large)
+        (void)madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return Buffer(static_cast<uint32_t*>(p));
+}
 
 RunRecord::RunRecord() = default;
 RunRecord::~RunRecord() = default;
@@ -51,6 +75,9 @@ void RunRecord::MakeRoom(int32_t oldState)
     state_ = oldState;
     NewChunk();
     Grow(*last_);
+    // The instant run knows the state only from the chunk's first step.
+    if (oldState < 0)
+        last_->State = -1;
 }
 
 void RunRecord::Settle(int32_t state)
@@ -59,6 +86,8 @@ void RunRecord::Settle(int32_t state)
         return;
     state_ = endState_ = state;
     end_ = position_;
+    if (last_->State < 0)
+        last_->State = state;
     Note(head_, state);
     ++revision_;
 }
@@ -72,7 +101,7 @@ void RunRecord::UndoLastIntoTail()
         last_ = chunks_.back().get();
     }
     const int32_t i = --last_->Count;
-    const uint16_t change = last_->Changes[i];
+    const uint16_t change = last_->Change(i);
     const int32_t cell = CellOf(change);
     tape_[static_cast<size_t>(cell)] = OldOf(change);
     head_ = cell;
@@ -89,19 +118,14 @@ void RunRecord::Grow(Chunk& chunk)
     // chunks are known to fill.
     const int32_t capacity =
         chunks_.size() > 1 ? kChunkSteps : std::min(kChunkSteps, std::max(1024, chunk.Capacity * 2));
-    auto changes = std::make_unique<uint16_t[]>(static_cast<size_t>(capacity));
+    Buffer steps = Allocate(capacity);
     if (chunk.Count > 0)
-        std::memcpy(changes.get(), chunk.Changes.get(), sizeof(uint16_t) * static_cast<size_t>(chunk.Count));
-    chunk.Changes = std::move(changes);
+        std::memcpy(steps.get(), chunk.Steps.get(), sizeof(uint32_t) * static_cast<size_t>(chunk.Count));
+    chunk.Steps = std::move(steps);
     if (chunk.WideStates) {
-        auto states = std::make_unique<uint32_t[]>(static_cast<size_t>(capacity));
+        Buffer states = Allocate(capacity);
         std::memcpy(states.get(), chunk.WideStates.get(), sizeof(uint32_t) * static_cast<size_t>(chunk.Count));
         chunk.WideStates = std::move(states);
-    } else {
-        auto states = std::make_unique<uint16_t[]>(static_cast<size_t>(capacity));
-        if (chunk.Count > 0)
-            std::memcpy(states.get(), chunk.States.get(), sizeof(uint16_t) * static_cast<size_t>(chunk.Count));
-        chunk.States = std::move(states);
     }
     chunk.Capacity = capacity;
 }
@@ -110,10 +134,50 @@ void RunRecord::Widen(Chunk& chunk)
 {
     if (chunk.WideStates)
         return;
-    chunk.WideStates = std::make_unique<uint32_t[]>(static_cast<size_t>(chunk.Capacity));
+    chunk.WideStates = Allocate(chunk.Capacity);
     for (int32_t i = 0; i < chunk.Count; ++i)
-        chunk.WideStates[i] = chunk.States[i];
-    chunk.States.reset();
+        chunk.WideStates[i] = chunk.Steps[i] >> 16;
+}
+
+uint32_t* RunRecord::Room(int32_t& count, int32_t& capacity)
+{
+    if (last_->Count == last_->Capacity)
+        MakeRoom(-1);
+    count = last_->Count;
+    capacity = last_->Capacity;
+    return last_->Steps.get();
+}
+
+void RunRecord::Commit(int32_t count)
+{
+    Chunk& chunk = *last_;
+    if (count <= chunk.Count)
+        return;
+    if (chunk.State < 0)
+        chunk.State = static_cast<int32_t>(chunk.Steps[chunk.Count] >> 16);
+    // What the loop left out: the tape at the cursor, the head, the range.
+    const uint32_t* steps = chunk.Steps.get();
+    int32_t lo = minCell_, hi = maxCell_, top = maxState_;
+    for (int32_t i = chunk.Count; i < count; ++i) {
+        const uint32_t w = steps[i];
+        const int32_t cell = static_cast<int32_t>(w & 0x3ff);
+        tape_[static_cast<size_t>(cell)] = NewOf(static_cast<uint16_t>(w));
+        lo = std::min(lo, cell);
+        hi = std::max(hi, cell);
+        top = std::max(top, static_cast<int32_t>(w >> 16));
+    }
+    const uint32_t w = steps[count - 1];
+    head_ = static_cast<int32_t>(w & 0x3ff) + MoveOf(static_cast<uint16_t>(w));
+    // A head off the tape is the write the run ended with, undone into the tail.
+    if (head_ >= 0 && head_ <= kLastTapeCell) {
+        lo = std::min(lo, head_);
+        hi = std::max(hi, head_);
+    }
+    minCell_ = lo;
+    maxCell_ = hi;
+    maxState_ = top;
+    position_ += count - chunk.Count;
+    chunk.Count = count;
 }
 
 void RunRecord::Push(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState,
@@ -128,7 +192,7 @@ void RunRecord::Push(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int mov
         const int32_t stateAfter = i + 1 < chunk.Count          ? chunk.OldState(i + 1)
                                    : k + 1 < chunks_.size() ? chunks_[k + 1]->State
                                                              : endState_;
-        if (i < chunk.Count && chunk.Changes[i] == Pack(cell, oldSymbol, newSymbol, move) &&
+        if (i < chunk.Count && chunk.Change(i) == Pack(cell, oldSymbol, newSymbol, move) &&
             chunk.OldState(i) == oldState && stateAfter == newState) {
             SetPosition(position_ + 1);
             return;
@@ -199,8 +263,9 @@ size_t RunRecord::MemoryBytes() const
 {
     size_t bytes = sizeof(*this);
     for (const auto& chunk : chunks_) {
-        bytes += sizeof(Chunk) + static_cast<size_t>(chunk->Capacity) * sizeof(uint16_t);
-        bytes += static_cast<size_t>(chunk->Capacity) * (chunk->WideStates ? sizeof(uint32_t) : sizeof(uint16_t));
+        bytes += sizeof(Chunk) + static_cast<size_t>(chunk->Capacity) * sizeof(uint32_t);
+        if (chunk->WideStates)
+            bytes += static_cast<size_t>(chunk->Capacity) * sizeof(uint32_t);
     }
     return bytes;
 }
@@ -225,7 +290,7 @@ bool RunRecord::Reader::Seek(int64_t step)
     const Chunk& c = *r.chunks_[chunk_];
     const auto target = static_cast<int32_t>(step - c.FirstStep);
     for (; index_ < target; ++index_) {
-        const uint16_t change = c.Changes[index_];
+        const uint16_t change = c.Change(index_);
         const int32_t cell = CellOf(change);
         tape_[static_cast<size_t>(cell)] = NewOf(change);
         head_ = cell + MoveOf(change);

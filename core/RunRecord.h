@@ -13,7 +13,8 @@
 // A step changes one cell (the one under the head, written with the pending
 // symbol), moves the head by at most one cell and changes the state. The
 // record keeps, per step, the cell written with its old and new symbol, the
-// move and the old state: four bytes a step while state columns fit 16 bits.
+// move and the old state: one 32-bit word a step while state columns fit 16
+// bits (another four bytes a step for a chunk that meets a wider one).
 // Steps are kept in chunks of kChunkSteps, each opening with a checkpoint of
 // the whole tape, so the configuration at any kept step is found from the
 // nearest checkpoint without replaying the run from its start. Past
@@ -29,6 +30,7 @@ public:
     // Symbol codes on the record's tapes.
     static constexpr uint8_t Empty = 0, Zero = 1, One = 2, Other = 3;
 
+    // A chunk of 2 MiB, one large page of the system where it gives them.
     static constexpr int32_t kChunkSteps = 1 << 16;
     static constexpr int32_t kMaxChunks = 256;  // 16,777,216 steps, 64 MiB at four bytes a step
     static constexpr int64_t kMaxSteps = static_cast<int64_t>(kChunkSteps) * kMaxChunks;
@@ -70,11 +72,21 @@ public:
     // The same at the end of the record, the cursor there.
     inline void Append(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState,
                        int32_t newState);
-    // The instant run's way in, at the end of the record with the cursor
-    // there: the change alone. Settle, after the last, puts the state at the
-    // end in place.
+    // The change alone, at the end of the record with the cursor there;
+    // Settle, after the last, puts the state at the end in place.
     inline void AppendChange(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState);
     void Settle(int32_t state);
+
+    // The instant run's way in: it writes whole steps (Word) into the room
+    // that Room gives, from `count` up to `capacity`, and hands them over
+    // with Commit before it asks for more room or settles. Only for state
+    // columns that fit 16 bits.
+    static uint32_t Word(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState)
+    {
+        return static_cast<uint32_t>(Pack(cell, oldSymbol, newSymbol, move)) | static_cast<uint32_t>(oldState) << 16;
+    }
+    uint32_t* Room(int32_t& count, int32_t& capacity);
+    void Commit(int32_t count);
     // Drops the steps after the cursor.
     void DropAfterPosition() { TruncateAtPosition(); }
     // The last step was the one whose write found the tape's end.
@@ -145,6 +157,12 @@ public:
     };
 
 private:
+    struct Free {
+        void operator()(uint32_t* p) const;
+    };
+    using Buffer = std::unique_ptr<uint32_t[], Free>;
+    static Buffer Allocate(int32_t words);
+
     struct Chunk {
         int64_t FirstStep = 0;
         TapeBytes Tape{};
@@ -152,13 +170,16 @@ private:
         int32_t State = 0;
         int32_t Count = 0;
         int32_t Capacity = 0;
-        // cell (10 bits) | old symbol << 10 | new symbol << 12 | (move + 1) << 14
-        std::unique_ptr<uint16_t[]> Changes;
-        // Old states; wide ones once a state column passes 16 bits.
-        std::unique_ptr<uint16_t[]> States;
-        std::unique_ptr<uint32_t[]> WideStates;
+        // cell (10 bits) | old symbol << 10 | new symbol << 12 | (move + 1) << 14 | old state << 16
+        Buffer Steps;
+        // The old states, once a state column passes 16 bits.
+        Buffer WideStates;
 
-        int32_t OldState(int32_t i) const { return WideStates ? static_cast<int32_t>(WideStates[i]) : States[i]; }
+        uint16_t Change(int32_t i) const { return static_cast<uint16_t>(Steps[i]); }
+        int32_t OldState(int32_t i) const
+        {
+            return WideStates ? static_cast<int32_t>(WideStates[i]) : static_cast<int32_t>(Steps[i] >> 16);
+        }
     };
 
     static uint16_t Pack(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move)
@@ -211,12 +232,14 @@ inline void RunRecord::AppendChange(int32_t cell, uint8_t oldSymbol, uint8_t new
         MakeRoom(oldState);
         chunk = last_;
     }
+    if (chunk->State < 0)
+        chunk->State = oldState;
     const int32_t i = chunk->Count++;
-    chunk->Changes[i] = Pack(cell, oldSymbol, newSymbol, move);
     if (oldState <= 0xffff && !chunk->WideStates) [[likely]]
-        chunk->States[i] = static_cast<uint16_t>(oldState);
+        chunk->Steps[i] = Word(cell, oldSymbol, newSymbol, move, oldState);
     else {
         Widen(*chunk);
+        chunk->Steps[i] = Pack(cell, oldSymbol, newSymbol, move);
         chunk->WideStates[i] = static_cast<uint32_t>(oldState);
     }
     tape_[static_cast<size_t>(cell)] = newSymbol;

@@ -123,7 +123,7 @@ bool StepEngine::StepBeforeWait()
         return false;
     }
     if (state_.NextStateColumn != -1) {
-        if (record_.IsEmpty())
+        if (record_.IsEmpty() && RecordSteps)
             record_.Begin(TapeBytes(), state_.HeadCell, state_.StateColumn, state_.StepCount);
         const std::string& old = tape.Cell(state_.HeadCell, kTapeRow);
         const uint8_t oldSymbol = RunRecord::CodeOf(old.data(), old.size());
@@ -136,13 +136,14 @@ bool StepEngine::StepBeforeWait()
             FinishRun();
             return false;
         }
-        record_.Push(state_.HeadCell, oldSymbol, newSymbol, state_.NextHeadCell - state_.HeadCell,
-                     state_.StateColumn, state_.NextStateColumn);
+        if (RecordSteps)
+            record_.Push(state_.HeadCell, oldSymbol, newSymbol, state_.NextHeadCell - state_.HeadCell,
+                         state_.StateColumn, state_.NextStateColumn);
         state_.StateColumn = state_.NextStateColumn;
         state_.HeadCell = state_.NextHeadCell;
     }
     ++state_.StepCount;
-    if (record_.IsEmpty())
+    if (record_.IsEmpty() && RecordSteps)
         record_.Begin(TapeBytes(), state_.HeadCell, state_.StateColumn, state_.StepCount);
 
     const int32_t row = SymbolRowOf(tape.Cell(state_.HeadCell, kTapeRow));

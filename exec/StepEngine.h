@@ -66,6 +66,9 @@ public:
     void CheckEdits();
     // Return, New and loading a machine forget the run.
     void ClearRecord();
+    // Every run records its steps; a benchmark switches it off to measure
+    // what recording costs.
+    bool RecordSteps = true;
 
 private:
     // The run ends at a step that has no table cell to show.

@@ -1,0 +1,155 @@
+// What the run's record costs: the instant engine with and without it, the
+// step engine (no display) with and without it, and the record's memory at
+// its cap. Prints its figures. Usage: run_record_bench [instant steps]
+#include "FastEngine.h"
+#include "MachineState.h"
+#include "MemoryGrid.h"
+#include "Messages.h"
+#include "RecordedRun.h"
+#include "RunHost.h"
+#include "StepEngine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class NullSink : public MessageSink {
+public:
+    void Show(MessageId, const std::string&) override {}
+};
+
+class QuietHost : public RunHost {
+public:
+    bool Enabled(RunControlId) const override { return true; }
+    void SetEnabled(RunControlId, bool) override {}
+    void SetRunStatus(const std::string&) override {}
+    void UpdateStatusBar() override {}
+    MessageSink& Messages() override { return sink_; }
+    void CheckSpeed(int) override {}
+    void WaitOnUiThread(int) override {}
+
+private:
+    NullSink sink_;
+};
+
+struct Bench {
+    const char* name;
+    const char* cells[8];  // "q,row=text"
+    int head;
+};
+
+// A machine that never ends within the tape: the instant run goes to its limit.
+const Bench kMachines[] = {
+    // Flips cells 9 and 10 for ever.
+    {"two cells flipped", {"1,1=1>2", "1,2=0>2", "2,1=1<1", "2,2=0<1"}, 9},
+    // A binary counter counting up for ever over cells 1..40, the least bit at
+    // 40, a "1" at 41 for the end.
+    {"binary counter", {"1,2=0<1", "1,1=1>2", "2,1=0>2", "2,2=1<1"}, 39},
+};
+
+void Fill(MemoryGrid& table, const Bench& b)
+{
+    for (const char* cell : b.cells) {
+        if (!cell)
+            break;
+        const std::string c(cell);
+        const auto comma = c.find(','), equals = c.find('=');
+        table.SetCell(std::stoi(c.substr(0, comma)) + 1, std::stoi(c.substr(comma + 1, equals - comma - 1)),
+                      c.substr(equals + 1));
+    }
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Instant(const Bench& b, int64_t steps)
+{
+    MemoryGrid tape(kTapeLength, 2, 0, 1);
+    MemoryGrid table(5, kTableRows, 1, 1);
+    MachineState state;
+    state.MainTape = BindTape(tape);
+    NewMachine(state, tape, table);
+    Fill(table, b);
+    const Program program = CompileProgram(table, state.StopMarks);
+    RunOptions options;
+    options.MaxSteps = steps;
+    options.DetectLoops = false;
+
+    double best[2] = {1e300, 1e300};
+    RunRecord record;
+    size_t memory = 0;
+    int64_t kept = 0;
+    for (int round = 0; round < 5; ++round)
+        for (int recorded = 0; recorded < 2; ++recorded) {
+            Configuration config = StartConfiguration("1", b.head, 40);
+            record.Clear();
+            const auto start = std::chrono::steady_clock::now();
+            const RunResult r = recorded ? RunMachineRecorded(program, config, options, record)
+                                         : RunMachine(program, config, options);
+            const double s = Seconds(start);
+            if (r.Steps != steps)
+                std::fprintf(stderr, "%s ended after %lld steps: %s\n", b.name, static_cast<long long>(r.Steps),
+                             RunEndingName(r.Ending));
+            best[recorded] = std::min(best[recorded], s / static_cast<double>(r.Steps));
+            if (recorded) {
+                memory = record.MemoryBytes();
+                kept = record.StepCount();
+            }
+        }
+    std::printf("instant run, %-18s  without record %8.1f M steps/s, with record %8.1f M steps/s: %5.1f %% slower\n",
+                b.name, 1e-6 / best[0], 1e-6 / best[1], 100.0 * (best[1] / best[0] - 1.0));
+    std::printf("    record after %lld steps: %lld steps kept, %.1f MiB (%.2f bytes a step)\n",
+                static_cast<long long>(steps), static_cast<long long>(kept), static_cast<double>(memory) / (1 << 20),
+                static_cast<double>(memory) / static_cast<double>(kept));
+}
+
+double Displayed(bool recording, long steps)
+{
+    MemoryGrid tape(kTapeLength, 2, 0, 1);
+    MemoryGrid table(5, kTableRows, 1, 1);
+    MachineState state;
+    state.MainTape = BindTape(tape);
+    NewMachine(state, tape, table);
+    state.SpeedLevel = 0;
+    Fill(table, kMachines[1]);
+    state.HeadCell = kMachines[1].head;
+    tape.Select(40, 1);
+    TapeKey(state.MainTape, '1');
+    QuietHost host;
+    StepEngine engine(state, table, host);
+    engine.RecordSteps = recording;
+    engine.BeginRun();
+    engine.EnterLoop();
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < steps; ++i)
+        if (!engine.StepBeforeWait() || !engine.StepAfterWait())
+            return 0;
+    const double s = Seconds(start);
+    engine.LeaveLoop();
+    return static_cast<double>(steps) / s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int64_t steps = argc > 1 ? std::atoll(argv[1]) : 200'000'000;
+    for (const Bench& b : kMachines)
+        Instant(b, steps);
+    std::printf("record's cap: %lld steps (at least the last %lld), %d MiB at four bytes a step\n",
+                static_cast<long long>(RunRecord::kMaxSteps), static_cast<long long>(RunRecord::kMaxSteps - RunRecord::kChunkSteps),
+                static_cast<int>((RunRecord::kMaxSteps * 4) >> 20));
+    double best[2] = {0, 0};
+    for (int round = 0; round < 3; ++round)
+        for (int recording = 0; recording < 2; ++recording)
+            best[recording] = std::max(best[recording], Displayed(recording != 0, 3'000'000));
+    std::printf("step engine over MemoryGrid (no display): without record %10.0f steps/s, with %10.0f steps/s: %4.1f %% "
+                "slower\n",
+                best[0], best[1], 100.0 * (best[0] / best[1] - 1.0));
+    return 0;
+}
