@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -38,6 +39,27 @@ void RunRecord::Clear()
     minCell_ = maxCell_ = maxState_ = -1;
     tail_ = {};
     ++revision_;
+}
+
+void RunRecord::Swap(RunRecord& other) noexcept
+{
+    using std::swap;
+    swap(chunks_, other.chunks_);
+    swap(last_, other.last_);
+    swap(position_, other.position_);
+    swap(end_, other.end_);
+    swap(tape_, other.tape_);
+    swap(head_, other.head_);
+    swap(state_, other.state_);
+    swap(endState_, other.endState_);
+    swap(minCell_, other.minCell_);
+    swap(maxCell_, other.maxCell_);
+    swap(maxState_, other.maxState_);
+    swap(tail_, other.tail_);
+    swap(TapeRevision, other.TapeRevision);
+    swap(TableRevision, other.TableRevision);
+    // Both have changed for whoever watches them.
+    revision_ = other.revision_ = std::max(revision_, other.revision_) + 1;
 }
 
 void RunRecord::Begin(const TapeBytes& tape, int32_t head, int32_t state, int64_t step)

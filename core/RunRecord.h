@@ -58,6 +58,9 @@ public:
     RunRecord& operator=(const RunRecord&) = delete;
 
     void Clear();
+    // Exchanges two records whole: a run on another thread records into its
+    // own and hands it over on the thread that reads it.
+    void Swap(RunRecord& other) noexcept;
     bool IsEmpty() const { return chunks_.empty(); }
 
     // Starts the record at a step with the machine as it is then.

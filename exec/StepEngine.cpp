@@ -266,6 +266,14 @@ void StepEngine::ClearRecord()
     host_.SetEnabled(RunControlId::TBStepBack, false);
 }
 
+void StepEngine::AdoptRecord(RunRecord& record)
+{
+    record_.Swap(record);
+    noPending_ = false;
+    SyncRevisions();
+    UpdateStepBack();
+}
+
 void StepEngine::ReturnTape()
 {
     ClearRecord();

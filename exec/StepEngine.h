@@ -66,6 +66,10 @@ public:
     void CheckEdits();
     // Return, New and loading a machine forget the run.
     void ClearRecord();
+    // Takes over the record of steps made elsewhere (the instant run, which
+    // records on its own thread into a record of its own), once the grids
+    // show where those steps ended; the old record goes into `record`.
+    void AdoptRecord(RunRecord& record);
     // Every run records its steps; a benchmark switches it off to measure
     // what recording costs.
     bool RecordSteps = true;

@@ -204,6 +204,13 @@ void Paint(QPainter& painter, const RunRecord& record, const QRect& area, const 
         }
         painter.setClipping(false);
     }
+    // Steps squeezed into fewer rows say so in the corner: a row stands for
+    // this many steps, and shows the first of them.
+    if (!record.IsEmpty() && view.RowHeight < 1) {
+        painter.setPen(QColor(200, 0, 0));
+        painter.drawText(QRect(area.left(), area.top(), kLeftAxis - 2, kTopAxis), Qt::AlignCenter,
+                         QStringLiteral("×%1").arg(std::ceil(1 / view.RowHeight), 0, 'f', 0));
+    }
     painter.setPen(QColor(96, 96, 96));
     painter.drawLine(body.left() - 1, body.top(), body.left() - 1, body.bottom());
     painter.drawLine(body.left(), body.top() - 1, body.right(), body.top() - 1);

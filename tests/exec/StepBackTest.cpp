@@ -1,6 +1,8 @@
 #include "RecordingHost.h"
 #include "StepEngine.h"
 
+#include "RecordedRun.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -255,6 +257,33 @@ TEST_F(StepBackTest, GoingToARecordedStepForwardIsAStepThatWasMade)
     Step();
     EXPECT_FALSE(m.state.Running);
     EXPECT_EQ(Done(), done + 1);
+}
+
+TEST_F(StepBackTest, ARecordMadeByTheInstantRunIsSteppedBackThrough)
+{
+    BusyBeaver();
+    Configuration config;
+    config.Tape = TapeOfGrid(m.tape);
+    const Program program = CompileProgram(m.table, m.state.StopMarks);
+    std::vector<Seen> seen;
+    for (int i = 0; i < 6; ++i) {
+        Step();
+        seen.push_back(Now());
+    }
+    // The same six steps made by the compiled engine into a record of its own.
+    RunRecord made;
+    RunOptions options;
+    options.MaxSteps = 6;
+    RunMachineRecorded(program, config, options, made);
+    ASSERT_EQ(config.StepCount, 6);
+    // Where the instant run hands its record over, the grids show its end already.
+    engine.AdoptRecord(made);
+    EXPECT_EQ(made.LastStep(), 6) << "the old record comes back";
+    for (int k = 5; k >= 1; --k) {
+        ASSERT_TRUE(StepBackOn()) << k;
+        engine.StepBack();
+        EXPECT_EQ(Now(), seen[static_cast<size_t>(k - 1)]) << "back to step " << k;
+    }
 }
 
 }  // namespace
