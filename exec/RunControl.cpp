@@ -1,5 +1,6 @@
 #include "RunControl.h"
 
+#include "InstantRun.h"
 #include "MachineState.h"
 #include "RunHost.h"
 #include "StepEngine.h"
@@ -47,12 +48,60 @@ void RunControl::TBRunClick()
     state_.BreakRequested = false;
     workerActive_ = true;
     host_.SetEnabled(RunControlId::TBRun, false);
+    host_.SetEnabled(RunControlId::TBRunInstant, false);
     StartWorker();
 }
 
-void RunControl::StartWorker()
+void RunControl::TBRunInstantClick()
+{
+    if (shutDown_ || workerActive_ || insideTask_)
+        return;
+    if (!state_.Running)
+        engine_.BeginRun();
+    host_.SetEnabled(RunControlId::TBStop, true);
+    host_.SetEnabled(RunControlId::TBPause, true);
+    host_.SetEnabled(RunControlId::TBTrace, false);
+    state_.BreakRequested = false;
+    workerActive_ = true;
+    host_.SetEnabled(RunControlId::TBRun, false);
+    host_.SetEnabled(RunControlId::TBRunInstant, false);
+
+    // The first step goes through the step engine, here: it carries out the
+    // pending command as read and moves the table's current cell, whose
+    // check may still rewrite or empty the cell being edited, before the
+    // table is compiled. A step that ends the loop ends the instant run.
+    engine_.EnterLoop();
+    try {
+        if (!engine_.StepBeforeWait() || !engine_.StepAfterWait()) {
+            CloseWorker();
+            return;
+        }
+        JoinWorker();
+        instant_ = std::make_unique<InstantJob>(CompileProgram(engine_.Table(), state_.StopMarks),
+                                                CaptureConfiguration(state_, engine_));
+    } catch (...) {
+        CloseWorker();
+        throw;
+    }
+    InstantJob& job = *instant_;
+    job.Options.MaxSteps = instantStepLimit_;
+    job.Options.Cancel = &state_.BreakRequested;
+    job.Options.Progress = &job.Steps;
+    job.Steps = job.Config.StepCount;
+    host_.WatchSteps(&job.Steps);
+    try {
+        StartWorker(true);
+    } catch (...) {
+        host_.WatchSteps(nullptr);
+        engine_.LeaveLoop();
+        throw;
+    }
+}
+
+void RunControl::StartWorker(bool instant)
 {
     JoinWorker();
+    instantWorker_ = instant;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     // Where even this size is refused the thread gets the system's default.
@@ -67,6 +116,7 @@ void RunControl::StartWorker()
     workerActive_ = false;
     host_.SetEnabled(RunControlId::TBPause, false);
     host_.SetEnabled(RunControlId::TBRun, true);
+    host_.SetEnabled(RunControlId::TBRunInstant, true);
     host_.SetEnabled(RunControlId::TBTrace, true);
     throw std::runtime_error(std::string("Не удалось запустить поток выполнения: ") + std::strerror(error));
 }
@@ -83,8 +133,40 @@ void RunControl::JoinWorker()
 
 void* RunControl::WorkerMain(void* self)
 {
-    static_cast<RunControl*>(self)->RunWorker();
+    auto* control = static_cast<RunControl*>(self);
+    if (control->instantWorker_)
+        control->RunInstantWorker();
+    else
+        control->RunWorker();
     return nullptr;
+}
+
+void RunControl::RunInstantWorker()
+{
+    // Touches no grid, control or machine field: only the job, whose end
+    // goes to the UI thread as one task with the closing actions.
+    InstantJob& job = *instant_;
+    try {
+        job.Result = RunMachine(job.Program, job.Config, job.Options);
+    } catch (...) {
+        job.Error = std::current_exception();
+    }
+    handoff_.Call([this] { FinishInstant(); });
+}
+
+void RunControl::FinishInstant()
+{
+    InstantJob& job = *instant_;
+    host_.WatchSteps(nullptr);
+    try {
+        if (job.Error)
+            std::rethrow_exception(job.Error);
+        ShowInstantResult(state_, engine_, host_, job.Config, job.Result);
+    } catch (...) {
+        CloseWorker();
+        throw;
+    }
+    CloseWorker();
 }
 
 void RunControl::RunWorker()
@@ -133,6 +215,7 @@ void RunControl::CloseWorker()
 {
     engine_.LeaveLoop();
     host_.SetEnabled(RunControlId::TBRun, true);
+    host_.SetEnabled(RunControlId::TBRunInstant, true);
     workerActive_ = false;
     if (stopPending_) {
         stopPending_ = false;
@@ -206,6 +289,8 @@ void RunControl::SetSpeed(int level)
 void RunControl::Shutdown()
 {
     shutDown_ = true;
+    // An instant run's worker looks at this within a millisecond.
+    state_.BreakRequested = true;
     handoff_.Abandon();
     JoinWorker();
 }
