@@ -81,6 +81,7 @@ protected:
         EXPECT_EQ(control.WorkerActive(), worker);
         EXPECT_EQ(control.StopPending(), s == RunState::Stopping);
         EXPECT_EQ(h.Enabled(Id::TBRun), !worker);
+        EXPECT_EQ(h.Enabled(Id::TBRunInstant), !worker);
         EXPECT_EQ(h.Enabled(Id::TBTrace), !worker);
         if (s == RunState::Running)
             pauseOn = true;
