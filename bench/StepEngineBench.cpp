@@ -5,12 +5,17 @@
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "Messages.h"
+#include "ProgramTable.h"
+#include "RunControl.h"
 #include "RunHost.h"
 #include "StepEngine.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -143,6 +148,73 @@ double CancelP99Ms(int trials)
     return ms[static_cast<size_t>(static_cast<double>(ms.size() - 1) * 0.99)];
 }
 
+// The bench's own thread plays the UI thread and waits here for the worker's tasks.
+class BenchWaker : public UiWaker {
+public:
+    void Wake() override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++wakes_;
+        }
+        woken_.notify_one();
+    }
+    void TakeWake()
+    {
+        std::unique_lock lock(mutex_);
+        woken_.wait(lock, [this] { return wakes_ > 0; });
+        --wakes_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int wakes_ = 0;
+};
+
+// Pause (or Stop) in an instant run through run control over MemoryGrid:
+// from the click to the worker's closing actions done, the result written
+// back to the grids on the way. p99 of the trials, in milliseconds.
+double InstantPauseP99Ms(bool stop, int trials)
+{
+    MemoryGrid tape(kTapeLength, 2, 0, 1);
+    MemoryGrid table(6, kTableRows, 1, 1);
+    MachineState state;
+    state.MainTape = BindTape(tape);
+    NewMachine(state, tape, table);
+    AddStateColumns(table, 1);
+    const char* cells[][3] = {{"2", "2", "0<2"}, {"2", "1", "1>3"}, {"3", "2", "1<1"}, {"3", "1", "1<1"},
+                              {"4", "2", "1>4"}, {"4", "1", "0<1"}, {"5", "1", "0>3"}, {"5", "2", "1>3"}};
+    for (const auto& c : cells)
+        table.SetCell(std::atoi(c[0]), std::atoi(c[1]), c[2]);
+    state.HeadCell = 900;
+    QuietHost host(&state);
+    StepEngine engine(state, table, host);
+    BenchWaker waker;
+    RunControl control(state, engine, host, waker);
+    std::mt19937 rng(11);
+    std::vector<double> ms;
+    for (int i = 0; i < trials; ++i) {
+        control.TBRunInstantClick();
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 5000)(rng)));
+        const auto clicked = std::chrono::steady_clock::now();
+        if (stop)
+            control.TBStopClick();
+        else
+            control.TBPauseClick();
+        while (control.WorkerActive()) {
+            waker.TakeWake();
+            control.RunPending();
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked).count());
+        if (stop)
+            engine.ReturnTape();
+    }
+    control.Shutdown();
+    std::sort(ms.begin(), ms.end());
+    return ms[static_cast<size_t>(static_cast<double>(ms.size() - 1) * 0.99)];
+}
+
 // A table of 100,000 states, every cell a command: its compile time and the
 // memory of the compiled program.
 void HundredThousandStates()
@@ -196,6 +268,10 @@ int main()
                 detecting);
     std::printf("compiled engine, loop detection off:                  %12.0f steps/s\n", plain);
     std::printf("compiled engine, suspension after a cancel request:   %12.3f ms p99 of 200\n", CancelP99Ms(200));
+    std::printf("instant run through run control, Pause to suspended: %12.3f ms p99 of 300 (target <= 20 ms)\n",
+                InstantPauseP99Ms(false, 300));
+    std::printf("instant run through run control, Stop to closed:     %12.3f ms p99 of 300 (target <= 20 ms)\n",
+                InstantPauseP99Ms(true, 300));
     HundredThousandStates();
     return 0;
 }
