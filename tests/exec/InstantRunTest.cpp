@@ -131,7 +131,15 @@ TEST_P(InstantEndTest, LeavesTheWindowAsAFullSpeedRunDoes)
     Window instant, shown;
     for (Window* w : {&instant, &shown}) {
         w->SetCells(c.cells);
-        w->m.WriteTape(0, c.tape);
+        // Restored as a file's tape is, without a check of the alphabet.
+        TapeSnapshot snapshot;
+        for (size_t i = 0; i < c.tape.size(); ++i)
+            if (c.tape[i] != '.') {
+                snapshot.Symbols.push_back(c.tape[i]);
+                snapshot.Positions.push_back(static_cast<int32_t>(i));
+            }
+        snapshot.Count = static_cast<int32_t>(snapshot.Symbols.size());
+        RestoreTape(snapshot, w->m.state.MainTape);
         w->m.state.HeadCell = c.head;
         for (auto [q, r] : c.marks)
             w->m.state.StopMarks.Toggle(q + 1, r);
@@ -165,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {MessageId::TapeEnd, MessageId::ProgramDone}},
         EndCase{"StateWithoutColumn", {"1,1=1>2", "2,1=0>9"}, 9, "", {}, {MessageId::ProgramDone}},
+        EndCase{"ForeignSymbolOnTheTape", {"1,1=1>1"}, 9, std::string(20, '.') + "x", {}, {MessageId::ProgramDone}},
         EndCase{"StopMarkAfterAWalk", {"1,1=0>1", "1,2=1>2", "2,1=1<1"}, 9, std::string(40, '.') + "1", {{2, 1}}, {}},
         EndCase{"BlanksEmptyTheTape", {"1,2= >1"}, 9, ".........11111", {}, {MessageId::ProgramDone}}),
     [](const auto& info) { return std::string(info.param.name); });
