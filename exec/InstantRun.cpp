@@ -1,5 +1,6 @@
 #include "InstantRun.h"
 
+#include "Command.h"
 #include "Grid.h"
 #include "MachineState.h"
 #include "Messages.h"
@@ -21,6 +22,77 @@ int32_t ColumnOf(int32_t state) { return std::min(state, std::numeric_limits<int
 char MoveTo(int32_t from, int32_t to) { return to < from ? '<' : to > from ? '>' : '!'; }
 
 }  // namespace
+
+InstantProgram CompileInstantProgram(const Grid& table, const StopMarks& marks)
+{
+    InstantProgram program(CompileProgram(table, marks));
+    Program& compiled = program.Compiled;
+    const int32_t states = compiled.StateCount();
+    const auto symbols = static_cast<int32_t>(compiled.Alphabet().size());
+    const auto cells = static_cast<size_t>(states) * static_cast<size_t>(symbols);
+    program.Unsettled.assign(cells, false);
+    program.UserMarks.assign(cells, false);
+    bool anyUnsettled = false;
+    for (int32_t s = 0; s < states; ++s)
+        for (int32_t a = 0; a < symbols; ++a) {
+            const size_t i = static_cast<size_t>(s) * static_cast<size_t>(symbols) + static_cast<size_t>(a);
+            program.UserMarks[i] = compiled.StopMarkAt(s, a);
+            const std::string& text = table.Cell(s + 1, a + 1);
+            if (text.empty())
+                continue;
+            const auto command = ParseCommand(text, compiled.Alphabet());
+            const bool unsettled = !command || command->NextState >= states || CanonicalText(*command) != text;
+            program.Unsettled[i] = unsettled;
+            anyUnsettled = anyUnsettled || unsettled;
+        }
+    if (!anyUnsettled)
+        return program;
+    for (int32_t s = 0; s < states; ++s)
+        for (int32_t a = 0; a < symbols; ++a) {
+            const auto command = compiled.CommandAt(s, a);
+            if (!command || command->NextState >= states)
+                continue;
+            const size_t i = static_cast<size_t>(s) * static_cast<size_t>(symbols) + static_cast<size_t>(a);
+            const size_t passed = static_cast<size_t>(command->NextState) * static_cast<size_t>(symbols) + static_cast<size_t>(a);
+            if (program.Unsettled[i] || (command->NextState != s && program.Unsettled[passed]))
+                compiled.SetStopMark(s, a);
+        }
+    return program;
+}
+
+bool IsUserMark(const InstantProgram& program, const Configuration& config)
+{
+    const size_t i = static_cast<size_t>(config.CellState) * program.Compiled.Alphabet().size()
+                     + static_cast<size_t>(config.CellSymbol);
+    return config.CellState >= 0 && i < program.UserMarks.size() && program.UserMarks[i];
+}
+
+bool NextStepChecksTable(const InstantProgram& program, const Configuration& config)
+{
+    if (!config.Pending || config.CellState < 0)
+        return false;
+    const Command& command = *config.Pending;
+    const int32_t head = config.Head + (command.Move == '<' ? -1 : command.Move == '>' ? 1 : 0);
+    const int32_t states = program.Compiled.StateCount();
+    // A step that meets the tape's end, a foreign symbol or a missing state
+    // moves no current cell.
+    if (head < 0 || head > kLastTapeCell || command.NextState >= states)
+        return false;
+    const char read = head == config.Head ? (command.Symbol == ' ' ? '\0' : command.Symbol)
+                                          : config.Tape[static_cast<size_t>(head)];
+    const int32_t symbol = program.Compiled.SymbolOf(read);
+    if (symbol < 0)
+        return false;
+    const auto symbols = program.Compiled.Alphabet().size();
+    auto unsettled = [&](int32_t s, int32_t a) {
+        return program.Unsettled[static_cast<size_t>(s) * symbols + static_cast<size_t>(a)];
+    };
+    const int32_t s = config.CellState, a = config.CellSymbol, next = command.NextState;
+    // The column moves first, then the row: the cell left, then the one passed over.
+    if ((next != s || symbol != a) && unsettled(s, a))
+        return true;
+    return next != s && symbol != a && unsettled(next, a);
+}
 
 Configuration CaptureConfiguration(const MachineState& state, const StepEngine& engine)
 {

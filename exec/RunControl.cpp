@@ -77,14 +77,15 @@ void RunControl::TBRunInstantClick()
             return;
         }
         JoinWorker();
-        instant_ = std::make_unique<InstantJob>(CompileProgram(engine_.Table(), state_.StopMarks),
+        instant_ = std::make_unique<InstantJob>(CompileInstantProgram(engine_.Table(), state_.StopMarks),
                                                 CaptureConfiguration(state_, engine_));
     } catch (...) {
         CloseWorker();
         throw;
     }
     InstantJob& job = *instant_;
-    job.Options.MaxSteps = instantStepLimit_;
+    job.StepsLeft = instantStepLimit_;
+    job.Result.Ending = RunEnding::Running;
     job.Options.Cancel = &state_.BreakRequested;
     job.Options.Progress = &job.Steps;
     job.Steps = job.Config.StepCount;
@@ -146,12 +147,68 @@ void RunControl::RunInstantWorker()
     // Touches no grid, control or machine field: only the job, whose end
     // goes to the UI thread as one task with the closing actions.
     InstantJob& job = *instant_;
+    using E = RunEnding;
     try {
-        job.Result = RunMachine(job.Program, job.Config, job.Options);
+        // Between two stretches the configuration is suspended, its next
+        // step to come.
+        for (;;) {
+            if (job.StepsLeft <= 0 || job.Options.Cancel->load()) {
+                job.Result.Ending = job.StepsLeft <= 0 ? E::StepLimit : E::Cancelled;
+                break;
+            }
+            if (NextStepChecksTable(job.Program, job.Config)) {
+                // The table's check may show a box and change a cell: the
+                // step engine makes this step, and the table is compiled again.
+                if (handoff_.Call([this] { CheckedStep(); }) != Handoff::Result::Done || job.Closed)
+                    return;
+                --job.StepsLeft;
+                continue;
+            }
+            if (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config)) {
+                // A mark of the program's own whose step meets no check: one
+                // step by the rule, then on at full speed.
+                const int64_t before = job.Config.StepCount;
+                job.Result.Ending = StepMachine(job.Program.Compiled, job.Config);
+                job.StepsLeft -= job.Config.StepCount - before;
+                job.Steps.store(job.Config.StepCount, std::memory_order_relaxed);
+            } else {
+                RunOptions options = job.Options;
+                options.MaxSteps = job.StepsLeft;
+                job.Result = RunMachine(job.Program.Compiled, job.Config, options);
+                job.StepsLeft -= job.Result.Steps;
+            }
+            const bool goesOn = job.Result.Ending == E::Running
+                                || (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config));
+            if (!goesOn)
+                break;
+        }
     } catch (...) {
         job.Error = std::current_exception();
     }
     handoff_.Call([this] { FinishInstant(); });
+}
+
+void RunControl::CheckedStep()
+{
+    InstantJob& job = *instant_;
+    try {
+        ShowInstantResult(state_, engine_, host_, job.Config, RunResult{.Ending = RunEnding::Running});
+        if (!engine_.StepBeforeWait() || !engine_.StepAfterWait()) {
+            job.Closed = true;
+            host_.WatchSteps(nullptr);
+            CloseWorker();
+            return;
+        }
+        job.Program = CompileInstantProgram(engine_.Table(), state_.StopMarks);
+        job.Config = CaptureConfiguration(state_, engine_);
+        job.Result.Ending = RunEnding::Running;
+        job.Steps = job.Config.StepCount;
+    } catch (...) {
+        job.Closed = true;
+        host_.WatchSteps(nullptr);
+        CloseWorker();
+        throw;
+    }
 }
 
 void RunControl::FinishInstant()

@@ -2,6 +2,7 @@
 
 #include "FastEngine.h"
 #include "Handoff.h"
+#include "InstantRun.h"
 
 #include <atomic>
 #include <cstdint>
@@ -69,6 +70,8 @@ private:
     void JoinWorker();
     void RunWorker();
     void RunInstantWorker();
+    // UI thread: the step engine makes a step that the table's check meets.
+    void CheckedStep();
     // UI thread: the instant run's result shown, then the closing actions.
     void FinishInstant();
     // The way out of the loop and the closing actions, as one UI task.
@@ -96,11 +99,13 @@ private:
     // worker's alone while it computes, the UI thread's again in the task the
     // worker hands over at the end.
     struct InstantJob {
-        InstantJob(::Program program, const Configuration& config) : Program(std::move(program)), Config(config) {}
-        ::Program Program;
+        InstantJob(InstantProgram program, const Configuration& config) : Program(std::move(program)), Config(config) {}
+        InstantProgram Program;
         Configuration Config;
         RunOptions Options;
         RunResult Result;
+        int64_t StepsLeft = 0;  // of this click's step limit
+        bool Closed = false;    // a step on the UI thread ended the loop and closed the worker
         std::exception_ptr Error;
         std::atomic<int64_t> Steps{0};  // the configuration's step count, for the status bar
     };

@@ -6,6 +6,7 @@
 #include "TestWaker.h"
 
 #include "ProgramTable.h"
+#include "TableEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,13 @@ using namespace std::chrono_literals;
 // A machine with its engine and run control, the test's thread playing the
 // UI thread.
 struct Window {
-    Window() { m.state.SpeedLevel = 0; }
+    Window()
+    {
+        m.state.SpeedLevel = 0;
+        // The window's check of the cell its current cell leaves.
+        m.table.SetBeforeMove(
+            [this](int col, int row) { SelectTableCell(m.table, lastSelected, col, row, m.state.StopMarks, m.host.sink); });
+    }
     ~Window() { control.Shutdown(); }
 
     // Handles the worker's tasks until it has handed over its closing actions.
@@ -50,6 +57,7 @@ struct Window {
     }
 
     Machine m;
+    CellAddress lastSelected;
     StepEngine engine{m.state, m.table, m.host};
     TestWaker waker;
     RunControl control{m.state, engine, m.host, waker};
@@ -65,10 +73,14 @@ struct Left {
     bool running;
     std::vector<MessageId> messages;
     std::array<std::string, 3> panels;
+    std::vector<std::string> table;
 
     static Left Of(const Window& w)
     {
         Left l;
+        for (int col = 1; col < w.m.table.ColCount(); ++col)
+            for (int row = 1; row < w.m.table.RowCount(); ++row)
+                l.table.push_back(w.m.table.Cell(col, row));
         for (int c = 0; c < kTapeLength; ++c)
             l.tape += w.m.tape.Cell(c, 1).empty() ? '.' : w.m.tape.Cell(c, 1).front();
         const MachineState& s = w.m.state;
@@ -108,6 +120,7 @@ void ExpectSame(const Left& a, const Left& b)
     EXPECT_EQ(a.row, b.row);
     EXPECT_EQ(a.messages, b.messages);
     EXPECT_EQ(a.panels, b.panels);
+    EXPECT_EQ(a.table, b.table);
 }
 
 struct EndCase {
@@ -173,6 +186,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {MessageId::TapeEnd, MessageId::ProgramDone}},
         EndCase{"StateWithoutColumn", {"1,1=1>2", "2,1=0>9"}, 9, "", {}, {MessageId::ProgramDone}},
+        // The table checks the cells the run's current cell passes over: a
+        // command naming a removed state is reported and emptied on the way,
+        // and the run later finds that cell empty.
+        EndCase{"PassesOverACellNamingARemovedState",
+                {"1,2=1>2", "2,1=0<2", "2,2=1>5"},
+                9,
+                ".........1",
+                {},
+                {MessageId::UndefinedState, MessageId::ProgramDone}},
+        // A command in the table's own form but not its canonical text is
+        // rewritten when the current cell leaves it, also on the way.
+        EndCase{"PassesOverACellWrittenLoosely",
+                {"1,2=1>2", "2,1=0<2", "2,2=1  >  3"},
+                9,
+                ".........1",
+                {},
+                {MessageId::ProgramDone}},
         EndCase{"ForeignSymbolOnTheTape", {"1,1=1>1"}, 9, std::string(20, '.') + "x", {}, {MessageId::ProgramDone}},
         EndCase{"StopMarkAfterAWalk", {"1,1=0>1", "1,2=1>2", "2,1=1<1"}, 9, std::string(40, '.') + "1", {{2, 1}}, {}},
         EndCase{"BlanksEmptyTheTape", {"1,2= >1"}, 9, ".........11111", {}, {MessageId::ProgramDone}}),
