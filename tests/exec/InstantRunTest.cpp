@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,6 +208,75 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"StopMarkAfterAWalk", {"1,1=0>1", "1,2=1>2", "2,1=1<1"}, 9, std::string(40, '.') + "1", {{2, 1}}, {}},
         EndCase{"BlanksEmptyTheTape", {"1,2= >1"}, 9, ".........11111", {}, {MessageId::ProgramDone}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Random tables with cells the table's check would change (junk, states
+// without a column, loose text), random tapes, marks and step limits: the
+// instant run against the step engine stepped to the same step, both with
+// the window's check of the cells their current cell leaves.
+TEST(InstantRunTest, RandomMachinesLeaveTheWindowAsTheStepEngineDoes)
+{
+    std::mt19937 rng(1222);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int n = 0; n < 150; ++n) {
+        SCOPED_TRACE("machine " + std::to_string(n));
+        Window instant, stepped;
+        const int states = pick(2, 5);
+        std::vector<std::string> cells;
+        for (int q = 0; q < states; ++q)
+            for (int row = 1; row <= 2; ++row) {
+                const int kind = pick(0, 19);
+                std::string text;
+                if (kind == 0)
+                    continue;
+                if (kind == 1)
+                    text = "0>";  // no command
+                else
+                    text = std::string(1, " 01"[pick(0, 2)]) + "<>!"[pick(0, 2)]
+                           + std::to_string(kind == 2 ? states + pick(0, 3) : pick(0, states - 1));
+                if (kind == 3)
+                    text.insert(1, "  ");  // loose, rewritten when checked
+                if (text[0] == ' ' && kind != 3)
+                    text = "\"0\"" + text.substr(1);
+                cells.push_back(std::to_string(q) + "," + std::to_string(row) + "=" + text);
+            }
+        const int head = pick(0, 3) == 0 ? pick(0, 998) : pick(5, 30);
+        std::string tape;
+        for (int i = pick(0, 40); i > 0; --i)
+            tape += ".01"[pick(0, 2)];
+        std::vector<std::pair<int, int>> marks;
+        for (int i = pick(0, 1); i > 0; --i)
+            marks.emplace_back(pick(0, states - 1), pick(1, 2));
+        for (Window* w : {&instant, &stepped}) {
+            AddStateColumns(w->m.table, states - 4);
+            if (states < 4)
+                RemoveStateColumns(w->m.table, 4 - states);
+            w->SetCells(cells);
+            w->m.WriteTape(5, tape);
+            w->m.state.HeadCell = head;
+            for (auto [q, r] : marks)
+                w->m.state.StopMarks.Toggle(q + 1, r);
+        }
+        instant.control.SetInstantStepLimit(pick(1, 3000));
+        instant.control.TBRunInstantClick();
+        instant.PumpToTheEnd();
+
+        stepped.engine.BeginRun();
+        const bool open = instant.m.state.Running;
+        stepped.engine.EnterLoop();
+        while ((!open || stepped.m.state.StepCount < instant.m.state.StepCount) && stepped.m.state.StepCount < 20000)
+            if (!stepped.engine.StepBeforeWait() || !stepped.engine.StepAfterWait())
+                break;
+        stepped.engine.LeaveLoop();
+
+        Left a = Left::Of(instant);
+        std::erase_if(a.messages, [](MessageId id) {
+            return id == MessageId::MachineLoops || id == MessageId::StepLimitReached;
+        });
+        ExpectSame(a, Left::Of(stepped));
+        if (HasFailure())
+            return;
+    }
+}
 
 TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
 {
