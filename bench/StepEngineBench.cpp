@@ -2,6 +2,7 @@
 // that shows nothing, no waits) and of the compiled engine beside it, with
 // and without loop detection. Prints its figures.
 #include "FastEngine.h"
+#include "FastEngineLoop.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "Messages.h"
@@ -116,6 +117,41 @@ double CompiledStepsPerSecond(bool detectLoops, int64_t steps)
             std::fprintf(stderr, "the counter ended: %s\n", RunEndingName(result.Ending));
             return 0;
         }
+        best = std::max(best, static_cast<double>(result.Steps) / took.count());
+    }
+    return best;
+}
+
+// A hook of the kind a run's record needs: what each step wrote where, into
+// a ring of a million entries allocated once.
+struct RecordingHook {
+    static constexpr bool kActive = true;
+    struct Change {
+        int32_t Head;
+        uint32_t Entry;
+        uint8_t Before;
+        uint8_t After;
+    };
+    std::vector<Change> ring = std::vector<Change>(1 << 20);
+    size_t next = 0;
+    void Apply(int32_t head, uint8_t before, uint8_t after, uint32_t entry)
+    {
+        ring[next] = {head, entry, before, after};
+        next = (next + 1) & (ring.size() - 1);
+    }
+};
+
+double HookedStepsPerSecond(int64_t steps)
+{
+    const Program program = CounterProgram();
+    RecordingHook hook;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        Configuration config = StartConfiguration("", 900);
+        const RunOptions options{.MaxSteps = steps, .DetectLoops = true};
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult result = FastLoop<RecordingHook>(program, config, options, hook).Run();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         best = std::max(best, static_cast<double>(result.Steps) / took.count());
     }
     return best;
@@ -267,6 +303,8 @@ int main()
     std::printf("compiled engine, loop detection on, one core:         %12.0f steps/s (target >= 100,000,000)\n",
                 detecting);
     std::printf("compiled engine, loop detection off:                  %12.0f steps/s\n", plain);
+    std::printf("compiled engine, detection on, a per-step record hook: %11.0f steps/s\n",
+                HookedStepsPerSecond(kCompiledSteps));
     std::printf("compiled engine, suspension after a cancel request:   %12.3f ms p99 of 200\n", CancelP99Ms(200));
     std::printf("instant run through run control, Pause to suspended: %12.3f ms p99 of 300 (target <= 20 ms)\n",
                 InstantPauseP99Ms(false, 300));

@@ -2,7 +2,7 @@
 
 // The inner loop of the compiled engine, a template over a per-step hook so
 // that a run's record can be compiled into it while the hook-free loop stays
-// as it is. Only core's own files include this.
+// as it is. Only core's own files and the benchmark include this.
 
 #include "FastEngine.h"
 
