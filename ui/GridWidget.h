@@ -36,6 +36,9 @@ public:
     // selection, as a number. With it, Repaint draws again only the cells
     // whose number changed; without it, Repaint draws the whole grid.
     using CellStateHook = std::function<int(int col, int row)>;
+    // The text a cell shows, where it differs from what the cell holds; a
+    // null text for the cell's own.
+    using ShownTextHook = std::function<QString(int col, int row)>;
 
     GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent = nullptr);
     ~GridWidget() override;
@@ -57,6 +60,9 @@ public:
 
     void SetDrawCell(DrawCellHook hook) { drawCell_ = std::move(hook); }
     void SetCellState(CellStateHook hook) { cellState_ = std::move(hook); }
+    void SetShownText(ShownTextHook hook) { shownText_ = std::move(hook); }
+    // The text of the cell as drawn, for screen readers.
+    QString ShownText(int col, int row) const;
     void SetKeyPress(KeyPressHook hook) { keyPress_ = std::move(hook); }
     void SetKeyDown(KeyDownHook hook) { keyDown_ = std::move(hook); }
     void SetEnter(FocusHook hook) { enter_ = std::move(hook); }
@@ -178,6 +184,7 @@ private:
     FocusHook enter_;
     FocusHook exit_;
     CellStateHook cellState_;
+    ShownTextHook shownText_;
     // The state number each cell had when it was last drawn.
     QHash<int64_t, int> drawnState_;
     // The pictures of cells drawn so far, for the font below; cleared when

@@ -1,5 +1,7 @@
 #include "StatusPanel.h"
 
+#include "Accessibility.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -26,6 +28,7 @@ void StatusPanel::setText(const QString& text)
         return;
     text_ = text;
     update(contentsRect());
+    StatusPanelTextChanged(this);
 }
 
 void StatusPanel::changeEvent(QEvent* e)

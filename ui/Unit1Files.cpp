@@ -62,7 +62,9 @@ void RunDialog(TForm1& form, QFileDialog* dialog, void (TForm1::*canClose)(const
 
 void ReportWriteFailure(const QString& path, const QString& reason)
 {
-    const QString argument = QStringLiteral("%1: %2").arg(path, reason);
+    // The system's reason in the program's language where it is a common one.
+    const QString russian = QString::fromStdString(RussianSystemReason(reason.toStdString()));
+    const QString argument = QStringLiteral("%1: %2").arg(path, russian);
     Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
 }
 

@@ -36,6 +36,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 
     SGLenta = new GridWidget(1, 2, 0, 1, this);
     SGLenta->setObjectName("SGLenta");
+    SGLenta->setAccessibleName("Информационная лента (память)");
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
     QFont tapeFont("MS Sans Serif");
