@@ -55,14 +55,15 @@ struct SystemReason {
     const char* Text;  // UTF-8
 };
 
-// The reasons a save meets in practice: rights, space, the path itself.
+// The reasons a save meets in practice: rights, space, the path itself. The
+// four that Qt's own translations know are worded as they are there.
 constexpr std::array<SystemReason, 19> kSystemReasons{{
     {EACCES, "Доступ запрещён"},
     {EPERM, "Операция не разрешена"},
-    {ENOSPC, "На устройстве не осталось места"},
+    {ENOSPC, "Нет свободного места на устройстве"},
     {EDQUOT, "Превышена дисковая квота"},
     {EROFS, "Файловая система доступна только для чтения"},
-    {ENOENT, "Нет такого файла или каталога"},
+    {ENOENT, "Файл или каталог не существует"},
     {ENOTDIR, "Не является каталогом"},
     {EISDIR, "Является каталогом"},
     {EEXIST, "Файл уже существует"},

@@ -309,7 +309,7 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
         Click(form->TBSave);
     }
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
-    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + kept.toStdString() + ": File too large");
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + kept.toStdString() + ": Файл слишком велик");
     EXPECT_EQ(ReadAll(kept), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.vx0"});
     EXPECT_EQ(FileName(), kept);
@@ -320,6 +320,9 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
     Click(form->TBSave);
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
     EXPECT_NE(sink.shown[0].Text.find(Path("missing/machine.vx0").toStdString()), std::string::npos);
+    // The system's reason in Russian, as all the program says.
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + Path("missing/machine.vx0").toStdString()
+                                      + ": Файл или каталог не существует");
 }
 
 TEST_F(FileCommands, NewForgetsTheFileAndExitCloses)
