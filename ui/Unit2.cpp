@@ -8,6 +8,7 @@
 #include "TapeMemory.h"
 #include "TextCodec.h"
 #include "Unit1.h"
+#include "WindowHints.h"
 
 #include <QHideEvent>
 #include <QShowEvent>
@@ -16,7 +17,10 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+// A title and a close box, no system menu, no minimise or maximise button.
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     Form2 = this;  // reachable from its own construction on
     setObjectName("Form2");
@@ -70,6 +74,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 
     // The header row is numbered by the first restore onto this tape.
     MemoryTape = BindTape(*SGLenta);
+    AskForNoMinimiseButton(this);
 }
 
 TForm2::~TForm2()
