@@ -185,6 +185,8 @@ void TForm1::BuildToolBar(QWidget* client)
         ToolBar1->addAction(action);
         QToolButton* b = ButtonOf(action);
         b->setObjectName(QString::fromLatin1(name));
+        // A screen reader says the hint as the button's name.
+        b->setAccessibleName(hint);
         b->setFixedSize(23, 22);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
