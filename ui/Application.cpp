@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include <exception>
+#include <utility>
 
 TuringApplication::TuringApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -26,6 +27,31 @@ bool TuringApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+namespace {
+
+// The few texts of the file dialogs' list that Qt's Russian translation
+// lacks: the kind of a folder or drive.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const std::pair<const char*, const char*> texts[] = {
+            {"Folder", "Папка"}, {"Drive", "Диск"}, {"Shortcut", "Ярлык"}, {"Unknown", "Неизвестно"}};
+        for (const auto& [english, russian] : texts)
+            if (qstrcmp(source, english) == 0)
+                return QString::fromUtf8(russian);
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
+
 bool LoadQtTranslations()
 {
     // Once for the application: Qt's own texts (the file dialogs, the question
@@ -39,7 +65,9 @@ bool LoadQtTranslations()
             delete translator;
             return false;
         }
-        return QCoreApplication::installTranslator(translator);
+        // Asked first, so it fills only the gaps of the one above.
+        return QCoreApplication::installTranslator(translator)
+               && QCoreApplication::installTranslator(new MissingQtTexts(QCoreApplication::instance()));
     }();
     return loaded;
 }

@@ -165,19 +165,23 @@ def inside(program):
 
         # The tape: type a symbol into the cell numbered 4 and read it back.
         tape = find(main, named(pyatspi.ROLE_TABLE, "Информационная лента"))
-        if not check(tape is not None, "the tape is a table named \"Информационная лента\""):
-            return 1
-        cells = tape.queryTable()
-        check(cells.nRows == 1 and cells.nColumns == 999, "the tape has one row of 999 cells")
-        cell = cells.getAccessibleAt(0, 3)
-        click_cell(cell)
-        xdotool("type", "--delay", "50", "1")
-        check(wait_for(lambda: cells.getAccessibleAt(0, 3).name == "1", 5) is not None,
-              "the typed symbol reads back from the tape's cell")
-        check(cells.getColumnHeader(3).name == "4", "the cell's column header is its number, 4")
-        state = cells.getAccessibleAt(0, 3).getState()
-        check(state.contains(pyatspi.STATE_SELECTED) and state.contains(pyatspi.STATE_FOCUSED),
-              "the current cell is selected and focused")
+        if check(tape is not None, "the tape is a table named \"Информационная лента\""):
+            cells = tape.queryTable()
+            check(cells.nRows == 1 and cells.nColumns == 999, "the tape has one row of 999 cells")
+            click_cell(cells.getAccessibleAt(0, 3))
+            xdotool("type", "--delay", "50", "1")
+            check(wait_for(lambda: cells.getAccessibleAt(0, 3).name == "1", 5) is not None,
+                  "the typed symbol reads back from the tape's cell")
+            check(cells.getColumnHeader(3).name == "4", "the cell's column header is its number, 4")
+            state = cells.getAccessibleAt(0, 3).getState()
+            check(state.contains(pyatspi.STATE_SELECTED) and state.contains(pyatspi.STATE_FOCUSED),
+                  "the current cell is selected and focused")
+        else:
+            # Typed all the same, so that the memory holds a tape below.
+            tape_label = find(main, named(pyatspi.ROLE_LABEL, "Информационная лента:"))
+            x, y, w, h = tape_label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            click_at(x + 100, y + h + 30)
+            xdotool("type", "1")
         panels = find(main, lambda n: n.getRole() == pyatspi.ROLE_STATUS_BAR)
         texts = [panels.getChildAtIndex(i).name for i in range(panels.childCount)] if panels else []
         check("мин 4" in texts and "макс 4" in texts, "the status bar reads \"мин 4\" and \"макс 4\": %s" % texts)

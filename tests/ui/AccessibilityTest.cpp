@@ -177,6 +177,7 @@ TEST_F(Accessible, TheOpenCellEditorIsEditableText)
     Type(Table(), "1");
     ASSERT_TRUE(Table()->EditorShown());
     QAccessibleInterface* program = Of(Table());
+    ASSERT_NE(program->tableInterface(), nullptr);
     QAccessibleInterface* editor = program->focusChild();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->object(), Table()->Editor());

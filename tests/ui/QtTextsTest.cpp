@@ -4,7 +4,11 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QAbstractFileIconProvider>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -93,16 +97,21 @@ TEST_F(QtTexts, TheOpenDialogIsInRussian)
     QFileDialog* dialog = form->OpenDialog1;
     QStringList buttons;
     QString lookIn;
+    QString folderKind;
     QTimer::singleShot(0, dialog, [&] {
         buttons = ButtonTexts(dialog);
         if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel")))
             lookIn = Plain(label->text());
+        // The kind the list gives a folder, from the dialog's own model.
+        if (auto* files = dialog->findChild<QFileSystemModel*>())
+            folderKind = files->iconProvider()->type(QFileInfo(QDir::tempPath()));
         dialog->reject();
     });
     ClickButton("TBOpen");
     EXPECT_TRUE(buttons.contains(QStringLiteral("Открыть"))) << buttons.join(", ").toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Отмена"))) << buttons.join(", ").toStdString();
     EXPECT_EQ(lookIn, QStringLiteral("Перейти к:"));
+    EXPECT_EQ(folderKind, QStringLiteral("Папка"));
 }
 
 TEST_F(QtTexts, AnEditorsOwnMenuIsInRussian)
