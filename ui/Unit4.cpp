@@ -4,8 +4,8 @@
 #include "MessageBoxSink.h"
 #include "Messages.h"
 #include "ShowOver.h"
-#include "WindowHints.h"
 #include "TextCodec.h"
+#include "WindowHints.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
