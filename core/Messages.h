@@ -14,6 +14,7 @@ enum class MessageId {
     BadFileFormat,
     FileWriteFailed,            // with the file's name and the system's reason
     CharacterNotEncodable,      // with the character that a machine file cannot hold
+    SaveChanges,                // the question before a changed machine is dropped, with its file name
 };
 
 enum class MessageIcon { Warning, Error, Information };
@@ -35,4 +36,16 @@ public:
     virtual ~MessageSink() = default;
     // Returns when the user has closed the box. text is the formatted text.
     virtual void Show(MessageId id, const std::string& text) = 0;
+};
+
+// The answers to the question about a changed machine.
+enum class SaveAnswer { Save, DontSave, Cancel };
+
+// Where that question goes: the window shows a real box with the three
+// buttons, tests answer it themselves.
+class QuestionSink {
+public:
+    virtual ~QuestionSink() = default;
+    // Returns the user's answer. text is the formatted question.
+    virtual SaveAnswer Ask(MessageId id, const std::string& text) = 0;
 };

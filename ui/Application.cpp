@@ -5,6 +5,8 @@
 #include "Unit1.h"
 #include "Unit1Tools.h"
 
+#include <QIcon>
+
 #include <exception>
 
 TuringApplication::TuringApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -35,6 +37,11 @@ TForm1* StartUp()
     QApplication::setApplicationName(QStringLiteral("Машина Тьюринга"));
 
     auto* form1 = new TForm1;
+    // The program's own icon in every window's frame, the theme's when it
+    // is installed; the desktop entry that goes with the windows.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("turing"), QIcon(QStringLiteral(":/icons/turing.svg"))));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TM_APP_ID));
     // Form2 (memory window), Form3 (About box) and Form4 (replication dialog),
     // in this order, hidden.
     CreateToolWindows(form1);

@@ -146,12 +146,17 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 
 // Saving and loading -------------------------------------------------------------
 
-void TForm1::SaveMachineFile()
+MachineFile TForm1::CaptureMachine() const
 {
     const std::array<bool, 4> buttons{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
                                       TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
-    const std::string bytes =
-        WriteMachineFile(CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons));
+    return CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons);
+}
+
+bool TForm1::SaveMachineFile()
+{
+    MachineFile machine = CaptureMachine();
+    const std::string bytes = WriteMachineFile(machine);
 
     const QString path = QString::fromStdString(State.FileName);
     // A file the user has made read-only is not replaced behind its back.
@@ -160,7 +165,7 @@ void TForm1::SaveMachineFile()
         QFile probe(path);
         if (!probe.open(QIODevice::ReadWrite)) {
             ReportWriteFailure(path, probe.errorString());
-            return;
+            return false;
         }
     }
     // Written beside the old file and renamed over it only when complete.
@@ -169,7 +174,7 @@ void TForm1::SaveMachineFile()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         ReportWriteFailure(path, file.errorString());
-        return;
+        return false;
     }
     qint64 done = 0;
     const auto total = static_cast<qint64>(bytes.size());
@@ -183,10 +188,15 @@ void TForm1::SaveMachineFile()
         const QString reason = file.errorString();
         file.cancelWriting();
         ReportWriteFailure(path, reason);
-        return;
+        return false;
     }
-    if (!file.commit())
+    if (!file.commit()) {
         ReportWriteFailure(path, file.errorString());
+        return false;
+    }
+    unchangedMachine_ = std::move(machine);
+    ++successfulSaves_;
+    return true;
 }
 
 bool TForm1::LoadMachineFile()
@@ -228,6 +238,7 @@ bool TForm1::LoadMachineFile()
         update();
     };
     ApplyMachineFile(*machine, State, *SGLenta, *SGProg, Messages(), parts);
+    MarkMachineUnchanged();
     return true;
 }
 
@@ -271,11 +282,20 @@ void TForm1::SaveDialog1CanClose(const QString& path)
 
 // The commands -----------------------------------------------------------------------
 
-void TForm1::TBNewClick() { NewMachine(); }
-void TForm1::MNewClick() { NewMachine(); }
+// New and Open ask about a changed machine before they drop it.
+void TForm1::TBNewClick()
+{
+    if (QuerySaveChanges())
+        NewMachine();
+}
+void TForm1::MNewClick() { TBNewClick(); }
 
-void TForm1::TBOpenClick() { RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose); }
-void TForm1::MOpenClick() { RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose); }
+void TForm1::TBOpenClick()
+{
+    if (QuerySaveChanges())
+        RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose);
+}
+void TForm1::MOpenClick() { TBOpenClick(); }
 
 void TForm1::MSaveAsClick() { RunDialog(*this, SaveDialog1, &TForm1::SaveDialog1CanClose); }
 
