@@ -9,17 +9,37 @@
 #include <exception>
 #include <memory>
 
+namespace {
+
+// --help and --version answer without a display, so before the application.
+bool Answered(const StartArguments& start)
+{
+    if (start.Do == StartArguments::Action::Help)
+        std::fputs(StartUsage().toLocal8Bit().constData(), stdout);
+    else if (start.Do == StartArguments::Action::Version)
+        std::fputs(StartVersion().toLocal8Bit().constData(), stdout);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (Answered(ParseStartArguments(raw)))
+        return 0;
+
     TuringApplication app(argc, argv);
+    // Now without Qt's own options.
     const StartArguments start = ParseStartArguments(QCoreApplication::arguments());
     switch (start.Do) {
     case StartArguments::Action::Help:
-        std::fputs(StartUsage().toLocal8Bit().constData(), stdout);
-        return 0;
     case StartArguments::Action::Version:
-        std::fputs(StartVersion().toLocal8Bit().constData(), stdout);
-        return 0;
+        return Answered(start) ? 0 : 1;
     case StartArguments::Action::Error:
         std::fprintf(stderr, "turing: %s\n%s", start.Error.toLocal8Bit().constData(),
                      StartUsage().toLocal8Bit().constData());

@@ -1,0 +1,142 @@
+// The program started with file names, and the help found where the
+// program is installed.
+#include "CommandLine.h"
+#include "HelpWindow.h"
+#include "UiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartArgumentsTest, FilesAndOptions)
+{
+    using A = StartArguments::Action;
+    struct Case {
+        QStringList args;
+        A action;
+        QString file;
+    };
+    const Case cases[] = {
+        {{}, A::Window, {}},
+        {{"a.vx0"}, A::Window, "a.vx0"},
+        {{"a.vx0", "b.vx0", "c.vx0"}, A::Window, "a.vx0"},  // the first of several
+        {{"--", "-odd.vx0"}, A::Window, "-odd.vx0"},
+        {{"-"}, A::Window, "-"},
+        {{"--help"}, A::Help, {}},
+        {{"a.vx0", "-h"}, A::Help, {}},
+        {{"--version"}, A::Version, {}},
+        {{"-v"}, A::Version, {}},
+        {{"--bogus", "a.vx0"}, A::Error, {}},
+        {{"--", "--help"}, A::Window, "--help"},
+    };
+    for (const Case& c : cases) {
+        const StartArguments start = ParseStartArguments(QStringList{"turing"} + c.args);
+        EXPECT_EQ(start.Do, c.action) << c.args.join(' ').toStdString();
+        if (c.action == A::Window) {
+            EXPECT_EQ(start.File, c.file) << c.args.join(' ').toStdString();
+        }
+        EXPECT_EQ(start.Error.isEmpty(), c.action != A::Error);
+    }
+    EXPECT_TRUE(StartUsage().startsWith("Использование: turing"));
+    EXPECT_EQ(StartVersion(), QStringLiteral("turing %1\n").arg(TM_VERSION));
+}
+
+class StartFile : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QTemporaryDir dir;
+};
+
+// A good file opens as Open would, named by its full path also when given
+// relative to the current folder; the machine is then unchanged.
+TEST_F(StartFile, AGoodFileOpensWithItsFullPathInTheCaption)
+{
+    form->TBNewClick();
+    TypeOnTape(Tape(), 12, '1');
+    form->OpenDialog1CanClose(dir.filePath("good.vx0"));  // no such file yet: rejected
+    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::BadFileFormat});
+    sink.shown.clear();
+
+    // A file saved by the program, with the symbol at cell 13.
+    form->State.FileName = dir.filePath("good.vx0").toStdString();
+    ASSERT_TRUE(form->SaveMachineFile());
+    form->NewMachine();
+
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    OpenStartFile(*form, "good.vx0");
+    QDir::setCurrent(current);
+    const QString full = QDir(dir.path()).absoluteFilePath("good.vx0");
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Машина Тьюринга - ") + full);
+    EXPECT_EQ(QString::fromStdString(form->State.FileName), full);
+    EXPECT_EQ(Tape()->Cell(12, 1), "1");
+    EXPECT_FALSE(form->MachineChanged());
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+// A damaged file, or one that cannot be read, gives the message over a new
+// machine.
+TEST_F(StartFile, ADamagedFileGivesTheMessageOverANewMachine)
+{
+    const QString damaged = Write("damaged.vx0", "Vexmor 01 15 abc");
+    for (const QString& file : {damaged, dir.filePath("missing.vx0")}) {
+        sink.shown.clear();
+        OpenStartFile(*form, file);
+        EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::BadFileFormat}) << file.toStdString();
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Машина Тьюринга - БезИмени"));
+        EXPECT_EQ(form->MemoDano->toPlainText(), QStringLiteral("Условия задачи:"));
+        EXPECT_FALSE(form->MachineChanged());
+    }
+    sink.shown.clear();
+    OpenStartFile(*form, QString());  // no file: the new machine as it is
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+// Installed, the help lies under the prefix's share/turing, found from the
+// program's own folder; a file beside the program still comes first.
+TEST(InstalledHelp, FoundUnderThePrefixOfTheProgram)
+{
+    App();
+    const QString installed = HelpWindow::InstalledHelpFile("Vexmor01.hlp");
+    const QDir bin(QCoreApplication::applicationDirPath());
+    EXPECT_EQ(installed, QDir::cleanPath(bin.filePath(TM_HELP_FROM_BINDIR "/Vexmor01.hlp")));
+    ASSERT_FALSE(QFile::exists(installed)) << "left over from an earlier run";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).absolutePath()));
+    QFile file(installed);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>Установленная справка</p></body></html>");
+    file.close();
+
+    EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), installed);
+    HelpWindow window;
+    window.ShowHelpFile("Vexmor01.hlp");
+    EXPECT_TRUE(window.Browser()->toPlainText().contains("Установленная справка"));
+
+    const QString beside = bin.filePath("Vexmor01.hlp");
+    QFile::copy(installed, beside);
+    EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), beside);
+    QFile::remove(beside);
+    QFile::remove(installed);
+    QDir().rmpath(QFileInfo(installed).absolutePath());
+    EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), ":/help/Vexmor01.hlp");
+}
+
+}  // namespace
