@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "BoxIconStyle.h"
 #include "MessageBoxSink.h"
 #include "ProgramValues.h"
 #include "Unit1.h"
@@ -36,6 +37,7 @@ TForm1* StartUp()
     // append to every window caption.
     QApplication::setApplicationName(QStringLiteral("Машина Тьюринга"));
 
+    InstallBoxIconStyle();
     auto* form1 = new TForm1;
     // The program's own icon in every window's frame, the theme's when it
     // is installed; the desktop entry that goes with the windows.

@@ -1,10 +1,14 @@
-// The program started with file names, and the help found where the
-// program is installed.
+// The program on the desktop: started with file names, the help found where
+// the program is installed, sharp box icons and windows kept on the screen.
 #include "CommandLine.h"
 #include "HelpWindow.h"
 #include "UiTestSupport.h"
+#include "Unit2.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QScreen>
+#include <QStyle>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -137,6 +141,39 @@ TEST(InstalledHelp, FoundUnderThePrefixOfTheProgram)
     QFile::remove(installed);
     QDir().rmpath(QFileInfo(installed).absolutePath());
     EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), ":/help/Vexmor01.hlp");
+}
+
+// The icons of the message boxes are drawings: at a scale of 2 they come
+// out at twice the pixels, not blown up from a small bitmap. Dialog buttons
+// carry no pictures.
+TEST_F(StartFile, BoxIconsAreSharpAtEveryScale)
+{
+    for (QStyle::StandardPixmap icon : {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
+                                        QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion}) {
+        const QPixmap pixmap = QApplication::style()->standardIcon(icon).pixmap(QSize(32, 32), 2.0);
+        EXPECT_EQ(pixmap.size(), QSize(64, 64)) << icon;
+        EXPECT_EQ(pixmap.devicePixelRatio(), 2.0) << icon;
+    }
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    for (QAbstractButton* button : buttons.buttons())
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+}
+
+// The memory window keeps its place where the screen has room for it, and
+// moves in where it would stand partly off the screen.
+TEST_F(StartFile, TheMemoryWindowStaysOnTheScreen)
+{
+    const QRect screen = form->screen()->availableGeometry();
+    Form2->show();
+    EXPECT_EQ(Form2->geometry().topLeft(), QPoint(507, 150));
+    Form2->hide();
+
+    Form2->move(screen.right() - 50, screen.bottom() - 20);
+    Form2->show();
+    EXPECT_TRUE(screen.contains(Form2->frameGeometry())) << Form2->frameGeometry().x() << "," << Form2->frameGeometry().y();
+    EXPECT_EQ(Form2->size(), QSize(200, 110));
+    Form2->hide();
+    Form2->move(507, 150);
 }
 
 }  // namespace
