@@ -2,6 +2,7 @@
 // the program is installed, sharp box icons and windows kept on the screen.
 #include "CommandLine.h"
 #include "HelpWindow.h"
+#include "ShowOver.h"
 #include "UiTestSupport.h"
 #include "Unit2.h"
 
@@ -174,6 +175,26 @@ TEST_F(StartFile, TheMemoryWindowStaysOnTheScreen)
     EXPECT_EQ(Form2->size(), QSize(200, 110));
     Form2->hide();
     Form2->move(507, 150);
+}
+
+// A window larger than the screen, as the help window is at a scale of 200%
+// on a small screen, comes up whole: shrunk to the free area and moved in;
+// one that fits keeps its size, centred over the main window.
+TEST_F(StartFile, WindowsShownOverTheMainWindowComeUpWhole)
+{
+    const QRect free = form->screen()->availableGeometry();
+    QWidget big(nullptr, Qt::Window);
+    big.resize(free.width() * 3, free.height() * 3);
+    big.setMinimumSize(100, 80);
+    ShowCentredOver(&big, form.get());
+    EXPECT_TRUE(free.contains(big.frameGeometry())) << big.frameGeometry().width() << "x" << big.frameGeometry().height();
+    EXPECT_GT(big.width(), free.width() / 2);
+
+    QWidget small(nullptr, Qt::Window);
+    small.resize(200, 100);
+    ShowCentredOver(&small, form.get());
+    EXPECT_EQ(small.size(), QSize(200, 100));
+    EXPECT_LE((small.frameGeometry().center() - form->frameGeometry().center()).manhattanLength(), 2);
 }
 
 }  // namespace
