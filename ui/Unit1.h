@@ -168,6 +168,10 @@ public:
     int SGProgCellState(int col, int row) const;
     void SGProgEnter();
     void SGProgExit();
+    // After the table's shape changed (add, remove, New, loading).
+    void SGProgShapeChanged();
+    // After the user typed into the current cell.
+    void SGProgEdited();
 
 public slots:
     void TBSetStartClick();
@@ -233,6 +237,8 @@ private:
 
     QWidget* client_ = nullptr;
     bool centred_ = false;
+    // The digits of the largest state number that the table's columns fit.
+    int fittedDigits_ = 1;
     // The machine as last made new, loaded or saved, and how many saves succeeded.
     MachineFile unchangedMachine_;
     int successfulSaves_ = 0;

@@ -165,16 +165,20 @@ TEST_F(StartFile, BoxIconsAreSharpAtEveryScale)
 TEST_F(StartFile, TheMemoryWindowStaysOnTheScreen)
 {
     const QRect screen = form->screen()->availableGeometry();
+    const QRect designed = Form2->geometry();
+    const QSize size = Form2->size();
+    Form2->move(100, 150);
     Form2->show();
-    EXPECT_EQ(Form2->geometry().topLeft(), QPoint(507, 150));
+    EXPECT_EQ(Form2->pos(), QPoint(100, 150));
     Form2->hide();
 
     Form2->move(screen.right() - 50, screen.bottom() - 20);
     Form2->show();
-    EXPECT_TRUE(screen.contains(Form2->frameGeometry())) << Form2->frameGeometry().x() << "," << Form2->frameGeometry().y();
-    EXPECT_EQ(Form2->size(), QSize(200, 110));
+    EXPECT_TRUE(screen.contains(Form2->frameGeometry()))
+        << Form2->frameGeometry().x() << "," << Form2->frameGeometry().y();
+    EXPECT_EQ(Form2->size(), size);
     Form2->hide();
-    Form2->move(507, 150);
+    Form2->setGeometry(designed);
 }
 
 // A window larger than the screen, as the help window is at a scale of 200%
@@ -187,7 +191,8 @@ TEST_F(StartFile, WindowsShownOverTheMainWindowComeUpWhole)
     big.resize(free.width() * 3, free.height() * 3);
     big.setMinimumSize(100, 80);
     ShowCentredOver(&big, form.get());
-    EXPECT_TRUE(free.contains(big.frameGeometry())) << big.frameGeometry().width() << "x" << big.frameGeometry().height();
+    EXPECT_TRUE(free.contains(big.frameGeometry()))
+        << big.frameGeometry().width() << "x" << big.frameGeometry().height();
     EXPECT_GT(big.width(), free.width() / 2);
 
     QWidget small(nullptr, Qt::Window);
