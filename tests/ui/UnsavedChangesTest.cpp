@@ -69,7 +69,8 @@ protected:
         command();
         if (dialog->isVisible())
             dialog->reject();
-        ReactivateWindowOf(form.get());
+        if (form->isVisible())
+            ReactivateWindowOf(form.get());
         return shown;
     }
     bool SaveAs(const QString& typed)
