@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 class MessageSink;
@@ -24,6 +26,7 @@ enum class RunControlId {
     TBReturn,
     TBSetStart,
     TBSetPause,
+    TBRunInstant,
     TBStepBack,
 };
 constexpr int kRunControlCount = static_cast<int>(RunControlId::TBStepBack) + 1;
@@ -50,4 +53,7 @@ public:
     virtual void ShowNow() {}
     // The wait of a single step, spent on the UI thread.
     virtual void WaitOnUiThread(int milliseconds) = 0;
+    // An instant run has begun (the worker's step count, which it stores
+    // as it goes) or ended (nullptr): the window shows the count meanwhile.
+    virtual void WatchSteps(const std::atomic<int64_t>* /*steps*/) {}
 };

@@ -189,6 +189,8 @@ void TForm1::BuildToolBar(QWidget* client)
         ToolBar1->addAction(action);
         QToolButton* b = ButtonOf(action);
         b->setObjectName(QString::fromLatin1(name));
+        // A screen reader says the hint as the button's name.
+        b->setAccessibleName(hint);
         b->setFixedSize(23, 22);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
@@ -206,6 +208,10 @@ void TForm1::BuildToolBar(QWidget* client)
     TBNew = button("TBNew", 0, QString(), true);
     TBOpen = button("TBOpen", 1, QString(), true);
     TBSave = button("TBSave", 2, QString(), true);
+    // Without a hint they still need a name for screen readers.
+    ButtonOf(TBNew)->setAccessibleName(QStringLiteral("Новая машина"));
+    ButtonOf(TBOpen)->setAccessibleName(QStringLiteral("Открыть"));
+    ButtonOf(TBSave)->setAccessibleName(QStringLiteral("Сохранить"));
     separator();
     TBSaveLenta = button("TBSaveLenta", 3, QStringLiteral("Запомнить ленту"), false);
     TBRestoreLenta = button("TBRestoreLenta", 4, QStringLiteral("Восстановить ленту"), false);
@@ -213,6 +219,11 @@ void TForm1::BuildToolBar(QWidget* client)
     TBShowLenta = button("TBShowLenta", 6, QStringLiteral("Посмотреть ленту в буфере"), false);
     separator();
     TBRun = button("TBRun", 7, QStringLiteral("Выполнить"), true);
+    TBRunInstant = button("TBRunInstant", 14, QStringLiteral("Выполнить без показа"), true);
+    TBRunInstant->setText(QStringLiteral("Выполнить без показа"));
+    TBRunInstant->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    MOptions->insertAction(MFast, TBRunInstant);
+    MOptions->insertSeparator(MFast);
     TBTrace = button("TBTrace", 8, QStringLiteral("По шагам"), true);
     TBPause = button("TBPause", 12, QStringLiteral("Пауза"), false);
     TBStop = button("TBStop", 11, QStringLiteral("Остановить"), false);
@@ -234,6 +245,7 @@ void TForm1::BuildClient(QWidget* client)
 
     SGLenta = new GridWidget(1, 2, 0, 1, client);
     SGLenta->setObjectName(QStringLiteral("SGLenta"));
+    SGLenta->setAccessibleName(QStringLiteral("Информационная лента"));
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
     SGLenta->setFont(SansFont(13, true));
@@ -252,6 +264,7 @@ void TForm1::BuildClient(QWidget* client)
 
     SGProg = new GridWidget(2, 2, 1, 1, Splitter2);
     SGProg->setObjectName(QStringLiteral("SGProg"));
+    SGProg->setAccessibleName(QStringLiteral("Программа"));
     SGProg->SetDefaultColWidth(45);
     SGProg->SetDefaultRowHeight(20);
     SGProg->setFont(SansFont(11));
@@ -405,6 +418,7 @@ void TForm1::ConnectHandlers()
     on(TBClearLenta, &TForm1::TBClearLentaClick);
     on(TBShowLenta, &TForm1::TBShowLentaClick);
     on(TBRun, &TForm1::TBRunClick);
+    on(TBRunInstant, &TForm1::TBRunInstantClick);
     on(TBTrace, &TForm1::TBTraceClick);
     on(TBPause, &TForm1::TBPauseClick);
     on(TBStop, &TForm1::TBStopClick);
@@ -445,6 +459,7 @@ void TForm1::ConnectHandlers()
     SGProg->SetBeforeMove([this](int col, int row) { SGProgSelectCell(col, row); });
     SGProg->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGProgDrawCell(p, col, row, rect); });
     SGProg->SetCellState([this](int col, int row) { return SGProgCellState(col, row); });
+    SGProg->SetShownText([this](int col, int row) { return SGProgShownText(col, row); });
     SGProg->SetEnter([this] { SGProgEnter(); });
     SGProg->SetExit([this] { SGProgExit(); });
     SGProg->SetShapeChanged([this] { SGProgShapeChanged(); });
@@ -483,10 +498,12 @@ void TForm1::NewMachine()
     MemoCom->setPlainText(DefaultComments());
     UpdateCaption();
     TBRun->setEnabled(true);
+    TBRunInstant->setEnabled(true);
     TBTrace->setEnabled(true);
     for (QAction* off : {TBPause, TBStop, TBReturn, TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta})
         off->setEnabled(false);
     UpdateStatusBar();
+    MarkMachineUnchanged();
 }
 
 void TForm1::UpdateCaption()

@@ -8,12 +8,15 @@
 #include "TapeMemory.h"
 #include "TextCodec.h"
 #include "Unit1.h"
+#include "WindowHints.h"
 
 #include <algorithm>
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -28,7 +31,10 @@ constexpr int kTitleFrameRoom = 100;
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+// A title and a close box, no system menu, no minimise or maximise button.
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     Form2 = this;  // reachable from its own construction on
     setObjectName("Form2");
@@ -54,6 +60,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 
     SGLenta = new GridWidget(1, 2, 0, 1, this);
     SGLenta->setObjectName("SGLenta");
+    SGLenta->setAccessibleName("Информационная лента (память)");
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
     QFont tapeFont("MS Sans Serif");
@@ -90,6 +97,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 
     // The header row is numbered by the first restore onto this tape.
     MemoryTape = BindTape(*SGLenta);
+    AskForNoMinimiseButton(this);
 }
 
 TForm2::~TForm2()
@@ -104,8 +112,31 @@ void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A window brought back from the minimised desktop is no new showing.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        KeepOnScreen();
         FormShow();
+    }
+}
+
+void TForm2::KeepOnScreen()
+{
+    // The window's fixed place suits a screen of 1024 pixels or more; on a
+    // smaller one, as at a scale of 200%, it moves in to stay whole. Before
+    // the window is first mapped its frame is not known yet, so a margin
+    // stands in for it.
+    constexpr int kFrame = 8;
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr)
+        screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int margin = frame.width() > width() ? 0 : kFrame;
+    const int x = std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width() - margin));
+    const int y = std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height() - margin));
+    if (x != frame.left() || y != frame.top())
+        move(x, y);
 }
 
 void TForm2::hideEvent(QHideEvent* event)
