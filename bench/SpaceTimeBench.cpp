@@ -78,7 +78,7 @@ int main(int argc, char** argv)
                 without, with, 100.0 * (with / without - 1), open, 100.0 * (open / without - 1));
 
     // A million steps of a binary counter: a diagram with structure at every scale.
-    Program program(3);
+    Program program(3, "01");
     program.SetCommand(1, 1, {'0', '<', 1});
     program.SetCommand(1, 0, {'1', '>', 2});
     program.SetCommand(2, 0, {'0', '>', 2});

@@ -152,15 +152,16 @@ void TakeRing(RunRecord& record, const RingHook& hook, const EntryTables& tables
     }
 }
 
-}  // namespace
+// The write of the call's first step, when it meets the tape's end.
+struct Tail {
+    bool FirstFallsOff = false;
+    RunRecord::TailWriteCell Write{};
+};
 
-RunResult RunMachineRecorded(const Program& program, Configuration& config, const RunOptions& options,
-                             RunRecord& record)
+// The record at the configuration's step, and the call's first step in it:
+// that step carries out the pending command outside the loop.
+Tail Prepare(const Configuration& config, RunRecord& record)
 {
-    if (program.Alphabet() != "01") {
-        record.Clear();
-        return RunMachine(program, config, options);
-    }
     // Columns in the record, as the table numbers them: Qn is column n + 1.
     if (config.StepCount == 0 && !config.Pending)
         record.Begin(CodesOf(config), config.Head, config.State + 1, 1);  // the first step writes nothing
@@ -170,20 +171,60 @@ RunResult RunMachineRecorded(const Program& program, Configuration& config, cons
         record.DropAfterPosition();
 
     // The first step of the call carries out the pending command outside the loop.
-    bool firstFallsOff = false;
-    RunRecord::TailWriteCell tail{};
+    Tail tail;
     if (config.Pending && config.StepCount > 0) {
         const Command& c = *config.Pending;
         const int move = MoveOf(c.Move);
         const uint8_t before = CodeOfTape(config.Tape[static_cast<size_t>(config.Head)]);
         const uint8_t after = RunRecord::Code(c.Symbol);
         if (config.Head + move < 0 || config.Head + move > kLastTapeCell) {
-            firstFallsOff = true;
-            tail = {config.Head, before, after};
+            tail.FirstFallsOff = true;
+            tail.Write = {config.Head, before, after};
         } else {
             record.Append(config.Head, before, after, move, config.State + 1, c.NextState + 1);
         }
     }
+
+    return tail;
+}
+
+void Settle(const Configuration& config, RunRecord& record, const Tail& tail, RunEnding ending)
+{
+    if (ending == RunEnding::TapeEnd) {
+        if (tail.FirstFallsOff)
+            record.SetTailWrite(tail.Write.Cell, tail.Write.Old, tail.Write.New);
+        else
+            record.UndoLastIntoTail();
+    }
+    record.Settle(config.State + 1);
+    // Every step counted is in the record; anything else would be a fault of
+    // ours, and a record that disagrees with the machine is worse than none.
+    if (record.Position() != config.StepCount)
+        record.Begin(CodesOf(config), config.Head, config.State + 1, config.StepCount);
+}
+
+}  // namespace
+
+RunEnding StepMachineRecorded(const Program& program, Configuration& config, RunRecord& record)
+{
+    if (program.Alphabet() != "01") {
+        record.Clear();
+        return StepMachine(program, config);
+    }
+    const Tail tail = Prepare(config, record);
+    const RunEnding ending = StepMachine(program, config);
+    Settle(config, record, tail, ending);
+    return ending;
+}
+
+RunResult RunMachineRecorded(const Program& program, Configuration& config, const RunOptions& options,
+                             RunRecord& record)
+{
+    if (program.Alphabet() != "01") {
+        record.Clear();
+        return RunMachine(program, config, options);
+    }
+    const Tail tail = Prepare(config, record);
 
     const EntryTables tables = TablesOf(program);
     RunResult result;
@@ -195,22 +236,12 @@ RunResult RunMachineRecorded(const Program& program, Configuration& config, cons
         const Ring ring;
         RingHook hook{ring.Words};
         result = FastLoop<RingHook>(program, config, options, hook).Run();
-        TakeRing(record, hook, tables, config, result.Ending == RunEnding::TapeEnd && !firstFallsOff);
+        TakeRing(record, hook, tables, config, result.Ending == RunEnding::TapeEnd && !tail.FirstFallsOff);
     } else {
         WideRecordHook hook{record, tables.Moves.data(), tables.States.data()};
         result = FastLoop<WideRecordHook>(program, config, options, hook).Run();
     }
 
-    if (result.Ending == RunEnding::TapeEnd) {
-        if (firstFallsOff)
-            record.SetTailWrite(tail.Cell, tail.Old, tail.New);
-        else
-            record.UndoLastIntoTail();
-    }
-    record.Settle(config.State + 1);
-    // Every step counted is in the record; anything else would be a fault of
-    // ours, and a record that disagrees with the machine is worse than none.
-    if (record.Position() != config.StepCount)
-        record.Begin(CodesOf(config), config.Head, config.State + 1, config.StepCount);
+    Settle(config, record, tail, result.Ending);
     return result;
 }

@@ -12,3 +12,6 @@
 // elsewhere meanwhile.
 RunResult RunMachineRecorded(const Program& program, Configuration& config, const RunOptions& options,
                              RunRecord& record);
+
+// StepMachine with its step written into the record, as above.
+RunEnding StepMachineRecorded(const Program& program, Configuration& config, RunRecord& record);

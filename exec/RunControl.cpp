@@ -1,6 +1,7 @@
 #include "RunControl.h"
 
 #include "InstantRun.h"
+#include "RecordedRun.h"
 #include "MachineState.h"
 #include "RunHost.h"
 #include "StepEngine.h"
@@ -84,6 +85,8 @@ void RunControl::TBRunInstantClick()
         throw;
     }
     InstantJob& job = *instant_;
+    // The worker records into the job's record; the window reads none meanwhile.
+    engine_.AdoptRecord(job.Record);
     job.StepsLeft = instantStepLimit_;
     job.Result.Ending = RunEnding::Running;
     job.Options.Cancel = &state_.BreakRequested;
@@ -94,6 +97,7 @@ void RunControl::TBRunInstantClick()
         StartWorker(true);
     } catch (...) {
         host_.WatchSteps(nullptr);
+        engine_.AdoptRecord(job.Record);
         engine_.LeaveLoop();
         throw;
     }
@@ -168,13 +172,13 @@ void RunControl::RunInstantWorker()
                 // A mark of the program's own whose step meets no check: one
                 // step by the rule, then on at full speed.
                 const int64_t before = job.Config.StepCount;
-                job.Result.Ending = StepMachine(job.Program.Compiled, job.Config);
+                job.Result.Ending = StepMachineRecorded(job.Program.Compiled, job.Config, job.Record);
                 job.StepsLeft -= job.Config.StepCount - before;
                 job.Steps.store(job.Config.StepCount, std::memory_order_relaxed);
             } else {
                 RunOptions options = job.Options;
                 options.MaxSteps = job.StepsLeft;
-                job.Result = RunMachine(job.Program.Compiled, job.Config, options);
+                job.Result = RunMachineRecorded(job.Program.Compiled, job.Config, options, job.Record);
                 job.StepsLeft -= job.Result.Steps;
             }
             const bool goesOn = job.Result.Ending == E::Running
@@ -193,6 +197,8 @@ void RunControl::CheckedStep()
     InstantJob& job = *instant_;
     try {
         ShowInstantResult(state_, engine_, host_, job.Config, RunResult{.Ending = RunEnding::Running});
+        // The step engine records this step itself, then lends the record again.
+        engine_.AdoptRecord(job.Record);
         if (!engine_.StepBeforeWait() || !engine_.StepAfterWait()) {
             job.Closed = true;
             host_.WatchSteps(nullptr);
@@ -203,6 +209,7 @@ void RunControl::CheckedStep()
         job.Config = CaptureConfiguration(state_, engine_);
         job.Result.Ending = RunEnding::Running;
         job.Steps = job.Config.StepCount;
+        engine_.AdoptRecord(job.Record);
     } catch (...) {
         job.Closed = true;
         host_.WatchSteps(nullptr);
@@ -219,6 +226,8 @@ void RunControl::FinishInstant()
         if (job.Error)
             std::rethrow_exception(job.Error);
         ShowInstantResult(state_, engine_, host_, job.Config, job.Result);
+        // The grids show where the steps ended: the record goes with them.
+        engine_.AdoptRecord(job.Record);
     } catch (...) {
         CloseWorker();
         throw;

@@ -2,6 +2,7 @@
 
 #include "FastEngine.h"
 #include "Handoff.h"
+#include "RunRecord.h"
 #include "InstantRun.h"
 
 #include <atomic>
@@ -113,6 +114,9 @@ private:
         bool Closed = false;    // a step on the UI thread ended the loop and closed the worker
         std::exception_ptr Error;
         std::atomic<int64_t> Steps{0};  // the configuration's step count, for the status bar
+        // The run's record while the worker runs: lent by the step engine at
+        // the start, given back for a step made on the UI thread and at the end.
+        RunRecord Record;
     };
     std::unique_ptr<InstantJob> instant_;
     bool instantWorker_ = false;  // the worker started runs the instant job

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,6 +123,50 @@ std::vector<Case> Cases()
         cases.push_back(c);
     }
     return cases;
+}
+
+// A run longer than the record's cap in one call, and the same run in short
+// calls: the steps both keep read the same.
+TEST(RecordedRunCapTest, OneLongCallKeepsTheLastStepsAsShortCallsDo)
+{
+    // A binary counter over cells 1..40 with a "1" at 41 for its end: it never ends.
+    Program program(3, "01");
+    program.SetCommand(1, 1, {'0', '<', 1});
+    program.SetCommand(1, 0, {'1', '>', 2});
+    program.SetCommand(2, 0, {'0', '>', 2});
+    program.SetCommand(2, 1, {'1', '<', 1});
+    RunOptions options;
+    options.DetectLoops = false;
+    const int64_t total = RunRecord::kMaxSteps + 3 * RunRecord::kChunkSteps + 77;
+
+    Configuration whole = StartConfiguration("1", 39, 40);
+    RunRecord once;
+    options.MaxSteps = total;
+    RunMachineRecorded(program, whole, options, once);
+
+    Configuration parts = StartConfiguration("1", 39, 40);
+    RunRecord inParts;
+    for (int64_t done = 0; done < total; done += options.MaxSteps) {
+        options.MaxSteps = std::min<int64_t>(total - done, 3'000'001);
+        RunMachineRecorded(program, parts, options, inParts);
+    }
+    ASSERT_EQ(whole, parts);
+    ASSERT_EQ(once.LastStep(), total);
+    ASSERT_EQ(inParts.LastStep(), total);
+    EXPECT_GE(once.StepCount(), 10'000'000);
+    EXPECT_GE(inParts.StepCount(), 10'000'000);
+    EXPECT_EQ(once.Head(), whole.Head);
+    EXPECT_EQ(once.State(), whole.State + 1);
+
+    RunRecord::Reader a(once), b(inParts);
+    const int64_t from = std::max(once.FirstStep(), inParts.FirstStep());
+    for (int64_t step = from; step <= total; step += step < from + 3000 || step > total - 3000 ? 1 : 4099) {
+        ASSERT_TRUE(a.Seek(step));
+        ASSERT_TRUE(b.Seek(step));
+        ASSERT_EQ(a.Head(), b.Head()) << step;
+        ASSERT_EQ(a.State(), b.State()) << step;
+        ASSERT_TRUE(a.Tape() == b.Tape()) << step;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, RecordedRunTest, testing::ValuesIn(Cases()),

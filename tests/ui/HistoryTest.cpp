@@ -133,6 +133,39 @@ TEST(HistoryTest, StepBackAfterARunAndRunAgainEndsTheSame)
     EXPECT_FALSE(back->isEnabled());
 }
 
+TEST(HistoryTest, AnInstantRunIsSteppedBackAsADisplayedOne)
+{
+    RunWindow w;
+    BusyBeaver(w);
+    w.Item("MFast")->trigger();
+    std::vector<Shown> steps;
+    for (int i = 0; i < 14; ++i) {
+        w.Click("TBTrace");
+        steps.push_back(Now(w));
+    }
+    w.Click("TBStop");
+    w.Click("TBReturn");
+
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_FALSE(w.State().Running);
+    const Shown end = Now(w);
+    EXPECT_EQ(end.Tape, "........111111................");
+    const RunRecord& record = w.form->Run->Engine.Record();
+    EXPECT_EQ(record.FirstStep(), 1);
+    EXPECT_EQ(record.LastStep(), 15);
+    for (int k = 14; k >= 1; --k) {
+        ASSERT_TRUE(w.Button("TBStepBack")->isEnabled()) << k;
+        w.Click("TBStepBack");
+        EXPECT_EQ(Now(w), steps[static_cast<size_t>(k - 1)]) << "back at step " << k;
+    }
+    EXPECT_FALSE(w.Button("TBStepBack")->isEnabled());
+    // On at full speed from the first step: the same end.
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_EQ(Now(w), end);
+}
+
 TEST(HistoryTest, TypingOnTheTapeAfterTheRunCutsTheRecord)
 {
     RunWindow w;
