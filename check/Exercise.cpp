@@ -5,6 +5,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -175,7 +176,8 @@ ExerciseCase ReadCase(const toml::table& table, const std::string& prefix, const
 CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix, const Exercise& exercise)
 {
     CheckKeys(table, prefix,
-              {"reference", "min_length", "max_length", "random", "seed", "start", "at", "compare_head", "step_limit"});
+              {"reference", "symbols", "min_length", "max_length", "random", "seed", "start", "at", "compare_head",
+               "step_limit"});
     CaseGenerator g;
     g.Line = static_cast<int>(table.source().begin.line);
     g.Column = static_cast<int>(table.source().begin.column);
@@ -191,10 +193,25 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
     g.MaxLength = static_cast<int>(*max);
     if (g.MaxLength < g.MinLength)
         Fail(*table.get("max_length"), FieldName(prefix, "max_length"), "меньше, чем min_length");
-    if (g.RandomCount == 0 && g.MaxLength > kMaxAllInputsLength)
-        Fail(*table.get("max_length"), FieldName(prefix, "max_length"),
-             "все входы допускаются до длины " + std::to_string(kMaxAllInputsLength) +
-                 "; для более длинных задайте random = число входов");
+    if (auto symbols = Symbols(table, prefix, "symbols")) {
+        std::set<char> distinct(symbols->begin(), symbols->end());
+        if (distinct.empty())
+            Fail(*table.get("symbols"), FieldName(prefix, "symbols"), "не задано ни одного символа");
+        g.Symbols.assign(distinct.begin(), distinct.end());
+    }
+    if (g.RandomCount == 0) {
+        int64_t total = 0;
+        int64_t power = 1;
+        for (int len = 0; len <= g.MaxLength && total <= kMaxAllInputs; ++len) {
+            if (len >= g.MinLength)
+                total += power;
+            power = std::min(power * static_cast<int64_t>(g.Symbols.size()), kMaxAllInputs + 1);
+        }
+        if (total > kMaxAllInputs)
+            Fail(*table.get("max_length"), FieldName(prefix, "max_length"),
+                 "слишком много входов (больше " + std::to_string(kMaxAllInputs) +
+                     "); уменьшите длину или задайте random = число случайных входов");
+    }
     g.Seed = static_cast<uint64_t>(Integer(table, prefix, "seed", 0, INT64_MAX).value_or(1));
     g.Start = Cell(table, prefix, "start").value_or(kStartHeadCell);
     g.InputAt = Cell(table, prefix, "at").value_or(g.Start);
@@ -238,29 +255,38 @@ Exercise Read(const toml::table& root)
     return ex;
 }
 
-// The inputs of a rule, in a fixed order: by length, then as binary numbers;
+// The inputs of a rule, in a fixed order: by length, then counting in the
+// rule's symbols;
 // random ones from a generator whose sequence the C++ standard fixes.
 std::vector<std::string> InputsOf(const CaseGenerator& g)
 {
     std::vector<std::string> inputs;
+    const size_t k = g.Symbols.size();
     if (g.RandomCount == 0) {
-        for (int len = g.MinLength; len <= g.MaxLength; ++len)
-            for (uint32_t bits = 0; bits < (uint32_t{1} << len); ++bits) {
-                std::string s(static_cast<size_t>(len), '0');
-                for (int i = 0; i < len; ++i)
-                    if (bits & (uint32_t{1} << (len - 1 - i)))
-                        s[static_cast<size_t>(i)] = '1';
+        for (int len = g.MinLength; len <= g.MaxLength; ++len) {
+            // Count in base k, the first symbol as the digit 0.
+            std::vector<size_t> digits(static_cast<size_t>(len), 0);
+            for (;;) {
+                std::string s;
+                for (size_t d : digits)
+                    s += g.Symbols[d];
                 inputs.push_back(std::move(s));
+                int i = len - 1;
+                while (i >= 0 && ++digits[static_cast<size_t>(i)] == k)
+                    digits[static_cast<size_t>(i--)] = 0;
+                if (i < 0)
+                    break;
             }
+        }
         return inputs;
     }
     std::mt19937_64 random(g.Seed);
     const uint64_t span = static_cast<uint64_t>(g.MaxLength - g.MinLength) + 1;
-    for (int k = 0; k < g.RandomCount; ++k) {
+    for (int n = 0; n < g.RandomCount; ++n) {
         const size_t len = static_cast<size_t>(g.MinLength) + static_cast<size_t>(random() % span);
-        std::string s(len, '0');
+        std::string s(len, ' ');
         for (char& ch : s)
-            ch = (random() >> 32) & 1 ? '1' : '0';
+            ch = g.Symbols[static_cast<size_t>((random() >> 32) % k)];
         inputs.push_back(std::move(s));
     }
     return inputs;
@@ -314,7 +340,9 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
         auto runner = MakeCaseRunner(*program);
         for (const std::string& input : InputsOf(g)) {
             ExerciseCase c;
-            c.Name = "эталон: " + (input.empty() ? std::string("пустая лента") : input);
+            std::string shown = input;
+            std::replace(shown.begin(), shown.end(), ' ', '_');
+            c.Name = "эталон: " + (input.empty() ? std::string("пустая лента") : shown);
             c.Input = input;
             c.InputAt = g.InputAt;
             c.Start = g.Start;

@@ -14,8 +14,9 @@
 // examples ends within a few thousand steps; a million leaves room for slow
 // solutions and still ends a never-stopping machine in well under a second.
 constexpr int64_t kDefaultStepLimit = 1000000;
-// The largest "every input up to this length" rule: 2^17 - 1 inputs.
-constexpr int kMaxAllInputsLength = 16;
+// The most inputs an "every input" rule may make: every binary input of
+// length 0 to 16.
+constexpr int64_t kMaxAllInputs = (int64_t{1} << 17) - 1;
 // The most inputs one random rule may ask for.
 constexpr int kMaxRandomInputs = 100000;
 
@@ -47,6 +48,7 @@ struct CaseGenerator {
     int MinLength = 0;
     int MaxLength = 0;
     int RandomCount = 0;  // 0: every input of each length, else this many random ones
+    std::string Symbols = "01";  // what inputs are made of; ' ' for an empty cell
     uint64_t Seed = 1;
     int32_t InputAt = 9;
     int32_t Start = 9;

@@ -135,7 +135,8 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
 }
 
-int Run(const std::string& path, const std::optional<std::string>& tape, std::optional<int> start, int64_t maxSteps)
+int Run(const std::string& path, const std::optional<std::string>& tape, std::optional<int> start, std::optional<int> at,
+        int64_t maxSteps)
 {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -156,11 +157,12 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
                 return kBadUsage;
             }
         }
-        if (request.Start + symbols.size() > static_cast<size_t>(kTapeLength)) {
-            std::cerr << "turing-check: лента с клетки " << request.Start + 1 << " не помещается на 999 клеток\n";
+        const size_t from = static_cast<size_t>(at ? *at - 1 : request.Start);
+        if (from + symbols.size() > static_cast<size_t>(kTapeLength)) {
+            std::cerr << "turing-check: лента с клетки " << from + 1 << " не помещается на 999 клеток\n";
             return kBadUsage;
         }
-        request.Tape.replace(static_cast<size_t>(request.Start), symbols.size(), symbols);
+        request.Tape.replace(from, symbols.size(), symbols);
     } else {
         // The machine's own tape, as the file holds it.
         const TapeSnapshot& own = reading.File->MainTape;
@@ -272,7 +274,7 @@ int main(int argc, char** argv)
     app.footer("Примеры:\n"
                "  turing-check increment.toml работы/          проверить все *.vx0 из папки\n"
                "  turing-check --junit отчёт.xml задание.toml a.vx0 b.vx0\n"
-               "  turing-check run машина.vx0 --tape 1011 --start 10");
+               "  turing-check run машина.vx0 --tape 1011 --at 7 --start 10");
 
     bool version = false;
     app.add_flag("--version", version, "Показать версию и выйти");
@@ -307,6 +309,11 @@ int main(int argc, char** argv)
                                 ->option_text("N")
                                 ->check(CLI::Range(1, 999))
                                 ->group("Параметры");
+    int at = 0;
+    CLI::Option* atOpt = run->add_option("--at", at, "Клетка, с которой записана лента (по умолчанию — начальная)")
+                             ->option_text("N")
+                             ->check(CLI::Range(1, 999))
+                             ->group("Параметры");
     run->add_option("--max-steps", maxSteps, "Предел шагов (по умолчанию 1000000)")
         ->option_text("N")
         ->check(CLI::PositiveNumber)
@@ -329,7 +336,8 @@ int main(int argc, char** argv)
     }
     if (run->parsed())
         return Run(runMachine, tapeOpt->count() ? std::optional(tape) : std::nullopt,
-                   startOpt->count() ? std::optional(start) : std::nullopt, maxSteps);
+                   startOpt->count() ? std::optional(start) : std::nullopt,
+                   atOpt->count() ? std::optional(at) : std::nullopt, maxSteps);
     if (exercise.empty() || machines.empty()) {
         std::cerr << "turing-check: нужны файл задания и хотя бы одна машина\nПодробнее: turing-check --help\n";
         return kBadUsage;
