@@ -133,7 +133,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
                                 std::to_string(tape.Differ.size()) + ")");
     }
     if (run.End != c.ExpectEnding)
-        r.Reasons.push_back(std::string("ожидался ") + EndingName(c.ExpectEnding) + ", а получен " +
+        r.Reasons.push_back(std::string("ожидался ") + EndingName(c.ExpectEnding) + ", получено: " +
                             EndingText(r));
     if (c.ExpectHead && *c.ExpectHead != run.Head)
         r.Reasons.push_back("головка в клетке " + std::to_string(run.Head + 1) + ", а ожидалась клетка " +

@@ -333,10 +333,15 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
 {
     for (size_t i = 0; i < exercise.Generators.size(); ++i) {
         const CaseGenerator& g = exercise.Generators[i];
-        const auto program = load(baseDir / g.Reference);
-        if (!program)
+        const auto path = baseDir / g.Reference;
+        const auto program = load(path);
+        if (!program) {
+            std::error_code ec;
             return ExerciseError{source, g.Line, g.Column, "generate[" + std::to_string(i + 1) + "].reference",
-                                 "эталонная машина «" + g.Reference + "» не читается: Неверный формат файла"};
+                                 std::filesystem::exists(path, ec)
+                                     ? "эталонная машина «" + g.Reference + "»: Неверный формат файла"
+                                     : "файл эталонной машины «" + g.Reference + "» не найден"};
+        }
         auto runner = MakeCaseRunner(*program);
         for (const std::string& input : InputsOf(g)) {
             ExerciseCase c;
