@@ -110,7 +110,7 @@ std::string EndingText(const CaseResult& r)
     return "";
 }
 
-CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner)
+CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes)
 {
     RunOutcome run = runner.Run(RequestOf(c));
     CaseResult r;
@@ -139,7 +139,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
         r.Reasons.push_back("головка в клетке " + std::to_string(run.Head + 1) + ", а ожидалась клетка " +
                             std::to_string(*c.ExpectHead + 1));
     r.Passed = r.Reasons.empty();
-    if (!r.Passed) {
+    if (!r.Passed || keepTapes) {
         r.Input = c.Input;
         r.InputFrom = c.InputAt;
         if (!r.TapeChecked) {
@@ -157,7 +157,8 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
 }
 
 MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& program, std::string name,
-                                const std::atomic<bool>* cancel, const std::function<void(int)>& progress)
+                                const std::atomic<bool>* cancel, const std::function<void(int)>& progress,
+                                bool keepTapes)
 {
     MachineResult result;
     result.Name = std::move(name);
@@ -165,7 +166,7 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
     for (const ExerciseCase& c : exercise.Cases) {
         if (cancel && cancel->load())
             break;
-        CaseResult r = CheckCase(exercise, c, *runner);
+        CaseResult r = CheckCase(exercise, c, *runner, keepTapes);
         (r.Passed ? result.Passed : result.Failed) += 1;
         result.Steps += r.Steps;
         result.Cases.push_back(std::move(r));

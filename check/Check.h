@@ -32,8 +32,8 @@ struct CaseResult {
     int32_t State = 0;
     int64_t LoopStart = 0;
     int64_t LoopPeriod = 0;
-    // The rest is filled for a failed case only, so a batch holds no whole
-    // tapes for the cases that passed.
+    // The rest is filled for a failed case only (unless asked), so a batch
+    // holds no tapes for the cases that passed.
     std::string Input;  // the input over the compared stretch
     int32_t InputFrom = 0;
     TapeComparison Tape;
@@ -56,15 +56,16 @@ struct MachineResult {
 // The whole tape of a case's input.
 RunRequest RequestOf(const ExerciseCase& c);
 
-// Runs one case and judges it.
-CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner);
+// Runs one case and judges it. keepTapes keeps the tapes of a passed case too,
+// for a window that shows any case.
+CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes = false);
 
 // Runs every case of the exercise on one machine, in order. progress is told
 // after each case with the number done; cancel ends the check between cases
 // (the cases not run are left out).
 MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& program, std::string name,
                                 const std::atomic<bool>* cancel = nullptr,
-                                const std::function<void(int)>& progress = {});
+                                const std::function<void(int)>& progress = {}, bool keepTapes = false);
 
 // Checks machine files on `threads` threads (at least one). Each worker loads
 // one file at a time, so memory does not grow with the number of files.

@@ -14,6 +14,7 @@ enum class MessageId {
     BadFileFormat,
     FileWriteFailed,            // with the file's name and the system's reason
     CharacterNotEncodable,      // with the character that a machine file cannot hold
+    ExerciseUnreadable,         // with the file, line, column, field and what is wrong
 };
 
 enum class MessageIcon { Warning, Error, Information };
