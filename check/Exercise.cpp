@@ -241,7 +241,7 @@ Exercise Read(const toml::table& root)
         Fail(root, "title", "не задано название задания (title = \"...\")");
     ex.Title = *title;
     ex.Statement = String(root, "", "statement").value_or("");
-    ex.StepLimit = Integer(root, "", "step_limit", 1, int64_t{1} << 50).value_or(kDefaultStepLimit);
+    ex.StepLimit = Integer(root, "", "step_limit", 1, int64_t{1} << 50).value_or(kExerciseStepLimit);
     ex.EmptyIsZero = Boolean(root, "", "empty_is_zero").value_or(false);
     if (const auto* cases = ArrayOfTables(root, "case"))
         for (size_t i = 0; i < cases->size(); ++i)

@@ -13,7 +13,7 @@
 // The step limit of an exercise that names none. Every case of the shipped
 // examples ends within a few thousand steps; a million leaves room for slow
 // solutions and still ends a never-stopping machine in well under a second.
-constexpr int64_t kDefaultStepLimit = 1000000;
+constexpr int64_t kExerciseStepLimit = 1000000;
 // The most inputs an "every input" rule may make: every binary input of
 // length 0 to 16.
 constexpr int64_t kMaxAllInputs = (int64_t{1} << 17) - 1;
@@ -27,7 +27,7 @@ struct ExerciseCase {
     std::string Input;  // symbols '0', '1' and ' ' for an empty cell
     int32_t InputAt = 9;
     int32_t Start = 9;
-    int64_t StepLimit = kDefaultStepLimit;
+    int64_t StepLimit = kExerciseStepLimit;
 
     // The tape wanted after the run: a string of symbols that must make up
     // the written part of the tape, or stand from ExpectAt when given...
@@ -53,7 +53,7 @@ struct CaseGenerator {
     int32_t InputAt = 9;
     int32_t Start = 9;
     bool CompareHead = false;
-    int64_t StepLimit = kDefaultStepLimit;
+    int64_t StepLimit = kExerciseStepLimit;
     int Line = 0;  // where the rule stands, for its errors
     int Column = 0;
 };
@@ -61,7 +61,7 @@ struct CaseGenerator {
 struct Exercise {
     std::string Title;      // UTF-8
     std::string Statement;  // UTF-8; the task memo of a new machine
-    int64_t StepLimit = kDefaultStepLimit;
+    int64_t StepLimit = kExerciseStepLimit;
     bool EmptyIsZero = false;
     std::vector<ExerciseCase> Cases;
     std::vector<CaseGenerator> Generators;

@@ -298,7 +298,7 @@ int main(int argc, char** argv)
     std::string runMachine;
     std::string tape;
     int start = 0;
-    int64_t maxSteps = kDefaultStepLimit;
+    int64_t maxSteps = kExerciseStepLimit;
     run->add_option("machine", runMachine, "Файл машины (.vx0)")->required()->option_text("МАШИНА");
     CLI::Option* tapeOpt =
         run->add_option("--tape", tape, "Входная лента: 0, 1 и _ (пустая клетка), с начальной клетки;\n"

@@ -11,7 +11,7 @@ constexpr const char* kTitleRun = "Машина тьюринга (выполне
 
 constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
 
-constexpr std::array<MessageEntry, 10> kMessages{{
+constexpr std::array<MessageEntry, 12> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -22,6 +22,8 @@ constexpr std::array<MessageEntry, 10> kMessages{{
     {"Не удалось записать файл %s", kTitle, MessageIcon::Error},
     {"Символ '%c' нельзя сохранить в файле машины (кодировка Windows-1251): он не введён", kTitle,
      MessageIcon::Warning},
+    {"Очищено еще ячеек программы: %s", kTitleCommand, MessageIcon::Error},
+    {"Файл записан не полностью и испорчен: %s", kTitle, MessageIcon::Error},
     {"Файл задания не прочитан: %s", kTitleCheck, MessageIcon::Error},
 }};
 

@@ -412,6 +412,7 @@ void GridWidget::EnabledChanged()
     } else {
         setFocusPolicy(enabledFocusPolicy_);
     }
+    emit EnabledSwitched(Enabled());
 }
 
 void GridWidget::Select(int col, int row)

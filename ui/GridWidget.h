@@ -89,6 +89,11 @@ public:
     // Closes the editor first: its text is already in the cell.
     void Select(int col, int row) override;
 
+signals:
+    // The grid's own enabled state (SetEnabled) has changed, as a run
+    // switches it off and on around its steps.
+    void EnabledSwitched(bool enabled);
+
 protected:
     void CellChanged(int col, int row) override;
     void ShapeChanged() override;
