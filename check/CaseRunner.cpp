@@ -1,6 +1,7 @@
 #include "CaseRunner.h"
 
 #include "Command.h"
+#include "FastEngine.h"
 #include "MachineFile.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
@@ -9,6 +10,7 @@
 #include "RunHost.h"
 #include "StepEngine.h"
 
+#include <algorithm>
 #include <array>
 
 CheckProgram ProgramOfFile(const MachineFile& file)
@@ -147,9 +149,56 @@ private:
     StepEngine engine_;
 };
 
+// The compiled engine, with loop detection.
+class FastRunner : public CaseRunner {
+public:
+    explicit FastRunner(const CheckProgram& program)
+        : program_(CompileProgram(program.Cells, program.StateCount, NoMarks(), std::string_view("01", 2)))
+    {
+    }
+
+    RunOutcome Run(const RunRequest& request) override
+    {
+        Configuration config = StartConfiguration(request.Tape, request.Start, 0);
+        RunOptions options;
+        options.MaxSteps = request.StepLimit;
+        options.DetectLoops = true;
+        const RunResult run = RunMachine(program_, config, options);
+
+        RunOutcome out;
+        switch (run.Ending) {
+        case RunEnding::TapeEnd: out.End = Ending::TapeEnd; break;
+        case RunEnding::Loop: out.End = Ending::Loop; break;
+        case RunEnding::StepLimit: out.End = Ending::StepLimit; break;
+        // The window ends these as it ends at a cell without a command.
+        default: out.End = Ending::Halt; break;
+        }
+        out.Steps = config.StepCount;
+        out.Head = config.Head;
+        out.State = config.CellState >= 0 ? config.CellState : config.State;
+        out.LoopStart = run.LoopStart;
+        out.LoopPeriod = run.LoopPeriod;
+        out.Tape.assign(config.Tape.begin(), config.Tape.end());
+        std::replace(out.Tape.begin(), out.Tape.end(), '\0', ' ');
+        return out;
+    }
+
+private:
+    static StopMarks NoMarks()
+    {
+        StopMarks marks;
+        marks.FreeAll();
+        return marks;
+    }
+
+    Program program_;
+};
+
 }  // namespace
 
-std::unique_ptr<CaseRunner> MakeCaseRunner(const CheckProgram& program)
+std::unique_ptr<CaseRunner> MakeCaseRunner(const CheckProgram& program) { return std::make_unique<FastRunner>(program); }
+
+std::unique_ptr<CaseRunner> MakeStepEngineRunner(const CheckProgram& program)
 {
     return std::make_unique<StepEngineRunner>(program);
 }

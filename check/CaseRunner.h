@@ -35,7 +35,7 @@ enum class Ending {
 struct RunRequest {
     std::string Tape;
     int32_t Start = 9;
-    int64_t StepLimit = 1000000;
+    int64_t StepLimit = 10000000;
 };
 
 struct RunOutcome {
@@ -57,7 +57,12 @@ public:
     virtual RunOutcome Run(const RunRequest& request) = 0;
 };
 
+// The compiled engine: loops are proved and end the run.
 std::unique_ptr<CaseRunner> MakeCaseRunner(const CheckProgram& program);
+// The window's step engine over grids in memory: the same runs, slowly, and
+// a machine that never stops ends at the step limit. Tests hold the compiled
+// runner to it.
+std::unique_ptr<CaseRunner> MakeStepEngineRunner(const CheckProgram& program);
 
 // A tape of kTapeLength empty cells.
 std::string EmptyTape();

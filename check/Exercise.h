@@ -11,9 +11,11 @@
 #include <vector>
 
 // The step limit of an exercise that names none. Every case of the shipped
-// examples ends within a few thousand steps; a million leaves room for slow
-// solutions and still ends a never-stopping machine in well under a second.
-constexpr int64_t kExerciseStepLimit = 1000000;
+// examples ends within a few thousand steps, and a machine that never stops
+// either loops, which the engine proves, or leaves the tape; ten million
+// leaves room for slow solutions and holds a case for about a tenth of a
+// second on the compiled engine.
+constexpr int64_t kExerciseStepLimit = 10000000;
 // The most inputs an "every input" rule may make: every binary input of
 // length 0 to 16.
 constexpr int64_t kMaxAllInputs = (int64_t{1} << 17) - 1;

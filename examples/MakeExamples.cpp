@@ -130,6 +130,10 @@ int main(int argc, char** argv)
     Write(work / "d-runs-left.vx0", {"Прибавить единицу.", 2, {{{1, '0'}, "0<1"}, {{1, '1'}, "0<1"}}, ""});
     std::ofstream(work / "e-damaged.vx0", std::ios::binary) << "Vexmor 01 5 abc";
     std::cout << (work / "e-damaged.vx0").string() << "\n";
+    // A binary counter left of a sentinel 1: it counts for ever without a
+    // configuration ever coming back, so only a step limit ends it.
+    Write(cases / "run-step-limit" / "counter.vx0",
+          {"Считать без конца.", 3, {{{1, '0'}, "1>2"}, {{1, '1'}, "0<1"}, {{2, '0'}, "0>2"}, {{2, '1'}, "1<1"}}, ""});
     // A machine with a tape of its own, for `run` without --tape.
     Write(cases / "run-own-tape" / "increment-with-tape.vx0", {kIncrement.task, 2, kIncrement.commands, "1"});
     return 0;

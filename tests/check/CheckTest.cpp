@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -72,6 +73,57 @@ TEST_F(CheckTest, RunsCountStepsAsTheWindowDoes)
         std::replace(cells.begin(), cells.end(), ' ', '_');
         EXPECT_EQ(cells, row.tape) << row.what;
     }
+}
+
+// The checker's runner on the compiled engine against the window's step
+// engine: every case of the examples on their models and on a class of
+// wrong machines, and step limits around a run's last step.
+TEST_F(CheckTest, TheCompiledRunnerRunsAsTheStepEngine)
+{
+    std::vector<std::pair<std::string, CheckProgram>> machines;
+    for (const char* name : {"increment", "copy-ones", "parity", "unary-add"})
+        machines.emplace_back(name, *LoadProgramFile(std::string(TM_EXAMPLES_DIR) + "/" + name + "-model.vx0"));
+    machines.emplace_back("no carry", Program(2, {{{1, 1}, "1!0"}, {{1, 2}, "1!0"}}));
+    machines.emplace_back("runs left", Program(2, {{{1, 1}, "0<1"}, {{1, 2}, " <1"}}));
+    machines.emplace_back("names a missing state", Program(2, {{{1, 1}, "1>5"}, {{1, 2}, "0>1"}}));
+
+    int compared = 0;
+    for (const char* exercise : {"increment", "copy-ones", "parity", "unary-add"}) {
+        const auto reading = LoadExercise(std::string(TM_EXAMPLES_DIR) + "/" + exercise + ".toml");
+        ASSERT_TRUE(reading.Exercise) << reading.Error.ToString();
+        for (const auto& [name, program] : machines) {
+            auto fast = MakeCaseRunner(program);
+            auto slow = MakeStepEngineRunner(program);
+            for (const ExerciseCase& c : reading.Exercise->Cases) {
+                for (int64_t limit : {c.StepLimit, int64_t{1}, int64_t{3}, int64_t{4}, int64_t{5}}) {
+                    RunRequest request = RequestOf(c);
+                    request.StepLimit = limit;
+                    const RunOutcome a = fast->Run(request);
+                    const RunOutcome b = slow->Run(request);
+                    const std::string what = std::string(exercise) + " / " + name + " / " + c.Name + " / limit " +
+                                             std::to_string(limit);
+                    EXPECT_EQ(a.End, b.End) << what;
+                    EXPECT_EQ(a.Steps, b.Steps) << what;
+                    EXPECT_EQ(a.Head, b.Head) << what;
+                    EXPECT_EQ(a.State, b.State) << what;
+                    EXPECT_EQ(a.Tape, b.Tape) << what;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
+}
+
+TEST_F(CheckTest, ALoopIsProvedWithItsStartAndPeriod)
+{
+    // Back and forth between cells 10 and 11 for ever.
+    auto runner = MakeCaseRunner(Program(3, {{{1, 1}, "0>2"}, {{2, 1}, "0<1"}}));
+    const RunOutcome out = runner->Run(Request("", 0, 9, 1000000));
+    EXPECT_EQ(out.End, Ending::Loop);
+    EXPECT_EQ(out.LoopPeriod, 2);
+    EXPECT_LE(out.LoopStart, 3);
+    EXPECT_LT(out.Steps, 100);
 }
 
 TEST_F(CheckTest, ARunnerStartsEachRunAfresh)

@@ -166,10 +166,21 @@ TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
 
 TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
 {
-    // Never ends: every case of the parity exercise runs to its step limit.
-    SetCommand(1, 1, "0!1");
-    SetCommand(1, 2, "1!1");
-    ChooseExercise(Check()->MCheckExercise, kExamples + "/parity.toml");
+    // A binary counter left of a sentinel 1 at cell 992: it never stops and
+    // never repeats itself, so every case runs to its limit.
+    SetCommand(1, 1, "1>2");
+    SetCommand(1, 2, "0<1");
+    SetCommand(2, 1, "0>2");
+    SetCommand(2, 2, "1<1");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.toml");
+    {
+        std::ofstream out(path.toStdString());
+        out << "title = \"Долго\"\nstep_limit = 50000000\n";
+        for (int i = 0; i < 100; ++i)
+            out << "[[case]]\ntape = \"1\"\nat = 992\nstart = 991\n";
+    }
+    ChooseExercise(Check()->MCheckExercise, path);
     ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->value() >= 1; }));
     // The window goes on painting and handling input meanwhile.
     EXPECT_TRUE(Check()->Checking());
@@ -179,9 +190,9 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); }));
     const int rows = Results()->CheckCases->rowCount();
     EXPECT_GE(rows, 1);
-    EXPECT_LT(rows, 202);
+    EXPECT_LT(rows, 100);
     EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
-    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (1000000)"));
+    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (50000000)"));
 }
 
 TEST_F(CheckWindow, ABadExerciseIsToldWithItsLineAndNothingRuns)
