@@ -41,15 +41,16 @@ MachineFile CopyMachine(int kind, int spareStates)
     return f;
 }
 
-// 50 cases: 30 short blocks (0 to 14 ones), 20 long ones (40 to 59 ones,
-// about 5,000 steps each); the looping machines run every case to a loop.
+// 50 cases: 30 short blocks (0 to 14 ones, a few hundred steps at most), 20
+// long ones (100 to 195 ones, 20,000 to 76,000 steps each); the looping
+// machines end every case at a proved loop.
 Exercise CopyExercise()
 {
     Exercise ex;
     ex.Title = "Копия блока единиц";
-    ex.StepLimit = 20000;
+    ex.StepLimit = 200000;
     for (int i = 0; i < 50; ++i) {
-        const int ones = i < 30 ? i / 2 : 40 + (i - 30);
+        const int ones = i < 30 ? i / 2 : 100 + 5 * (i - 30);
         ExerciseCase c;
         c.Name = std::to_string(ones);
         c.Input = std::string(static_cast<size_t>(ones), '1');
