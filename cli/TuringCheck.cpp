@@ -314,7 +314,7 @@ int main(int argc, char** argv)
                              ->option_text("N")
                              ->check(CLI::Range(1, 999))
                              ->group("Параметры");
-    run->add_option("--max-steps", maxSteps, "Предел шагов (по умолчанию 1000000)")
+    run->add_option("--max-steps", maxSteps, "Предел шагов (по умолчанию " + std::to_string(kExerciseStepLimit) + ")")
         ->option_text("N")
         ->check(CLI::PositiveNumber)
         ->group("Параметры");

@@ -32,6 +32,8 @@ Form1Check::Form1Check(TForm1& form) : QObject(&form), form_(form)
     MNewFromExercise->setObjectName(QStringLiteral("MNewFromExercise"));
     connect(MCheckExercise, &QAction::triggered, this, &Form1Check::MCheckExerciseClick);
     connect(MNewFromExercise, &QAction::triggered, this, &Form1Check::MNewFromExerciseClick);
+    // A new machine from an exercise is a New: it is there when New is (a run takes both away).
+    connect(form.MNew, &QAction::changed, this, [this] { MNewFromExercise->setEnabled(form_.MNew->isEnabled()); });
 
     CheckOpenDialog = new QFileDialog(&form);
     CheckOpenDialog->setObjectName(QStringLiteral("CheckOpenDialog"));
@@ -93,6 +95,8 @@ void Form1Check::Fail(const ExerciseError& error)
 
 void Form1Check::NewFromExercise(const QString& path)
 {
+    if (!form_.MNew->isEnabled())
+        return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Fail({path.toStdString(), 0, 0, "", "файл задания не открывается"});
@@ -114,7 +118,9 @@ void Form1Check::NewFromExercise(const QString& path)
 
 void Form1Check::StartCheck(const QString& path)
 {
-    if (Checking() || form_.State.Running)
+    // The check copies the table and runs on tapes of its own, so it may
+    // also start while a run of the window is open.
+    if (Checking())
         return;
     cancel_ = false;
     CheckProgress = new QProgressDialog(QStringLiteral("Проверка по заданию..."), QStringLiteral("Отмена"), 0, 0, &form_);

@@ -220,6 +220,18 @@ TEST_F(CheckWindow, ANewMachineFromAnExerciseCarriesItsStatement)
         << memo.toStdString();
 }
 
+TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)
+{
+    SetCommand(1, 1, "0>1");
+    Click(form->TBTrace);
+    ASSERT_TRUE(form->State.Running);
+    EXPECT_FALSE(Check()->MNewFromExercise->isEnabled());
+    EXPECT_TRUE(Check()->MCheckExercise->isEnabled());
+    Click(form->TBStop);
+    EXPECT_FALSE(form->State.Running);
+    EXPECT_TRUE(Check()->MNewFromExercise->isEnabled());
+}
+
 // Watches every event of the UI thread for the step count of the open run:
 // the run resets it when it closes, after the last step has been shown.
 struct StepWatch : QObject {
