@@ -37,7 +37,9 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     CheckCases->setSelectionBehavior(QAbstractItemView::SelectRows);
     CheckCases->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckCases->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CheckCases->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     CheckCases->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    CheckCases->setWordWrap(false);
     CheckCases->verticalHeader()->hide();
     layout->addWidget(CheckCases, 3);
 

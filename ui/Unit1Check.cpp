@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 
+#include <functional>
 #include <memory>
 
 Form1Check::Form1Check(TForm1& form) : QObject(&form), form_(form)
@@ -133,50 +134,87 @@ void Form1Check::StartCheck(const QString& path)
     connect(CheckProgress, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
     CheckProgress->show();
 
-    // The worker gets copies: it shares nothing with the window but the flag
-    // and what it posts back to the UI thread.
+    // The worker gets copies and shares nothing with the window but the
+    // flag and the mailbox. Qt's queue carries only a call of Collect by
+    // name, with nothing the worker wrote: every exchange goes through the
+    // mailbox's mutex.
+    {
+        std::lock_guard lock(mailbox_.Mutex);
+        mailbox_ = {};
+    }
     worker_ = std::thread([this, program = WindowProgram(), file = path.toStdString()] {
+        auto post = [this](const std::function<void(Mailbox&)>& write) {
+            {
+                std::lock_guard lock(mailbox_.Mutex);
+                write(mailbox_);
+            }
+            QMetaObject::invokeMethod(this, "Collect", Qt::QueuedConnection);
+        };
         auto reading = LoadExercise(file);
         if (!reading.Exercise) {
-            QMetaObject::invokeMethod(this, [this, error = reading.Error] {
-                Join();
-                CheckProgress->deleteLater();
-                CheckProgress = nullptr;
-                Fail(error);
-            }, Qt::QueuedConnection);
+            post([&](Mailbox& m) {
+                m.Error = reading.Error;
+                m.Finished = true;
+            });
             return;
         }
-        auto exercise = std::make_shared<Exercise>(std::move(*reading.Exercise));
-        const int total = static_cast<int>(exercise->Cases.size());
-        QMetaObject::invokeMethod(this, [this, total, title = exercise->Title] {
-            if (!CheckProgress)
-                return;
-            CheckProgress->setMaximum(total);
-            CheckProgress->setLabelText(QStringLiteral("Проверка по заданию «%1»...").arg(QString::fromStdString(title)));
-        }, Qt::QueuedConnection);
-        auto result = std::make_shared<MachineResult>(CheckProgramCases(
-            *exercise, program, file, &cancel_,
-            [this](int done) {
-                QMetaObject::invokeMethod(this, [this, done] {
-                    if (CheckProgress)
-                        CheckProgress->setValue(done);
-                }, Qt::QueuedConnection);
-            },
-            true));
-        const bool cancelled = static_cast<int>(result->Cases.size()) < total;
-        QMetaObject::invokeMethod(this, [this, exercise, result, cancelled] {
-            Join();
-            Finish(*exercise, std::move(*result), cancelled);
-        }, Qt::QueuedConnection);
+        Exercise exercise = std::move(*reading.Exercise);
+        const int total = static_cast<int>(exercise.Cases.size());
+        post([&](Mailbox& m) {
+            m.Total = total;
+            m.Title = exercise.Title;
+        });
+        MachineResult result = CheckProgramCases(
+            exercise, program, file, &cancel_, [&](int done) { post([&](Mailbox& m) { m.Done = done; }); }, true);
+        post([&](Mailbox& m) {
+            m.Cancelled = static_cast<int>(result.Cases.size()) < total;
+            m.Exercise = std::move(exercise);
+            m.Result = std::move(result);
+            m.Finished = true;
+        });
     });
 }
 
-void Form1Check::Finish(const Exercise& exercise, MachineResult result, bool cancelled)
+void Form1Check::Collect()
 {
+    Mailbox got;
+    {
+        std::lock_guard lock(mailbox_.Mutex);
+        got.Total = mailbox_.Total;
+        got.Title = mailbox_.Title;
+        got.Done = mailbox_.Done;
+        got.Finished = mailbox_.Finished;
+        got.Cancelled = mailbox_.Cancelled;
+        if (got.Finished) {
+            got.Error = std::move(mailbox_.Error);
+            got.Exercise = std::move(mailbox_.Exercise);
+            got.Result = std::move(mailbox_.Result);
+            mailbox_.Finished = false;  // later calls of a finished check find nothing to do
+            mailbox_.Total = -1;
+        }
+    }
+    if (CheckProgress && got.Total >= 0) {
+        CheckProgress->setMaximum(got.Total);
+        CheckProgress->setLabelText(
+            QStringLiteral("Проверка по заданию «%1»...").arg(QString::fromStdString(got.Title)));
+        CheckProgress->setValue(got.Done);
+    }
+    if (!got.Finished)
+        return;
+    Join();
     if (CheckProgress) {
         CheckProgress->deleteLater();
         CheckProgress = nullptr;
     }
+    if (got.Error) {
+        Fail(*got.Error);
+        return;
+    }
+    Finish(*got.Exercise, std::move(*got.Result), got.Cancelled);
+}
+
+void Form1Check::Finish(const Exercise& exercise, MachineResult result, bool cancelled)
+{
     Results->ShowResults(exercise, std::move(result), cancelled);
     Results->show();
     Results->raise();

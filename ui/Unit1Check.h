@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 class CheckResultsWindow;
@@ -47,7 +50,37 @@ public slots:
     void MCheckExerciseClick();
     void MNewFromExerciseClick();
 
+private slots:
+    // Takes what the worker has posted: progress, then the results or an error.
+    void Collect();
+
 private:
+    struct Mailbox {
+        std::mutex Mutex;
+        int Total = -1;  // the number of cases, once the exercise is read
+        std::string Title;
+        int Done = 0;
+        bool Finished = false;
+        bool Cancelled = false;
+        std::optional<ExerciseError> Error;
+        std::optional<::Exercise> Exercise;
+        std::optional<MachineResult> Result;
+
+        Mailbox() = default;
+        Mailbox& operator=(Mailbox&& other) noexcept
+        {
+            Total = other.Total;
+            Title = std::move(other.Title);
+            Done = other.Done;
+            Finished = other.Finished;
+            Cancelled = other.Cancelled;
+            Error = std::move(other.Error);
+            Exercise = std::move(other.Exercise);
+            Result = std::move(other.Result);
+            return *this;
+        }
+    };
+
     void Finish(const Exercise& exercise, MachineResult result, bool cancelled);
     void Fail(const ExerciseError& error);
     void Join();
@@ -55,4 +88,5 @@ private:
     TForm1& form_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};
+    Mailbox mailbox_;
 };
