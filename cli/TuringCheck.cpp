@@ -286,9 +286,9 @@ int main(int argc, char** argv)
     std::string junit;
     app.add_option("exercise", exercise, "Файл задания (.toml)")->option_text("ЗАДАНИЕ");
     app.add_option("machines", machines, "Файлы машин (.vx0) или папки с ними")->option_text("МАШИНА...");
-    app.add_option("-j,--jobs", jobs, "Число потоков (по умолчанию — все ядра)")
+    app.add_option("-j,--jobs", jobs, "Число потоков (по умолчанию и при 0 — все ядра)")
         ->option_text("N")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, 1024));
     app.add_flag("--json", json, "Выдать отчёт в формате JSON");
     app.add_option("--junit", junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
 
@@ -326,7 +326,17 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0)
             return app.exit(e);
-        std::cerr << "turing-check: ошибка в командной строке (" << e.what() << ")\n"
+        // CLI11 words its errors in English; say in Russian what kind it is.
+        const char* kind = "ошибка в командной строке";
+        if (dynamic_cast<const CLI::ExtrasError*>(&e))
+            kind = "непонятные аргументы";
+        else if (dynamic_cast<const CLI::RequiredError*>(&e))
+            kind = "не задан обязательный аргумент";
+        else if (dynamic_cast<const CLI::ValidationError*>(&e) || dynamic_cast<const CLI::ConversionError*>(&e))
+            kind = "неверное значение";
+        else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
+            kind = "не хватает значения параметра";
+        std::cerr << "turing-check: " << kind << " (" << e.what() << ")\n"
                   << "Подробнее: turing-check --help\n";
         return kBadUsage;
     }
