@@ -338,6 +338,8 @@ void GridWidget::ShapeChanged()
     HideEditor();
     UpdateScrollBars();
     viewport()->update();
+    if (shapeChanged_)
+        shapeChanged_();
 }
 
 void GridWidget::CurrentChanged(int oldCol, int oldRow)
@@ -635,6 +637,10 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
         forwarding_ = false;
         return;
     }
+    // A key held with Ctrl or Alt is a command, never a typed character:
+    // the window's shortcuts have taken theirs before it gets here.
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return;
     if (keyPress_)
         keyPress_(text);
 }
@@ -787,6 +793,8 @@ void GridWidget::EditorTextEdited(const QString& text)
     syncingEditor_ = true;
     SetCell(Col(), Row(), std::move(bytes));
     syncingEditor_ = false;
+    if (edited_)
+        edited_();
 }
 
 bool GridWidget::eventFilter(QObject* watched, QEvent* e)
@@ -798,6 +806,13 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* e)
     case QEvent::FocusOut:
         UpdateFocusWithin();
         return false;
+    case QEvent::ContextMenu:
+        // The grid's own menu over its cell editor too, not the editor's.
+        if (!popup_)
+            return false;
+        if (Enabled())
+            popup_->exec(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
     case QEvent::ShortcutOverride:
         // The table's menu shortcuts win over the editor's own (Ctrl+A, Shift+Insert).
         return WantsShortcut(static_cast<QKeyEvent*>(e));
