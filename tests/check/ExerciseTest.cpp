@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -179,6 +181,40 @@ TEST(ExerciseTest, AnUnreadableReferenceIsAnErrorAtItsRule)
     EXPECT_EQ(error->Line, 5);
     EXPECT_EQ(error->Field, "generate[1].reference");
     EXPECT_EQ(error->Text, "файл эталонной машины «r.vx0» не найден");
+}
+
+}  // namespace
+
+namespace {
+
+// The teacher's examples in the help are exercises the checker reads: the
+// <pre> blocks of its exercise section that hold a title.
+TEST(ExerciseTest, TheHelpsExamplesReadAsExercises)
+{
+    SetDefaultAlphabet();
+    std::ifstream in(TM_HELP_FILE, std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = help.find("<a name=\"exercise\">");
+    ASSERT_NE(at, std::string::npos);
+    int read = 0;
+    while ((at = help.find("<pre>", at)) != std::string::npos) {
+        const size_t end = help.find("</pre>", at);
+        std::string text = help.substr(at + 5, end - at - 5);
+        at = end;
+        if (text.find("title = ") == std::string::npos)
+            continue;
+        for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+            for (size_t p; (p = text.find(from)) != std::string::npos;)
+                text.replace(p, std::string(from).size(), to);
+        auto r = ReadExercise(text, "help");
+        ASSERT_TRUE(r.Exercise) << r.Error.ToString() << "\n" << text;
+        // Its reference machine is the example's model.
+        EXPECT_FALSE(GenerateCases(*r.Exercise, TM_EXAMPLES_DIR, "help"));
+        EXPECT_FALSE(r.Exercise->Cases.empty());
+        ++read;
+    }
+    EXPECT_EQ(read, 2);
 }
 
 }  // namespace
