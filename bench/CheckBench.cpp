@@ -68,24 +68,38 @@ long PeakRssKb()
     return usage.ru_maxrss;
 }
 
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
 struct Pass {
     double seconds;
+    double cpuSeconds;
     BatchSummary summary;
 };
 
 Pass Check(const Exercise& ex, const std::vector<std::string>& files, int threads)
 {
+    const double cpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const BatchSummary s = CheckMachineFiles(ex, files, threads, [](const MachineResult&) {});
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {took.count(), s};
+    return {took.count(), CpuSeconds() - cpu, s};
 }
 
+// CPU time beside wall time: on a busy machine the speed-up falls short of
+// the threads while CPU time a machine stays what one thread needs.
 void Print(const char* what, int threads, const Pass& p)
 {
-    std::printf("%-28s %3d threads  %7.2f s  %9.0f machines/s  %7.1f M steps/s  (%lld steps, %d of %d passed)\n", what,
-                threads, p.seconds, p.summary.Machines / p.seconds, static_cast<double>(p.summary.Steps) / p.seconds / 1e6,
-                static_cast<long long>(p.summary.Steps), p.summary.MachinesPassed, p.summary.Machines);
+    std::printf("%-24s %3d threads  %6.2f s wall  %6.2f s CPU  %6.0f machines/s  %7.1f M steps/s  (%lld steps, %d of %d "
+                "passed)\n",
+                what, threads, p.seconds, p.cpuSeconds, p.summary.Machines / p.seconds,
+                static_cast<double>(p.summary.Steps) / p.seconds / 1e6, static_cast<long long>(p.summary.Steps),
+                p.summary.MachinesPassed, p.summary.Machines);
 }
 
 }  // namespace
@@ -110,12 +124,15 @@ int main(int argc, char** argv)
     std::printf("%d machines x %zu cases (30 short, 20 long; 1 machine in 10 loops), step limit %lld, %d cores\n",
                 machines, ex.Cases.size(), static_cast<long long>(ex.StepLimit), cores);
 
+    double load = 0;
+    getloadavg(&load, 1);
     const Pass one = Check(ex, files, 1);
     Print("one thread", 1, one);
     const long rssOne = PeakRssKb();
     const Pass all = Check(ex, files, cores);
-    Print("all cores", cores, all);
-    std::printf("speed-up 1 -> %d cores: %.2fx\n", cores, one.seconds / all.seconds);
+    Print("parallel", cores, all);
+    std::printf("speed-up 1 -> %d threads: %.2fx (load average before the run: %.1f)\n", cores, one.seconds / all.seconds,
+                load);
     const long rssAll = PeakRssKb();
 
     // Three times the machines: the peak memory stays where it was.
@@ -123,8 +140,8 @@ int main(int argc, char** argv)
     for (int k = 0; k < 3; ++k)
         three.insert(three.end(), files.begin(), files.end());
     const Pass more = Check(ex, three, cores);
-    Print("3x the machines, all cores", cores, more);
-    std::printf("peak memory: %ld KB after one thread, %ld KB after all cores, %ld KB after 3x the machines\n", rssOne,
+    Print("3x the machines", cores, more);
+    std::printf("peak memory: %ld KB after one thread, %ld KB after the parallel run, %ld KB after 3x the machines\n", rssOne,
                 rssAll, PeakRssKb());
     fs::remove_all(dir);
     return 0;
