@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -181,37 +182,78 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                                const std::function<void(int, int)>& progress)
 {
     const int total = static_cast<int>(files.size());
-    threads = std::max(1, std::min(threads, total));
+    const int cases = static_cast<int>(exercise.Cases.size());
+    threads = std::max(1, threads);
+    // Fewer files than threads: each file's cases are split into parts, so
+    // one machine with many cases still uses every core.
+    const int parts = total == 0 ? 1 : std::clamp(threads / total, 1, std::max(1, cases));
+    const int units = total * parts;
+    threads = std::min(threads, std::max(1, units));
     // Results that are ready but wait for an earlier file to be told; a
     // worker that runs too far ahead waits, so this stays small.
     const int window = 4 * threads;
     std::mutex mutex;
     std::condition_variable changed;
+    struct Pieces {
+        std::vector<MachineResult> part;
+        int done = 0;
+    };
+    std::map<int, Pieces> pending;  // files with parts still running
     std::map<int, MachineResult> ready;
-    int next = 0;     // the next file a worker takes
+    int next = 0;     // the next unit a worker takes: file next / parts, part next % parts
     int emitted = 0;  // files handed to `done`
 
     auto work = [&] {
         for (;;) {
-            int index;
+            int unit;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return next >= total || next - emitted < window; });
-                if (next >= total)
+                changed.wait(lock, [&] { return next >= units || next / parts - emitted < window; });
+                if (next >= units)
                     return;
-                index = next++;
+                unit = next++;
             }
-            MachineResult r;
+            const int index = unit / parts;
+            const int part = unit % parts;
             const std::string& file = files[static_cast<size_t>(index)];
+            MachineResult r;
+            r.Name = file;
             if (auto program = LoadProgramFile(file)) {
-                r = CheckProgramCases(exercise, *program, file);
+                const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
+                const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
+                auto runner = MakeCaseRunner(*program);
+                for (size_t i = first; i < last; ++i) {
+                    CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);
+                    (c.Passed ? r.Passed : r.Failed) += 1;
+                    r.Steps += c.Steps;
+                    r.Cases.push_back(std::move(c));
+                }
             } else {
-                r.Name = file;
                 r.Damaged = true;
             }
             {
                 std::lock_guard lock(mutex);
-                ready.emplace(index, std::move(r));
+                Pieces& pieces = pending[index];
+                pieces.part.resize(static_cast<size_t>(parts));
+                pieces.part[static_cast<size_t>(part)] = std::move(r);
+                if (++pieces.done == parts) {
+                    MachineResult whole = std::move(pieces.part[0]);
+                    for (int k = 1; k < parts; ++k) {
+                        MachineResult& more = pieces.part[static_cast<size_t>(k)];
+                        whole.Damaged = whole.Damaged || more.Damaged;
+                        whole.Passed += more.Passed;
+                        whole.Failed += more.Failed;
+                        whole.Steps += more.Steps;
+                        std::move(more.Cases.begin(), more.Cases.end(), std::back_inserter(whole.Cases));
+                    }
+                    if (whole.Damaged) {
+                        whole.Cases.clear();
+                        whole.Passed = whole.Failed = 0;
+                        whole.Steps = 0;
+                    }
+                    pending.erase(index);
+                    ready.emplace(index, std::move(whole));
+                }
             }
             changed.notify_all();
         }

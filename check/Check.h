@@ -68,7 +68,8 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
                                 const std::function<void(int)>& progress = {}, bool keepTapes = false);
 
 // Checks machine files on `threads` threads (at least one). Each worker loads
-// one file at a time, so memory does not grow with the number of files.
+// one file at a time, so memory does not grow with the number of files; with
+// fewer files than threads, each file's cases are shared among several.
 // Results reach `done` in the order of the files, on the calling thread;
 // `progress` is told there too, with the number of files checked.
 struct BatchSummary {

@@ -263,7 +263,7 @@ TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
     ex.Cases.push_back(c);
 
     std::string oneThread;
-    for (int threads : {1, 8}) {
+    for (int threads : {1, 8, 100}) {
         std::vector<std::string> names;
         std::string text;
         const BatchSummary s = CheckMachineFiles(ex, files, threads, [&](const MachineResult& r) {
@@ -278,6 +278,32 @@ TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
             oneThread = text;
         else
             EXPECT_EQ(text, oneThread);
+    }
+
+    // Few files, many cases: the cases of a file are shared among the
+    // threads and come back whole and in order.
+    for (int i = 0; i < 40; ++i) {
+        ExerciseCase more = c;
+        more.Name = "case " + std::to_string(i);
+        more.Input = i % 2 ? "1011" : "111";
+        ex.Cases.push_back(more);
+    }
+    const std::vector<std::string> few{files[0], files[1], files[3]};
+    std::string single;
+    for (int threads : {1, 7, 64}) {
+        std::string text;
+        const BatchSummary s = CheckMachineFiles(ex, few, threads, [&](const MachineResult& r) {
+            text += MachineText(r);
+            if (!r.Damaged) {
+                EXPECT_EQ(r.Cases.size(), 41u);
+            }
+        });
+        EXPECT_EQ(s.Damaged, 1);
+        EXPECT_EQ(s.Cases, 82);
+        if (threads == 1)
+            single = text;
+        else
+            EXPECT_EQ(text, single) << threads;
     }
     std::filesystem::remove_all(dir);
 }
