@@ -16,7 +16,7 @@ constexpr const char* kTitleRun = "Машина тьюринга (выполне
 
 constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
 
-constexpr std::array<MessageEntry, 12> kMessages{{
+constexpr std::array<MessageEntry, 13> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -29,6 +29,7 @@ constexpr std::array<MessageEntry, 12> kMessages{{
      MessageIcon::Warning},
     {"Очищено еще ячеек программы: %s", kTitleCommand, MessageIcon::Error},
     {"Файл записан не полностью и испорчен: %s", kTitle, MessageIcon::Error},
+    {"Сохранить изменения в машине «%s»?", kTitle, MessageIcon::Warning},
     {"Файл задания не прочитан: %s", kTitleCheck, MessageIcon::Error},
 }};
 
