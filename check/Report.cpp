@@ -174,7 +174,8 @@ std::string JsonReport::Text(const BatchSummary& s) const
                        {"passed", s.MachinesPassed},
                        {"failed", s.Machines - s.MachinesPassed - s.Damaged},
                        {"damaged", s.Damaged}};
-    return root.dump(2) + "\n";
+    // A file name need not be UTF-8; such bytes become U+FFFD rather than an exception.
+    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 JunitReport::JunitReport(const Exercise& exercise) : title_(exercise.Title) {}

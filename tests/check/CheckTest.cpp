@@ -309,3 +309,39 @@ TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
 }
 
 }  // namespace
+
+namespace {
+
+// Names come from the user: a file name that is no UTF-8 and a case name
+// with XML's special characters still give well-formed reports.
+TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
+{
+    SetDefaultAlphabet();
+    Exercise ex;
+    ex.Title = "a < b & \"c\"";
+    MachineResult m;
+    m.Name = "work/\xff\xfe.vx0";
+    CaseResult r;
+    r.Name = "<case & \"1\">";
+    r.Passed = false;
+    r.Reasons = {"x > y"};
+    m.Cases.push_back(r);
+    m.Failed = 1;
+
+    JsonReport json(ex);
+    json.Add(m);
+    std::string text;
+    ASSERT_NO_THROW(text = json.Text(BatchSummary{1, 0, 0, 1, 0}));
+    EXPECT_NE(text.find("work/\xEF\xBF\xBD\xEF\xBF\xBD.vx0"), std::string::npos) << text;
+
+    JunitReport junit(ex);
+    junit.Add(m);
+    const std::string xml = junit.Text();
+    EXPECT_NE(xml.find("name=\"&lt;case &amp; &quot;1&quot;&gt;\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testsuites name=\"a &lt; b &amp; &quot;c&quot;\" tests=\"1\" failures=\"1\""),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("message=\"x &gt; y\""), std::string::npos) << xml;
+}
+
+}  // namespace
