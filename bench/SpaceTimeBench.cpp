@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -34,7 +35,7 @@ void PumpUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Displayed steps a second at speed 0 over three seconds.
+// Displayed steps a second at speed 0 over two seconds.
 double Displayed(bool recording, bool diagram)
 {
     auto form = std::make_unique<TForm1>();
@@ -53,7 +54,7 @@ double Displayed(bool recording, bool diagram)
     const int64_t first = form->State.StepCount;
     QElapsedTimer timer;
     timer.start();
-    PumpUntil([&] { return timer.elapsed() >= 3000; });
+    PumpUntil([&] { return timer.elapsed() >= 2000; });
     const double rate = static_cast<double>(form->State.StepCount - first) * 1000.0 / static_cast<double>(timer.elapsed());
     form->TBStop->trigger();
     PumpUntil([&] { return !form->State.Running; });
@@ -70,9 +71,13 @@ int main(int argc, char** argv)
     QuietMessages quiet;
     SetMessages(&quiet);
 
-    const double without = Displayed(false, false);
-    const double with = Displayed(true, false);
-    const double open = Displayed(true, true);
+    // The best of three, taken in turns: the machine is shared.
+    double without = 0, with = 0, open = 0;
+    for (int round = 0; round < 3; ++round) {
+        without = std::max(without, Displayed(false, false));
+        with = std::max(with, Displayed(true, false));
+        open = std::max(open, Displayed(true, true));
+    }
     std::printf("displayed steps at speed 0: without record %8.0f steps/s, with %8.0f (%+.1f %%), with the diagram "
                 "open %8.0f (%+.1f %%)\n",
                 without, with, 100.0 * (with / without - 1), open, 100.0 * (open / without - 1));
