@@ -404,10 +404,7 @@ protected:
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (!dialog->isVisible() || ++tries > 20)
                 return;
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
+            EnterFileName(dialog, path);
         });
         timer.start();
         ClickButton("TBOpen");
