@@ -486,6 +486,26 @@ TEST_F(TableShape, RemovingTheCurrentColumnChecksTheCellMovedTo)
     EXPECT_EQ(Table()->Cell(3, 1), "");
 }
 
+TEST_F(TableShape, KeysAfterOpenFromAnOpenEditorReachTheTable)
+{
+    // The editor open on Q3 when Open is pressed: the dialog has the focus
+    // while loading closes the editor, and the window gives it back after.
+    ClickCell(Table(), 4, 2);
+    QTest::keyClick(Table(), Qt::Key_F2);
+    ASSERT_TRUE(Table()->EditorShown());
+    Open(MachineOf(2));
+    ASSERT_EQ(Table()->Col(), 1);
+    // Keys go where the desktop sends them: to the focus widget.
+    for (const char key : {'1', '>', '9'}) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    }
+    EXPECT_EQ(Table()->Cell(1, 2), "1>9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
+}
+
 TEST_F(TableShape, TheTableReachedByTabAtStartChecksItsFirstCell)
 {
     ClickCell(Tape(), 12, 1);
