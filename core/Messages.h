@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ enum class MessageId {
     CharacterNotEncodable,      // with the character that a machine file cannot hold
     CellsEmptiedSilently,       // loading: how many more bad cells were emptied, and why
     FileWriteIncomplete,        // with the file's name and the system's reason
+    SaveChanges,                // the question before a changed machine is dropped, with its file name
+    MachineLoops,               // with the step the cycle begins at and its period
+    StepLimitReached,           // with the steps made
+    ExerciseUnreadable,         // with the file, line, column, field and what is wrong
 };
 
 enum class MessageIcon { Warning, Error, Information };
@@ -30,6 +35,8 @@ const MessageEntry& MessageEntryOf(MessageId id);
 
 // The text of a message with its argument (UTF-8) put in place of "%c" or "%s".
 std::string FormatMessage(MessageId id, std::string_view argument = {});
+// The text of a message with its numbers put in place of its "%d"s, in order.
+std::string FormatMessage(MessageId id, std::initializer_list<long long> numbers);
 
 // Where message boxes go: the window shows a real box, tests record.
 class MessageSink {
@@ -43,3 +50,14 @@ public:
 // "Permission denied"), in Russian for the common reasons; any other text as
 // the system gave it.
 std::string RussianSystemReason(std::string_view reason);
+// The answers to the question about a changed machine.
+enum class SaveAnswer { Save, DontSave, Cancel };
+
+// Where that question goes: the window shows a real box with the three
+// buttons, tests answer it themselves.
+class QuestionSink {
+public:
+    virtual ~QuestionSink() = default;
+    // Returns the user's answer. text is the formatted question.
+    virtual SaveAnswer Ask(MessageId id, const std::string& text) = 0;
+};
