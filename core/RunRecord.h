@@ -31,8 +31,8 @@ public:
     static constexpr uint8_t Empty = 0, Zero = 1, One = 2, Other = 3;
 
     // A chunk of 2 MiB, one large page of the system where it gives them.
-    static constexpr int32_t kChunkSteps = 1 << 16;
-    static constexpr int32_t kMaxChunks = 256;  // 16,777,216 steps, 64 MiB at four bytes a step
+    static constexpr int32_t kChunkSteps = 1 << 19;
+    static constexpr int32_t kMaxChunks = 32;  // 16,777,216 steps, 64 MiB at four bytes a step
     static constexpr int64_t kMaxSteps = static_cast<int64_t>(kChunkSteps) * kMaxChunks;
 
     using TapeBytes = std::array<uint8_t, kTapeLength>;
