@@ -130,7 +130,9 @@ int MeasureHere(int argc, char** argv, long longRun)
     {
         auto form = NewWindow();
         RunControl& control = form->Run->Control;
-        // Displayed steps a second: every step painted before the next.
+        // Displayed steps a second: every step painted before the next. Three
+        // windows of a second each; the best is the least disturbed on a
+        // shared machine, the CPU figures cover all three.
         form->TBRun->trigger();
         PumpUntil([&] { return form->State.StepCount >= 1000; });
         const int64_t first = form->State.StepCount;
@@ -139,13 +141,23 @@ int MeasureHere(int argc, char** argv, long longRun)
         const double xStart = ProcessCpuSeconds(xServer);
         QElapsedTimer timer;
         timer.start();
-        PumpUntil([&] { return timer.elapsed() >= 3000; });
+        std::vector<double> rates;
+        for (int i = 0; i < 3; ++i) {
+            const int64_t from = form->State.StepCount;
+            const qint64 start = timer.nsecsElapsed();
+            PumpUntil([&] { return timer.nsecsElapsed() - start >= 1'000'000'000; });
+            rates.push_back(static_cast<double>(form->State.StepCount - from) * 1e9 /
+                            static_cast<double>(timer.nsecsElapsed() - start));
+        }
         const double wall = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         const double steps = static_cast<double>(form->State.StepCount - first);
         const double cpu = CpuSeconds(RUSAGE_SELF) - cpuStart;
         const double ui = CpuSeconds(RUSAGE_THREAD) - uiStart;
         const double xEnd = ProcessCpuSeconds(xServer);
-        std::printf("displayed steps at speed 0 through the window:  %10.0f steps/s (target >= 10,000)\n", steps / wall);
+        std::sort(rates.begin(), rates.end());
+        std::printf("displayed steps at speed 0 through the window:  %10.0f steps/s best second, %.0f median, "
+                    "%.0f over 3 s (target >= 10,000)\n",
+                    rates.back(), rates[1], steps / wall);
         std::printf("CPU of the program at speed 0 (CPU over wall):  %10.2f cores, UI thread %.2f, other threads %.2f "
                     "(target <= about 1)\n",
                     cpu / wall, ui / wall, std::max(0.0, cpu - ui) / wall);
