@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -277,8 +278,13 @@ bool MeasureOn(const char* self, const QString& platform, const QString& display
         env.insert(QStringLiteral("DISPLAY"), display);
     if (xServerPid > 0)
         env.insert(QStringLiteral("TM_BENCH_XSERVER_PID"), QString::number(xServerPid));
+    // An empty working folder: the window's file dialogs list and watch it,
+    // which would measure the folder rather than the steps.
+    QTemporaryDir folder;
     QProcess child;
     child.setProcessEnvironment(env);
+    if (folder.isValid())
+        child.setWorkingDirectory(folder.path());
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QString::fromLocal8Bit(self), {QStringLiteral("--here"), QString::number(longRun)});
     if (!child.waitForStarted(10000))
