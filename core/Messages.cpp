@@ -9,7 +9,7 @@ constexpr const char* kTitle = "Машина тьюринга";
 constexpr const char* kTitleCommand = "Машина тьюринга (анализ команды)";
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 
-constexpr std::array<MessageEntry, 9> kMessages{{
+constexpr std::array<MessageEntry, 11> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -20,6 +20,8 @@ constexpr std::array<MessageEntry, 9> kMessages{{
     {"Не удалось записать файл %s", kTitle, MessageIcon::Error},
     {"Символ '%c' нельзя сохранить в файле машины (кодировка Windows-1251): он не введён", kTitle,
      MessageIcon::Warning},
+    {"Очищено еще ячеек программы: %s", kTitleCommand, MessageIcon::Error},
+    {"Файл записан не полностью и испорчен: %s", kTitle, MessageIcon::Error},
 }};
 
 }  // namespace

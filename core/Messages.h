@@ -14,6 +14,8 @@ enum class MessageId {
     BadFileFormat,
     FileWriteFailed,            // with the file's name and the system's reason
     CharacterNotEncodable,      // with the character that a machine file cannot hold
+    CellsEmptiedSilently,       // loading: how many more bad cells were emptied, and why
+    FileWriteIncomplete,        // with the file's name and the system's reason
 };
 
 enum class MessageIcon { Warning, Error, Information };

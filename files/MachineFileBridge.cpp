@@ -8,6 +8,54 @@
 #include "ProgramValues.h"
 #include "TapeMemory.h"
 
+#include <string>
+#include <utility>
+
+namespace {
+
+// Passes on the first kLoadCellMessages boxes and counts the rest by reason.
+class LoadCellSink final : public MessageSink {
+public:
+    explicit LoadCellSink(MessageSink& sink) : sink_(sink) {}
+
+    void Show(MessageId id, const std::string& text) override
+    {
+        if (shown_ < kLoadCellMessages) {
+            ++shown_;
+            sink_.Show(id, text);
+        } else {
+            ++(id == MessageId::UndefinedState ? undefined_ : syntax_);
+        }
+    }
+
+    // One box for all the cells that got none of their own.
+    void ShowTheRest()
+    {
+        if (syntax_ + undefined_ == 0)
+            return;
+        std::string reasons;
+        for (const auto& [id, count] : {std::pair{MessageId::SyntaxError, syntax_},
+                                        std::pair{MessageId::UndefinedState, undefined_}}) {
+            if (count == 0)
+                continue;
+            if (!reasons.empty())
+                reasons += ", ";
+            reasons += MessageEntryOf(id).Text + std::string(" — ") + std::to_string(count);
+        }
+        sink_.Show(MessageId::CellsEmptiedSilently,
+                   FormatMessage(MessageId::CellsEmptiedSilently,
+                                 std::to_string(syntax_ + undefined_) + " (" + reasons + ")"));
+    }
+
+private:
+    MessageSink& sink_;
+    int shown_ = 0;
+    int syntax_ = 0;
+    int undefined_ = 0;
+};
+
+}  // namespace
+
 MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std::string taskText,
                                std::string commentText, const std::array<bool, 4>& tapeButtons)
 {
@@ -63,14 +111,16 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
     AddStateColumns(table, MachineFile::ColumnsOf(file.StateCount) - 1);
 
     const int cols = StateColumnCount(table);
+    LoadCellSink cellSink(sink);
     for (int row = 1; row <= AlphabetSize; ++row)
         for (int col = 1; col <= cols; ++col) {
             const size_t at = static_cast<size_t>(row - 1) * static_cast<size_t>(cols) + static_cast<size_t>(col - 1);
             if (at >= file.Cells.size() || file.Cells[at].empty())
                 continue;
             table.SetCell(col, row, file.Cells[at]);
-            NormalizeCommandCell(table, col, row, state.StopMarks, sink);
+            NormalizeCommandCell(table, col, row, state.StopMarks, cellSink);
         }
+    cellSink.ShowTheRest();
 
     if (window.UpdateStatusBar)
         window.UpdateStatusBar();

@@ -36,6 +36,11 @@ struct MachineWindowParts {
 MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std::string taskText,
                                std::string commentText, const std::array<bool, 4>& tapeButtons);
 
+// How many bad program cells of one load are told one box each; the rest are
+// counted and told in one box at the end, so a damaged file of a thousand
+// bad cells does not hold the user in a thousand boxes.
+constexpr int kLoadCellMessages = 3;
+
 // Puts a file that has been read and checked into the machine, in the order
 // of loading: New, memos, tapes, buffer, buttons, start cell, stop marks,
 // the state columns, then each program cell normalised with its messages.

@@ -348,6 +348,8 @@ void GridWidget::ShapeChanged()
     HideEditor();
     UpdateScrollBars();
     viewport()->update();
+    if (shapeChanged_)
+        shapeChanged_();
 }
 
 void GridWidget::CurrentChanged(int oldCol, int oldRow)
@@ -422,6 +424,7 @@ void GridWidget::EnabledChanged()
     } else {
         setFocusPolicy(enabledFocusPolicy_);
     }
+    emit EnabledSwitched(Enabled());
 }
 
 void GridWidget::Select(int col, int row)
@@ -644,6 +647,10 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
         forwarding_ = false;
         return;
     }
+    // A key held with Ctrl or Alt is a command, never a typed character:
+    // the window's shortcuts have taken theirs before it gets here.
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return;
     if (keyPress_)
         keyPress_(text);
 }
@@ -796,6 +803,8 @@ void GridWidget::EditorTextEdited(const QString& text)
     syncingEditor_ = true;
     SetCell(Col(), Row(), std::move(bytes));
     syncingEditor_ = false;
+    if (edited_)
+        edited_();
 }
 
 bool GridWidget::eventFilter(QObject* watched, QEvent* e)
@@ -807,6 +816,13 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* e)
     case QEvent::FocusOut:
         UpdateFocusWithin();
         return false;
+    case QEvent::ContextMenu:
+        // The grid's own menu over its cell editor too, not the editor's.
+        if (!popup_)
+            return false;
+        if (Enabled())
+            popup_->exec(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
     case QEvent::ShortcutOverride:
         // The table's menu shortcuts win over the editor's own (Ctrl+A, Shift+Insert).
         return WantsShortcut(static_cast<QKeyEvent*>(e));

@@ -36,6 +36,11 @@ public:
     // selection, as a number. With it, Repaint draws again only the cells
     // whose number changed; without it, Repaint draws the whole grid.
     using CellStateHook = std::function<int(int col, int row)>;
+    // After the column or row count changed; the current cell may have been
+    // pulled inside without a selection change.
+    using ShapeHook = std::function<void()>;
+    // After the user's typing in the cell editor wrote the current cell.
+    using EditedHook = std::function<void()>;
 
     GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent = nullptr);
     ~GridWidget() override;
@@ -61,6 +66,8 @@ public:
     void SetKeyDown(KeyDownHook hook) { keyDown_ = std::move(hook); }
     void SetEnter(FocusHook hook) { enter_ = std::move(hook); }
     void SetExit(FocusHook hook) { exit_ = std::move(hook); }
+    void SetShapeChanged(ShapeHook hook) { shapeChanged_ = std::move(hook); }
+    void SetEdited(EditedHook hook) { edited_ = std::move(hook); }
 
     // The first normal column and row shown, or about to be shown once the
     // view follows the latest moves of the current cell.
@@ -88,6 +95,11 @@ public:
 
     // Closes the editor first: its text is already in the cell.
     void Select(int col, int row) override;
+
+signals:
+    // The grid's own enabled state (SetEnabled) has changed, as a run
+    // switches it off and on around its steps.
+    void EnabledSwitched(bool enabled);
 
 protected:
     void CellChanged(int col, int row) override;
@@ -178,6 +190,8 @@ private:
     FocusHook enter_;
     FocusHook exit_;
     CellStateHook cellState_;
+    ShapeHook shapeChanged_;
+    EditedHook edited_;
     // The state number each cell had when it was last drawn.
     QHash<int64_t, int> drawnState_;
     // The pictures of cells drawn so far, for the font below; cleared when

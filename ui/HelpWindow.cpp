@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -32,6 +33,25 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent, Qt::Window)
     layout->addWidget(browser_);
 }
 
+// Whether a file is help this viewer can show: UTF-8 HTML, as ours is. Old
+// machines came with a binary help file of the same name, which would show
+// as garbage; that one is passed over.
+static bool IsOurHelp(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return false;
+    const QString start = text.trimmed().left(16).toLower();
+    return start.startsWith(QStringLiteral("<!doctype html")) || start.startsWith(QStringLiteral("<html"));
+}
+
 // The help is built into a static library: nothing else would pull it in.
 static void InitHelpResource() { Q_INIT_RESOURCE(help); }
 
@@ -40,7 +60,7 @@ QString HelpWindow::LocateHelpFile(const QString& name)
     static const bool initialised = (InitHelpResource(), true);
     (void)initialised;
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    if (QFileInfo(beside).isFile())
+    if (QFileInfo(beside).isFile() && IsOurHelp(beside))
         return beside;
     const QString builtIn = ":/help/" + name;
     if (QFile::exists(builtIn))

@@ -155,6 +155,10 @@ public:
     int SGProgCellState(int col, int row) const;
     void SGProgEnter();
     void SGProgExit();
+    // After the table's shape changed (add, remove, New, loading).
+    void SGProgShapeChanged();
+    // After the user typed into the current cell.
+    void SGProgEdited();
 
 public slots:
     void TBSetStartClick();
@@ -217,6 +221,8 @@ private:
 
     QWidget* client_ = nullptr;
     bool centred_ = false;
+    // The digits of the largest state number that the table's columns fit.
+    int fittedDigits_ = 1;
 };
 
 // The program's windows, set when each is created and valid until the end.

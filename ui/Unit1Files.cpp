@@ -21,9 +21,14 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -64,6 +69,64 @@ void ReportWriteFailure(const QString& path, const QString& reason)
 {
     const QString argument = QStringLiteral("%1: %2").arg(path, reason);
     Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
+}
+
+// Writes the bytes from where the device stands; false when any is not written.
+bool WriteWhole(QIODevice& device, std::string_view bytes)
+{
+    qint64 done = 0;
+    const auto total = static_cast<qint64>(bytes.size());
+    while (done < total) {
+        const qint64 written = device.write(bytes.data() + done, total - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Writes the file where it stands, for a folder where no file can be put
+// beside it. The file first grows to the new length, so a full disk or a
+// size limit stops the save before an old byte is touched; a failure after
+// that leaves the file cut, and the message says so.
+void WriteInPlace(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        ReportWriteFailure(path, file.errorString());
+        return;
+    }
+    const qint64 old = file.size();
+    const auto total = static_cast<qint64>(bytes.size());
+    const std::string_view all(bytes);
+    QString reason;
+    // Writes, then puts it on the disk; on failure keeps the system's reason.
+    const auto put = [&](qint64 at, std::string_view part) {
+        if (!file.seek(at) || !WriteWhole(file, part)) {
+            reason = file.errorString();
+            return false;
+        }
+        if (::fsync(file.handle()) != 0) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        return true;
+    };
+    if (total > old && !put(old, all.substr(static_cast<size_t>(old)))) {
+        file.resize(old);
+        ReportWriteFailure(path, reason);
+        return;
+    }
+    bool whole = put(0, all.substr(0, static_cast<size_t>(std::min(old, total))));
+    if (whole && total < old && !file.resize(total)) {
+        reason = file.errorString();
+        whole = false;
+    }
+    if (whole)
+        return;
+    const QString argument = QStringLiteral("%1: %2").arg(path, reason);
+    Messages().Show(MessageId::FileWriteIncomplete,
+                    FormatMessage(MessageId::FileWriteIncomplete, argument.toStdString()));
 }
 
 // Whether a character (one code point) can go into a machine file.
@@ -148,8 +211,14 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 
 void TForm1::SaveMachineFile()
 {
-    const std::array<bool, 4> buttons{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
-                                      TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
+    // An open run has switched the buffer buttons off for its length; the
+    // file keeps the states the run gives back when it closes (kept in the
+    // order Save, Restore, Show, Clear; the file's is Save, Restore, Clear, Show).
+    const std::array<bool, 4> buttons =
+        State.Running ? std::array<bool, 4>{State.SavedTapeButtons[0], State.SavedTapeButtons[1],
+                                            State.SavedTapeButtons[3], State.SavedTapeButtons[2]}
+                      : std::array<bool, 4>{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
+                                            TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
     const std::string bytes =
         WriteMachineFile(CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons));
 
@@ -168,18 +237,15 @@ void TForm1::SaveMachineFile()
     // disk, a size limit) for success and commits the cut file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        ReportWriteFailure(path, file.errorString());
+        // A folder that lets the file be changed but nothing be added
+        // beside it, such as a class folder of students' files.
+        if (info.isFile() && !QFileInfo(info.absolutePath()).isWritable())
+            WriteInPlace(path, bytes);
+        else
+            ReportWriteFailure(path, file.errorString());
         return;
     }
-    qint64 done = 0;
-    const auto total = static_cast<qint64>(bytes.size());
-    while (done < total) {
-        const qint64 written = file.write(bytes.data() + done, total - done);
-        if (written <= 0)
-            break;
-        done += written;
-    }
-    if (done != total) {
+    if (!WriteWhole(file, bytes)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         ReportWriteFailure(path, reason);

@@ -13,6 +13,7 @@
 #include "Unit4.h"
 
 #include <QAction>
+#include <QPushButton>
 
 namespace {
 
@@ -81,4 +82,7 @@ void CreateToolWindows(TForm1* main)
     new TForm3(main);
     new TForm4(main);
     Form4->SetProgramTable(main->SGProg);
+    // OK would write into the table under the running machine: it is off
+    // while steps run, as the table itself is.
+    QObject::connect(main->SGProg, &GridWidget::EnabledSwitched, Form4->BOK, &QPushButton::setEnabled);
 }

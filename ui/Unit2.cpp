@@ -9,6 +9,10 @@
 #include "TextCodec.h"
 #include "Unit1.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -16,12 +20,26 @@
 
 TForm2* Form2 = nullptr;
 
+namespace {
+
+// What a window frame's title bar takes beside the caption: the icon, the
+// buttons and the margins.
+constexpr int kTitleFrameRoom = 100;
+
+}  // namespace
+
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     Form2 = this;  // reachable from its own construction on
     setObjectName("Form2");
     setWindowTitle("Информационная лента (память)");
-    setGeometry(507, 150, 200, 110);
+    // 200 wide as designed, unless the frame's title needs more to show
+    // whole beside its icon and buttons. Title bars mostly show the desktop's
+    // font in bold; the window manager's own font is not known here.
+    QFont title = QApplication::font();
+    title.setBold(true);
+    const int width = std::max(200, QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleFrameRoom);
+    setGeometry(507, 150, width, 110);
     setMinimumSize(200, 110);
     setMaximumHeight(110);
     QFont font("MS Sans Serif");
@@ -58,8 +76,11 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new StatusPanel(StatusBar1);
         panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        // Set, not inherited: the bar's style sheet gives all but the first
+        // panel the desktop's font otherwise.
+        panels_[i]->setFont(font);
         if (i < 2) {
-            panels_[i]->setFixedWidth(ExtentPanelWidth(panels_[i]->font()));
+            panels_[i]->setFixedWidth(ExtentPanelWidth(font));
             StatusBar1->addWidget(panels_[i]);
         } else {
             StatusBar1->addWidget(panels_[i], 1);
