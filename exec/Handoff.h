@@ -8,8 +8,9 @@
 #include <vector>
 
 // Asks the UI thread to call Handoff::RunPending soon. Called from the
-// worker; carries no payload, so everything the two threads share passes
-// through the Handoff's own mutex.
+// worker, and from the UI thread itself for the next run of a repeated task;
+// carries no payload, so everything the two threads share passes through the
+// Handoff's own mutex.
 class UiWaker {
 public:
     virtual ~UiWaker() = default;
