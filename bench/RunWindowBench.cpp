@@ -290,7 +290,10 @@ bool MeasureOn(const char* self, const QString& platform, const QString& display
     if (!child.waitForStarted(10000))
         return false;
     child.waitForFinished(-1);
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!ok)
+        std::printf("== the %s run failed (exit code %d)\n", qPrintable(platform), child.exitCode());
+    return ok;
 }
 
 }  // namespace
