@@ -38,3 +38,8 @@ public:
     // Returns when the user has closed the box. text is the formatted text.
     virtual void Show(MessageId id, const std::string& text) = 0;
 };
+
+// The system's reason why a file could not be written (an errno text such as
+// "Permission denied"), in Russian for the common reasons; any other text as
+// the system gave it.
+std::string RussianSystemReason(std::string_view reason);

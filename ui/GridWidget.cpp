@@ -1,5 +1,6 @@
 #include "GridWidget.h"
 
+#include "Accessibility.h"
 #include "MessageBoxSink.h"
 #include "TextCodec.h"
 
@@ -129,6 +130,7 @@ GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget
     : QAbstractScrollArea(parent), MemoryGrid(cols, rows, fixedCols, fixedRows), leftCol_(fixedCols),
       topRow_(fixedRows)
 {
+    InstallAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -340,6 +342,7 @@ void GridWidget::CellChanged(int col, int row)
         if (editor_->text() != text)
             editor_->setText(text);
     }
+    GridAccessibility::CellChanged(this, col, row);
 }
 
 void GridWidget::ShapeChanged()
@@ -350,6 +353,7 @@ void GridWidget::ShapeChanged()
     viewport()->update();
     if (shapeChanged_)
         shapeChanged_();
+    GridAccessibility::ShapeChanged(this);
 }
 
 void GridWidget::CurrentChanged(int oldCol, int oldRow)
@@ -357,6 +361,7 @@ void GridWidget::CurrentChanged(int oldCol, int oldRow)
     UpdateCell(oldCol, oldRow);
     ScrollToCurrent();
     UpdateCell(Col(), Row());
+    GridAccessibility::CurrentChanged(this, oldCol, oldRow);
 }
 
 void GridWidget::RepaintRequested()
@@ -409,6 +414,16 @@ void GridWidget::DrawCellPicture(QPainter& painter, const QRect& cell, const QCo
         found = pictures_.insert(key, picture);
     }
     painter.drawPixmap(cell.topLeft(), *found);
+}
+
+QString GridWidget::ShownText(int col, int row) const
+{
+    if (shownText_) {
+        QString shown = shownText_(col, row);
+        if (!shown.isNull())
+            return shown;
+    }
+    return FromCp1251(Cell(col, row));
 }
 
 void GridWidget::EnabledChanged()
@@ -708,6 +723,8 @@ void GridWidget::UpdateFocusWithin()
     if (qobject_cast<const QMenuBar*>(focus))
         return;
     const bool within = focus && (focus == this || focus == viewport() || (editor_ && focus == editor_));
+    // Also from the editor back to the grid: the cell has the focus again.
+    GridAccessibility::FocusChanged(this);
     if (within == focusWithin_)
         return;
     focusWithin_ = within;

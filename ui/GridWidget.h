@@ -36,6 +36,9 @@ public:
     // selection, as a number. With it, Repaint draws again only the cells
     // whose number changed; without it, Repaint draws the whole grid.
     using CellStateHook = std::function<int(int col, int row)>;
+    // The text a cell shows, where it differs from what the cell holds; a
+    // null text for the cell's own.
+    using ShownTextHook = std::function<QString(int col, int row)>;
     // After the column or row count changed; the current cell may have been
     // pulled inside without a selection change.
     using ShapeHook = std::function<void()>;
@@ -62,6 +65,9 @@ public:
 
     void SetDrawCell(DrawCellHook hook) { drawCell_ = std::move(hook); }
     void SetCellState(CellStateHook hook) { cellState_ = std::move(hook); }
+    void SetShownText(ShownTextHook hook) { shownText_ = std::move(hook); }
+    // The text of the cell as drawn, for screen readers.
+    QString ShownText(int col, int row) const;
     void SetKeyPress(KeyPressHook hook) { keyPress_ = std::move(hook); }
     void SetKeyDown(KeyDownHook hook) { keyDown_ = std::move(hook); }
     void SetEnter(FocusHook hook) { enter_ = std::move(hook); }
@@ -190,6 +196,7 @@ private:
     FocusHook enter_;
     FocusHook exit_;
     CellStateHook cellState_;
+    ShownTextHook shownText_;
     ShapeHook shapeChanged_;
     EditedHook edited_;
     // The state number each cell had when it was last drawn.

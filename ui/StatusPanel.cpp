@@ -1,5 +1,6 @@
 #include "StatusPanel.h"
 
+#include "Accessibility.h"
 #include "MachineState.h"
 
 #include <QEvent>
@@ -51,6 +52,7 @@ void StatusPanel::setText(const QString& text)
         return;
     text_ = text;
     update(contentsRect());
+    StatusPanelTextChanged(this);
 }
 
 void StatusPanel::changeEvent(QEvent* e)

@@ -153,6 +153,8 @@ public:
     void SGProgDrawCell(QPainter& painter, int col, int row, const QRect& rect);
     // What the drawing of a cell depends on beyond its text (executed, marked).
     int SGProgCellState(int col, int row) const;
+    // A command cell's text as the table draws it.
+    QString SGProgShownText(int col, int row) const;
     void SGProgEnter();
     void SGProgExit();
     // After the table's shape changed (add, remove, New, loading).

@@ -65,9 +65,12 @@ void RunDialog(TForm1& form, QFileDialog* dialog, void (TForm1::*canClose)(const
     QObject::disconnect(query);
 }
 
+// The system's reason in the program's language where it is a common one.
+QString InRussian(const QString& reason) { return QString::fromStdString(RussianSystemReason(reason.toStdString())); }
+
 void ReportWriteFailure(const QString& path, const QString& reason)
 {
-    const QString argument = QStringLiteral("%1: %2").arg(path, reason);
+    const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
     Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
 }
 
@@ -124,7 +127,7 @@ void WriteInPlace(const QString& path, const std::string& bytes)
     }
     if (whole)
         return;
-    const QString argument = QStringLiteral("%1: %2").arg(path, reason);
+    const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
     Messages().Show(MessageId::FileWriteIncomplete,
                     FormatMessage(MessageId::FileWriteIncomplete, argument.toStdString()));
 }

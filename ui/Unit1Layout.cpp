@@ -188,6 +188,8 @@ void TForm1::BuildToolBar(QWidget* client)
         ToolBar1->addAction(action);
         QToolButton* b = ButtonOf(action);
         b->setObjectName(QString::fromLatin1(name));
+        // A screen reader says the hint as the button's name.
+        b->setAccessibleName(hint);
         b->setFixedSize(23, 22);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
@@ -205,6 +207,10 @@ void TForm1::BuildToolBar(QWidget* client)
     TBNew = button("TBNew", 0, QString(), true);
     TBOpen = button("TBOpen", 1, QString(), true);
     TBSave = button("TBSave", 2, QString(), true);
+    // Without a hint they still need a name for screen readers.
+    ButtonOf(TBNew)->setAccessibleName(QStringLiteral("Новая машина"));
+    ButtonOf(TBOpen)->setAccessibleName(QStringLiteral("Открыть"));
+    ButtonOf(TBSave)->setAccessibleName(QStringLiteral("Сохранить"));
     separator();
     TBSaveLenta = button("TBSaveLenta", 3, QStringLiteral("Запомнить ленту"), false);
     TBRestoreLenta = button("TBRestoreLenta", 4, QStringLiteral("Восстановить ленту"), false);
@@ -233,6 +239,7 @@ void TForm1::BuildClient(QWidget* client)
 
     SGLenta = new GridWidget(1, 2, 0, 1, client);
     SGLenta->setObjectName(QStringLiteral("SGLenta"));
+    SGLenta->setAccessibleName(QStringLiteral("Информационная лента"));
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
     SGLenta->setFont(SansFont(13, true));
@@ -251,6 +258,7 @@ void TForm1::BuildClient(QWidget* client)
 
     SGProg = new GridWidget(2, 2, 1, 1, Splitter2);
     SGProg->setObjectName(QStringLiteral("SGProg"));
+    SGProg->setAccessibleName(QStringLiteral("Программа"));
     SGProg->SetDefaultColWidth(45);
     SGProg->SetDefaultRowHeight(20);
     SGProg->setFont(SansFont(11));
@@ -444,6 +452,7 @@ void TForm1::ConnectHandlers()
     SGProg->SetBeforeMove([this](int col, int row) { SGProgSelectCell(col, row); });
     SGProg->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGProgDrawCell(p, col, row, rect); });
     SGProg->SetCellState([this](int col, int row) { return SGProgCellState(col, row); });
+    SGProg->SetShownText([this](int col, int row) { return SGProgShownText(col, row); });
     SGProg->SetEnter([this] { SGProgEnter(); });
     SGProg->SetExit([this] { SGProgExit(); });
     SGProg->SetShapeChanged([this] { SGProgShapeChanged(); });

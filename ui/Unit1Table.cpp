@@ -72,6 +72,12 @@ void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& re
     painter.restore();
 }
 
+QString TForm1::SGProgShownText(int col, int row) const
+{
+    const auto look = LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.StopMarks);
+    return look ? FromCp1251(look->Text) : QString();
+}
+
 int TForm1::SGProgCellState(int col, int row) const
 {
     // The two things besides a cell's text that colour it.

@@ -8,6 +8,7 @@
 #include "TapeMemory.h"
 #include "TextCodec.h"
 #include "Unit1.h"
+#include "WindowHints.h"
 
 #include <algorithm>
 
@@ -28,7 +29,10 @@ constexpr int kTitleFrameRoom = 100;
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+// A title and a close box, no system menu, no minimise or maximise button.
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     Form2 = this;  // reachable from its own construction on
     setObjectName("Form2");
@@ -54,6 +58,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 
     SGLenta = new GridWidget(1, 2, 0, 1, this);
     SGLenta->setObjectName("SGLenta");
+    SGLenta->setAccessibleName("Информационная лента (память)");
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
     QFont tapeFont("MS Sans Serif");
@@ -90,6 +95,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 
     // The header row is numbered by the first restore onto this tape.
     MemoryTape = BindTape(*SGLenta);
+    AskForNoMinimiseButton(this);
 }
 
 TForm2::~TForm2()

@@ -387,7 +387,7 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
         Click(form->TBSave);
     }
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
-    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + kept.toStdString() + ": File too large");
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + kept.toStdString() + ": Файл слишком велик");
     EXPECT_EQ(ReadAll(kept), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.vx0"});
     EXPECT_EQ(FileName(), kept);
@@ -398,6 +398,9 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
     Click(form->TBSave);
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
     EXPECT_NE(sink.shown[0].Text.find(Path("missing/machine.vx0").toStdString()), std::string::npos);
+    // The system's reason in Russian, as all the program says.
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + Path("missing/machine.vx0").toStdString()
+                                      + ": Файл или каталог не существует");
 }
 
 // A folder where nothing can be added or removed while its files stay
@@ -460,7 +463,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
         Click(form->TBSave);
     }
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
-    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + student.toStdString() + ": File too large");
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + student.toStdString() + ": Файл слишком велик");
     EXPECT_EQ(ReadAll(student), small);
 
     // One cut while being written over is told as a damaged file.
@@ -475,7 +478,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
     }
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteIncomplete});
     EXPECT_EQ(sink.shown[0].Text,
-              "Файл записан не полностью и испорчен: " + student.toStdString() + ": File too large");
+              "Файл записан не полностью и испорчен: " + student.toStdString() + ": Файл слишком велик");
 
     // A new file cannot be made there at all.
     sink.shown.clear();
