@@ -14,7 +14,7 @@ constexpr const char* kTitle = "Машина тьюринга";
 constexpr const char* kTitleCommand = "Машина тьюринга (анализ команды)";
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 
-constexpr std::array<MessageEntry, 11> kMessages{{
+constexpr std::array<MessageEntry, 12> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -27,6 +27,7 @@ constexpr std::array<MessageEntry, 11> kMessages{{
      MessageIcon::Warning},
     {"Очищено еще ячеек программы: %s", kTitleCommand, MessageIcon::Error},
     {"Файл записан не полностью и испорчен: %s", kTitle, MessageIcon::Error},
+    {"Сохранить изменения в машине «%s»?", kTitle, MessageIcon::Warning},
 }};
 
 }  // namespace

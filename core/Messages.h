@@ -16,6 +16,7 @@ enum class MessageId {
     CharacterNotEncodable,      // with the character that a machine file cannot hold
     CellsEmptiedSilently,       // loading: how many more bad cells were emptied, and why
     FileWriteIncomplete,        // with the file's name and the system's reason
+    SaveChanges,                // the question before a changed machine is dropped, with its file name
 };
 
 enum class MessageIcon { Warning, Error, Information };
@@ -43,3 +44,14 @@ public:
 // "Permission denied"), in Russian for the common reasons; any other text as
 // the system gave it.
 std::string RussianSystemReason(std::string_view reason);
+// The answers to the question about a changed machine.
+enum class SaveAnswer { Save, DontSave, Cancel };
+
+// Where that question goes: the window shows a real box with the three
+// buttons, tests answer it themselves.
+class QuestionSink {
+public:
+    virtual ~QuestionSink() = default;
+    // Returns the user's answer. text is the formatted question.
+    virtual SaveAnswer Ask(MessageId id, const std::string& text) = 0;
+};

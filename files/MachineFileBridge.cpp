@@ -8,8 +8,10 @@
 #include "ProgramValues.h"
 #include "TapeMemory.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,4 +126,33 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
 
     if (window.UpdateStatusBar)
         window.UpdateStatusBar();
+}
+
+namespace {
+
+bool SameTape(const TapeSnapshot& a, const TapeSnapshot& b)
+{
+    return a.Count == b.Count && a.Symbols == b.Symbols && a.Positions == b.Positions;
+}
+
+// The marked cells, whatever slots hold them: a mark taken off and put back
+// may land in another slot and marks the same cell.
+std::vector<std::pair<int32_t, int32_t>> MarkedCells(const StopMarks& marks)
+{
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (size_t i = 0; i < marks.Cols.size(); ++i)
+        if (marks.Cols[i] != -1)
+            cells.emplace_back(marks.Cols[i], marks.Rows[i]);
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+}  // namespace
+
+bool SameMachine(const MachineFile& a, const MachineFile& b)
+{
+    return a.TaskText == b.TaskText && a.CommentText == b.CommentText && SameTape(a.MainTape, b.MainTape)
+           && SameTape(a.Buffer, b.Buffer) && a.HeadCell == b.HeadCell
+           && MarkedCells(a.StopMarks) == MarkedCells(b.StopMarks) && a.StateCount == b.StateCount
+           && a.Cells == b.Cells;
 }

@@ -46,3 +46,8 @@ constexpr int kLoadCellMessages = 3;
 // the state columns, then each program cell normalised with its messages.
 void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, Grid& table, MessageSink& sink,
                       const MachineWindowParts& window);
+
+// Whether two records hold the same machine: task, comments, tape, buffer,
+// start cell, the set of stop-marked cells and the program. The buffer
+// buttons are left out: a run turns them off and gives them back.
+bool SameMachine(const MachineFile& a, const MachineFile& b);

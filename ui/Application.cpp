@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Accessibility.h"
+#include "BoxIconStyle.h"
 #include "MessageBoxSink.h"
 #include "ProgramValues.h"
 #include "Unit1.h"
@@ -9,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QIcon>
 
 #include <exception>
 #include <utility>
@@ -103,7 +105,13 @@ TForm1* StartUp()
     LoadQtTranslations();
     InstallAccessibility();
 
+    InstallBoxIconStyle();
     auto* form1 = new TForm1;
+    // The program's own icon in every window's frame, the theme's when it
+    // is installed; the desktop entry that goes with the windows.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("turing"), QIcon(QStringLiteral(":/icons/turing.svg"))));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TM_APP_ID));
     // Form2 (memory window), Form3 (About box) and Form4 (replication dialog),
     // in this order, hidden.
     CreateToolWindows(form1);

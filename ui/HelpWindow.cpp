@@ -55,13 +55,25 @@ static bool IsOurHelp(const QString& path)
 // The help is built into a static library: nothing else would pull it in.
 static void InitHelpResource() { Q_INIT_RESOURCE(help); }
 
+QString HelpWindow::InstalledHelpFile(const QString& name)
+{
+    // The path from the program's folder to the help's, fixed at build time
+    // and relative, so the program finds it under whatever prefix it went.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    return QDir::cleanPath(programDir.filePath(QStringLiteral(TM_HELP_FROM_BINDIR "/") + name));
+}
+
 QString HelpWindow::LocateHelpFile(const QString& name)
 {
     static const bool initialised = (InitHelpResource(), true);
     (void)initialised;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(name);
     if (QFileInfo(beside).isFile() && IsOurHelp(beside))
         return beside;
+    const QString installed = InstalledHelpFile(name);
+    if (QFileInfo(installed).isFile() && IsOurHelp(installed))
+        return installed;
     const QString builtIn = ":/help/" + name;
     if (QFile::exists(builtIn))
         return builtIn;

@@ -92,12 +92,12 @@ bool WriteWhole(QIODevice& device, std::string_view bytes)
 // beside it. The file first grows to the new length, so a full disk or a
 // size limit stops the save before an old byte is touched; a failure after
 // that leaves the file cut, and the message says so.
-void WriteInPlace(const QString& path, const std::string& bytes)
+bool WriteInPlace(const QString& path, const std::string& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         ReportWriteFailure(path, file.errorString());
-        return;
+        return false;
     }
     const qint64 old = file.size();
     const auto total = static_cast<qint64>(bytes.size());
@@ -118,7 +118,7 @@ void WriteInPlace(const QString& path, const std::string& bytes)
     if (total > old && !put(old, all.substr(static_cast<size_t>(old)))) {
         file.resize(old);
         ReportWriteFailure(path, reason);
-        return;
+        return false;
     }
     bool whole = put(0, all.substr(0, static_cast<size_t>(std::min(old, total))));
     if (whole && total < old && !file.resize(total)) {
@@ -126,10 +126,11 @@ void WriteInPlace(const QString& path, const std::string& bytes)
         whole = false;
     }
     if (whole)
-        return;
+        return true;
     const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
     Messages().Show(MessageId::FileWriteIncomplete,
                     FormatMessage(MessageId::FileWriteIncomplete, argument.toStdString()));
+    return false;
 }
 
 // Whether a character (one code point) can go into a machine file.
@@ -212,7 +213,7 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 
 // Saving and loading -------------------------------------------------------------
 
-void TForm1::SaveMachineFile()
+MachineFile TForm1::CaptureMachine() const
 {
     // An open run has switched the buffer buttons off for its length; the
     // file keeps the states the run gives back when it closes (kept in the
@@ -222,8 +223,13 @@ void TForm1::SaveMachineFile()
                                             State.SavedTapeButtons[3], State.SavedTapeButtons[2]}
                       : std::array<bool, 4>{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
                                             TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
-    const std::string bytes =
-        WriteMachineFile(CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons));
+    return CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons);
+}
+
+bool TForm1::SaveMachineFile()
+{
+    MachineFile machine = CaptureMachine();
+    const std::string bytes = WriteMachineFile(machine);
 
     const QString path = QString::fromStdString(State.FileName);
     // A file the user has made read-only is not replaced behind its back.
@@ -232,7 +238,7 @@ void TForm1::SaveMachineFile()
         QFile probe(path);
         if (!probe.open(QIODevice::ReadWrite)) {
             ReportWriteFailure(path, probe.errorString());
-            return;
+            return false;
         }
     }
     // Written beside the old file and renamed over it only when complete.
@@ -242,20 +248,29 @@ void TForm1::SaveMachineFile()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         // A folder that lets the file be changed but nothing be added
         // beside it, such as a class folder of students' files.
-        if (info.isFile() && !QFileInfo(info.absolutePath()).isWritable())
-            WriteInPlace(path, bytes);
-        else
-            ReportWriteFailure(path, file.errorString());
-        return;
+        if (info.isFile() && !QFileInfo(info.absolutePath()).isWritable()) {
+            if (!WriteInPlace(path, bytes))
+                return false;
+            unchangedMachine_ = std::move(machine);
+            ++successfulSaves_;
+            return true;
+        }
+        ReportWriteFailure(path, file.errorString());
+        return false;
     }
     if (!WriteWhole(file, bytes)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         ReportWriteFailure(path, reason);
-        return;
+        return false;
     }
-    if (!file.commit())
+    if (!file.commit()) {
         ReportWriteFailure(path, file.errorString());
+        return false;
+    }
+    unchangedMachine_ = std::move(machine);
+    ++successfulSaves_;
+    return true;
 }
 
 bool TForm1::LoadMachineFile()
@@ -297,6 +312,7 @@ bool TForm1::LoadMachineFile()
         update();
     };
     ApplyMachineFile(*machine, State, *SGLenta, *SGProg, Messages(), parts);
+    MarkMachineUnchanged();
     return true;
 }
 
@@ -340,11 +356,20 @@ void TForm1::SaveDialog1CanClose(const QString& path)
 
 // The commands -----------------------------------------------------------------------
 
-void TForm1::TBNewClick() { NewMachine(); }
-void TForm1::MNewClick() { NewMachine(); }
+// New and Open ask about a changed machine before they drop it.
+void TForm1::TBNewClick()
+{
+    if (QuerySaveChanges())
+        NewMachine();
+}
+void TForm1::MNewClick() { TBNewClick(); }
 
-void TForm1::TBOpenClick() { RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose); }
-void TForm1::MOpenClick() { RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose); }
+void TForm1::TBOpenClick()
+{
+    if (QuerySaveChanges())
+        RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose);
+}
+void TForm1::MOpenClick() { TBOpenClick(); }
 
 void TForm1::MSaveAsClick() { RunDialog(*this, SaveDialog1, &TForm1::SaveDialog1CanClose); }
 

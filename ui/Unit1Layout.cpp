@@ -493,6 +493,7 @@ void TForm1::NewMachine()
     for (QAction* off : {TBPause, TBStop, TBReturn, TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta})
         off->setEnabled(false);
     UpdateStatusBar();
+    MarkMachineUnchanged();
 }
 
 void TForm1::UpdateCaption()

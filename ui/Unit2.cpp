@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -110,8 +112,31 @@ void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A window brought back from the minimised desktop is no new showing.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        KeepOnScreen();
         FormShow();
+    }
+}
+
+void TForm2::KeepOnScreen()
+{
+    // The window's fixed place suits a screen of 1024 pixels or more; on a
+    // smaller one, as at a scale of 200%, it moves in to stay whole. Before
+    // the window is first mapped its frame is not known yet, so a margin
+    // stands in for it.
+    constexpr int kFrame = 8;
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr)
+        screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int margin = frame.width() > width() ? 0 : kFrame;
+    const int x = std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width() - margin));
+    const int y = std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height() - margin));
+    if (x != frame.left() || y != frame.top())
+        move(x, y);
 }
 
 void TForm2::hideEvent(QHideEvent* event)

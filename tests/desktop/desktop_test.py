@@ -242,10 +242,17 @@ def inside(program):
                 time.sleep(0.7)
                 check(wm_state(main_window) == "Normal", "the main window stays on the screen")
 
-        exit_item = find(main, named(pyatspi.ROLE_MENU_ITEM, "Выход"))
-        if exit_item is not None:
-            press(exit_item)
-        check(wait_for(lambda: turing.poll() is not None, 10) is not None, "\"Выход\" ends the program")
+        # The machine has been typed on: closing the window asks about it
+        # first. The window manager's close is used rather than the menu's
+        # "Выход", whose action would not return over the bus while the
+        # question is open.
+        check(find(main, named(pyatspi.ROLE_MENU_ITEM, "Выход")) is not None, "the menu item \"Выход\"")
+        xdotool("windowactivate", "--sync", main_window)
+        xdotool("key", "--clearmodifiers", "alt+F4")
+        dont_save = wait_for(lambda: find(app, named(pyatspi.ROLE_PUSH_BUTTON, "Не сохранять")))
+        if check(dont_save is not None, "closing a changed machine asks about it"):
+            press(dont_save)
+        check(wait_for(lambda: turing.poll() is not None, 10) is not None, "\"Не сохранять\" ends the program")
     finally:
         if turing.poll() is None:
             turing.kill()
