@@ -12,6 +12,7 @@
 #include "Application.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
+#include "QuestionBox.h"
 #include "Unit1.h"
 #include "Unit1Run.h"
 
@@ -46,6 +47,12 @@ namespace {
 class QuietMessages : public MessageSink {
 public:
     void Show(MessageId, const std::string&) override {}
+};
+
+// Closing a window whose machine was typed on asks whether to save it.
+class DontSave : public QuestionSink {
+public:
+    SaveAnswer Ask(MessageId, const std::string&) override { return SaveAnswer::DontSave; }
 };
 
 long ResidentKiB()
@@ -125,6 +132,8 @@ int MeasureHere(int argc, char** argv, long longRun)
     TuringApplication app(argc, argv);
     QuietMessages quiet;
     SetMessages(&quiet);
+    DontSave dontSave;
+    SetQuestions(&dontSave);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
     const long xServer = std::atol(qgetenv("TM_BENCH_XSERVER_PID").constData());
 
@@ -214,6 +223,7 @@ int MeasureHere(int argc, char** argv, long longRun)
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("closing the window during the speed-3 wait:    %.3f ms (well under 2 s)\n", ms);
     }
+    SetQuestions(nullptr);
     SetMessages(nullptr);
     return 0;
 }
