@@ -31,6 +31,9 @@ public:
 
     // The symbol that the next step writes: an alphabet symbol or a blank.
     char PendingSymbol() const { return pendingSymbol_; }
+    // An instant run hands back the command it left pending.
+    void SetPendingSymbol(char symbol) { pendingSymbol_ = symbol; }
+    Grid& Table() const { return table_; }
 
     // The halves of RunSteps, in the order EnterLoop, then per step
     // StepBeforeWait, the wait, StepAfterWait, and LeaveLoop on every way out.
