@@ -33,6 +33,27 @@ std::string FixedLabel(const DiagramSize& size)
            std::to_string(w) + "\" HEIGHT=\"" + std::to_string(h) + "\"></TD></TR></TABLE>";
 }
 
+// Each node's number of arrows from the start state Q1; -1 where none leads.
+std::vector<int> StartDistances(const StateGraph& g)
+{
+    std::vector<int> distance(g.Nodes.size(), -1);
+    const int start = g.NodeOf(1);
+    if (start < 0)
+        return distance;
+    std::vector<std::vector<int>> out(g.Nodes.size());
+    for (const DiagramEdge& e : g.Edges)
+        out[static_cast<size_t>(e.From)].push_back(e.To);
+    std::vector<int> queue{start};
+    distance[static_cast<size_t>(start)] = 0;
+    for (size_t q = 0; q < queue.size(); ++q)
+        for (int next : out[static_cast<size_t>(queue[q])])
+            if (distance[static_cast<size_t>(next)] < 0) {
+                distance[static_cast<size_t>(next)] = distance[static_cast<size_t>(queue[q])] + 1;
+                queue.push_back(next);
+            }
+    return distance;
+}
+
 char* Chars(const std::string& s) { return const_cast<char*>(s.c_str()); }
 
 void Set(void* object, const char* name, const std::string& value)
@@ -86,6 +107,12 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
     Set(s.graph, "rankdir", "LR");
     Set(s.graph, "nodesep", "0.25");
     Set(s.graph, "ranksep", "0.3");
+    // Big graphs spend most of their time placing nodes across the ranks;
+    // fewer rounds of it keep a 200-state program well under a second.
+    if (g.Nodes.size() > 100) {
+        Set(s.graph, "nslimit", "0.2");
+        Set(s.graph, "nslimit1", "0.2");
+    }
 
     std::vector<Agnode_t*> nodes;
     nodes.reserve(g.Nodes.size());
@@ -100,11 +127,27 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
         nodes.push_back(n);
     }
 
-    // The ranks of the picture before, as groups that dot keeps together.
-    if (request.Ranks.size() == g.Nodes.size()) {
+    // The ranks of the picture before, or the distance from the start
+    // state, as groups that dot keeps together. Without them dot ranks a
+    // tangled program slowly and reshuffles it at every edit.
+    {
+        std::vector<int> ranks = request.Ranks.size() == g.Nodes.size() ? request.Ranks : StartDistances(g);
+        // An arrow inside one rank would be a flat edge with a label, which
+        // this Graphviz handles badly (it can corrupt its memory): such an
+        // arrow's head goes free of its old rank.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const DiagramEdge& edge : g.Edges) {
+                int& to = ranks[static_cast<size_t>(edge.To)];
+                if (edge.From != edge.To && to >= 0 && to == ranks[static_cast<size_t>(edge.From)]) {
+                    to = -1;
+                    changed = true;
+                }
+            }
+        }
         std::map<int, Agraph_t*> groups;
         for (size_t i = 0; i < nodes.size(); ++i) {
-            const int rank = request.Ranks[i];
+            const int rank = ranks[i];
             if (rank < 0)
                 continue;
             Agraph_t*& group = groups[rank];

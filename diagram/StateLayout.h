@@ -43,7 +43,8 @@ struct LayoutRequest {
     std::vector<DiagramSize> LabelSizes;  // one per edge
     // The rank (column of the left-to-right picture) each node had in the
     // picture before, or -1: nodes kept in their ranks keep the picture
-    // steady across an edit. Empty for a fresh layout.
+    // steady across an edit. Empty for a fresh layout, which ranks the
+    // nodes by their distance from the start state Q1.
     std::vector<int> Ranks;
 };
 

@@ -100,8 +100,8 @@ TEST_F(StateLayoutTest, KeptRanksHoldNodesInTheirColumnsAcrossAnEdit)
 {
     const StateLayout before = LayoutStateGraph(Request());
     ASSERT_TRUE(before.Ok());
-    // A new arrow back from Q3 to Q1 would let dot pull Q3 elsewhere.
-    table.SetCell(4, 2, "0<1");
+    // A new arrow from Q3 to Q0, far to its right.
+    table.SetCell(4, 2, "0<0");
     LayoutRequest request = Request();
     request.Ranks = before.Ranks;
     const StateLayout after = LayoutStateGraph(request);
@@ -112,6 +112,21 @@ TEST_F(StateLayoutTest, KeptRanksHoldNodesInTheirColumnsAcrossAnEdit)
                 EXPECT_EQ(after.Ranks[i], after.Ranks[j]) << i << " and " << j << " were in one rank";
             }
         }
+}
+
+TEST_F(StateLayoutTest, AnArrowWithinAKeptRankIsLaidOutToo)
+{
+    const StateLayout before = LayoutStateGraph(Request());
+    ASSERT_TRUE(before.Ok());
+    ASSERT_EQ(before.Ranks[3], before.Ranks[1]) << "Q3, reached from nowhere, starts beside Q1";
+    // Q3 -> Q1 would join two nodes of one rank.
+    table.SetCell(4, 2, "0<1");
+    LayoutRequest request = Request();
+    request.Ranks = before.Ranks;
+    const StateLayout after = LayoutStateGraph(request);
+    ASSERT_TRUE(after.Ok()) << after.Error;
+    ASSERT_EQ(after.Edges.size(), 5u);
+    EXPECT_TRUE(after.Edges.back().HasTip);
 }
 
 TEST_F(StateLayoutTest, SizesThatDoNotMatchTheGraphAreRefused)
