@@ -89,6 +89,11 @@ public:
     // Closes the editor first: its text is already in the cell.
     void Select(int col, int row) override;
 
+signals:
+    // A cell's text or the grid's shape has changed: for views of the grid's
+    // content, such as the state diagram.
+    void ContentsChanged();
+
 protected:
     void CellChanged(int col, int row) override;
     void ShapeChanged() override;

@@ -2,6 +2,7 @@
 // memory, the table clipboard, the replication dialog, help and About.
 #include "Unit1.h"
 #include "Unit1Tools.h"
+#include "Unit1Diagram.h"
 
 #include "GridWidget.h"
 #include "HelpWindow.h"
@@ -81,4 +82,5 @@ void CreateToolWindows(TForm1* main)
     new TForm3(main);
     new TForm4(main);
     Form4->SetProgramTable(main->SGProg);
+    CreateStateDiagram(main);
 }
