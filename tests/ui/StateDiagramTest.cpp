@@ -5,13 +5,16 @@
 
 #include "DiagramPicture.h"
 #include "StateDiagramWindow.h"
+#include "Unit4.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <cstdlib>
@@ -143,6 +146,73 @@ TEST_F(StateDiagram, FollowsEditsColumnsPastesAndNew)
     ASSERT_TRUE(WaitForPicture());
     EXPECT_EQ(window->Graph().Nodes.size(), 4u);
     EXPECT_TRUE(window->Graph().Edges.empty());
+}
+
+TEST_F(StateDiagram, FollowsALoadedFileReplicationAndStopMarks)
+{
+    Open();
+    TypeKnownMachine();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    form->State.FileName = dir.filePath(QStringLiteral("known.vx0")).toStdString();
+    form->SaveMachineFile();
+    Click(Action("TBNew"));
+    ASSERT_TRUE(WaitForPicture());
+    ASSERT_TRUE(window->Graph().Edges.empty());
+
+    form->State.FileName = dir.filePath(QStringLiteral("known.vx0")).toStdString();
+    ASSERT_TRUE(form->LoadMachineFile());
+    ASSERT_TRUE(WaitForPicture());
+    // Loading checks every cell: the command naming Q7 is reported and erased.
+    EXPECT_EQ(window->Graph().Edges.size(), 2u);
+    EXPECT_EQ(window->Graph().Nodes.size(), 4u);
+
+    // "0>3" over all of Q1's column, through the replication dialog.
+    ReactivateWindowOf(Table());
+    ClickCell(Table(), 2, 1);
+    form->N6->trigger();
+    TForm4* dialog = form->findChild<TForm4*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Edit1->setText(QStringLiteral("0>3"));
+    QTest::mouseClick(dialog->BOK, Qt::LeftButton);
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_LT(EdgeOf(1, 2), 0);
+    const int q1q3 = EdgeOf(1, 3);
+    ASSERT_GE(q1q3, 0);
+    EXPECT_EQ(window->Graph().Edges[static_cast<size_t>(q1q3)].Labels.size(), 2u);
+
+    // A stop mark set on (Q1, 1) shows on its line at the next look.
+    ReactivateWindowOf(Table());
+    ClickCell(Table(), 2, 2);
+    Click(Action("TBSetPause"));
+    for (int i = 0; i < 100 && !window->Graph().Edges[static_cast<size_t>(q1q3)].Labels[1].StopMark; ++i)
+        QTest::qWait(5);
+    EXPECT_TRUE(window->Graph().Edges[static_cast<size_t>(q1q3)].Labels[1].StopMark);
+    EXPECT_FALSE(window->Graph().Edges[static_cast<size_t>(q1q3)].Labels[0].StopMark);
+}
+
+TEST_F(StateDiagram, ZoomsWithTheWheelAndPansByDragging)
+{
+    Open();
+    StateDiagramView* view = window->View;
+    const double zoom = view->Zoom();
+    const QPoint at(view->width() / 3, view->height() / 3);
+    const QPointF under = view->ToPicture(at);
+    QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_GT(view->Zoom(), zoom);
+    EXPECT_NEAR(view->ToPicture(at).x(), under.x(), 1e-6) << "the point under the pointer stays";
+
+    const QPointF before = view->FromPicture(QPointF(0, 0));
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(view, QPoint(60, 50));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_NEAR(view->FromPicture(QPointF(0, 0)).x() - before.x(), 40, 1e-6);
+    EXPECT_NEAR(view->FromPicture(QPointF(0, 0)).y() - before.y(), 30, 1e-6);
+
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("TBZoomOut")), Qt::LeftButton);
+    EXPECT_LT(view->Zoom(), zoom * 1.25);
 }
 
 TEST_F(StateDiagram, KeepsTheOldPictureUntilTheNewLayoutIsReady)
@@ -310,14 +380,14 @@ TEST_F(StateDiagram, PaintsTheKnownMachineAsTheKeptPicture)
             const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                     std::abs(qBlue(a) - qBlue(b))});
             total += d;
-            if (d > 64)
+            if (d > 48)
                 ++differing;
         }
     const double pixels = static_cast<double>(actual.width()) * actual.height();
-    if (differing > pixels / 200 || total / pixels > 2)
+    if (differing > pixels / 1000 || total / pixels > 0.5)
         actual.save(QStringLiteral("state_diagram.actual.png"));
-    EXPECT_LE(differing, pixels / 200) << "pixels far off; see state_diagram.actual.png";
-    EXPECT_LE(total / pixels, 2) << "mean difference";
+    EXPECT_LE(differing, pixels / 1000) << "pixels far off; see state_diagram.actual.png";
+    EXPECT_LE(total / pixels, 0.5) << "mean difference";
     Click(Action("TBStop"));
 }
 
