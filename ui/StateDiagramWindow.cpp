@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
@@ -308,16 +309,20 @@ StateDiagramWindow::StateDiagramWindow(GridWidget& table, const StopMarks& marks
     ticker_->setInterval(std::max(16, static_cast<int>(std::lround(1000 / std::max<qreal>(rate, 1)))));
     connect(ticker_, &QTimer::timeout, this, &StateDiagramWindow::Tick);
 
-    pool_.setMaxThreadCount(1);
     seenMarks_ = marks_;
+    // The worker's results come back under its own mutex; Qt's queue only
+    // carries the nudge to take one, a call of a slot by name.
+    worker_ = std::make_unique<LayoutWorker>([this] {
+        static const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("TakeLayout()"));
+        slot.invoke(this, Qt::QueuedConnection);
+    });
 }
 
 StateDiagramWindow::~StateDiagramWindow()
 {
-    // A layout under way finishes before the window's parts go; its result
-    // is dropped with the window's queued events.
-    pool_.clear();
-    pool_.waitForDone();
+    // A layout under way finishes before the window's parts go; a nudge
+    // still queued goes with the window.
+    worker_.reset();
 }
 
 void StateDiagramWindow::ShowDiagram()
@@ -366,7 +371,6 @@ void StateDiagramWindow::Rebuild()
     if (layout_.Ok() && !layout_.Nodes.empty() && request.Graph.SameShape(shownRequest_.Graph) &&
         SameSizes(request, shownRequest_)) {
         // The same arrows with lines of the same size: the picture stands, with new texts.
-        queued_.reset();
         graph_ = request.Graph;
         shownRequest_ = std::move(request);
         View->PictureChanged();
@@ -375,42 +379,18 @@ void StateDiagramWindow::Rebuild()
         return;
     }
     request.Ranks = KeptRanks(graph_, layout_, request.Graph);
-    StartLayout(std::move(request));
+    worker_->Submit(wanted_, std::move(request));
 }
 
-void StateDiagramWindow::StartLayout(LayoutRequest request)
+void StateDiagramWindow::TakeLayout()
 {
-    const uint64_t generation = wanted_;
-    if (busy_) {
-        queued_ = std::move(request);
-        return;
-    }
-    busy_ = true;
-    pool_.start([this, generation, request = std::move(request)]() mutable {
-        StateLayout layout = LayoutStateGraph(request);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, request = std::move(request), layout = std::move(layout)]() mutable {
-                LayoutFinished(generation, std::move(layout), std::move(request));
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void StateDiagramWindow::LayoutFinished(uint64_t generation, StateLayout layout, LayoutRequest request)
-{
-    busy_ = false;
-    if (queued_) {
-        LayoutRequest next = std::move(*queued_);
-        queued_.reset();
-        StartLayout(std::move(next));
-    }
+    std::optional<LayoutWorker::Result> done = worker_->Take();
     // A newer picture is on its way, or the table went back to the one shown.
-    if (generation != wanted_ || !layout.Ok())
+    if (!done || done->Tag != wanted_ || !done->Layout.Ok())
         return;
-    graph_ = request.Graph;
-    layout_ = std::move(layout);
-    shownRequest_ = std::move(request);
+    graph_ = done->Request.Graph;
+    layout_ = std::move(done->Layout);
+    shownRequest_ = std::move(done->Request);
     View->SetPicture(&graph_, &layout_);
     UpdateHighlight();
     emit PictureShown();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "DiagramPicture.h"
+#include "LayoutWorker.h"
 #include "MachineState.h"
 #include "StateGraph.h"
 #include "StateLayout.h"
 #include "TableEditing.h"
 
 #include <QPixmap>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -100,7 +100,7 @@ public:
     const StateGraph& Graph() const { return graph_; }
     const StateLayout& Layout() const { return layout_; }
     // A layout is being made or waits to be.
-    bool LayoutPending() const { return busy_ || queued_.has_value() || rebuildQueued_; }
+    bool LayoutPending() const { return rebuildQueued_ || worker_->Pending(); }
     const DiagramHighlight& Highlight() const { return View->Highlight(); }
 
     // Writes the diagram as SVG, PNG or DOT, by the file's extension; false,
@@ -124,11 +124,13 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
+private slots:
+    // The worker's nudge: a layout is ready to be taken.
+    void TakeLayout();
+
 private:
     void TableChanged();
     void Rebuild();
-    void StartLayout(LayoutRequest request);
-    void LayoutFinished(uint64_t generation, StateLayout layout, LayoutRequest request);
     void Tick();
     void UpdateHighlight();
     void NodeClicked(int node);
@@ -147,12 +149,9 @@ private:
     LayoutRequest shownRequest_;
     bool rebuildQueued_ = false;
     bool dirty_ = true;  // the table changed while the window was hidden
-    bool busy_ = false;
-    // The latest request waits here while a layout runs; only it is laid out next.
-    std::optional<LayoutRequest> queued_;
     // Counts the table's versions; a layout is shown only when it is of the latest.
     uint64_t wanted_ = 0;
     StopMarks seenMarks_;
-    // One worker, so layouts run one at a time, never on the UI thread.
-    QThreadPool pool_;
+    // Layouts run there, one at a time, never on the UI thread.
+    std::unique_ptr<LayoutWorker> worker_;
 };

@@ -2,11 +2,16 @@
 #include "MemoryGrid.h"
 #include "ProgramTable.h"
 #include "ProgramValues.h"
+#include "LayoutWorker.h"
 #include "StateLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -146,6 +151,51 @@ TEST_F(StateLayoutTest, LayoutsFromTwoThreadsWaitForEachOther)
     other.join();
     ASSERT_TRUE(a.Ok() && b.Ok());
     EXPECT_DOUBLE_EQ(a.Nodes[3].Center.Y, b.Nodes[3].Center.Y);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StateLayoutTest, TheWorkerLaysOutTheLatestRequestOffTheCallersThread)
+{
+    std::mutex mutex;
+    std::condition_variable ready;
+    int nudges = 0;
+    std::thread::id nudgedOn;
+    LayoutWorker worker([&] {
+        std::lock_guard lock(mutex);
+        ++nudges;
+        nudgedOn = std::this_thread::get_id();
+        ready.notify_one();
+    });
+    EXPECT_FALSE(worker.Pending());
+    // A burst: only the first (already running) and the last are laid out.
+    for (uint64_t tag = 1; tag <= 5; ++tag)
+        worker.Submit(tag, Request());
+    EXPECT_TRUE(worker.Pending());
+    std::optional<LayoutWorker::Result> last;
+    while (!last || last->Tag != 5) {
+        std::unique_lock lock(mutex);
+        ready.wait_for(lock, std::chrono::milliseconds(50));
+        lock.unlock();
+        if (auto result = worker.Take())
+            last = std::move(result);
+    }
+    EXPECT_TRUE(last->Layout.Ok());
+    EXPECT_EQ(last->Layout.Nodes.size(), last->Request.Graph.Nodes.size());
+    EXPECT_LE(nudges, 5);
+    EXPECT_NE(nudgedOn, std::this_thread::get_id());
+    EXPECT_FALSE(worker.Take().has_value()) << "a result is taken once";
+    EXPECT_FALSE(worker.Pending());
+}
+
+TEST_F(StateLayoutTest, AWorkerGoesWhileALayoutRuns)
+{
+    auto worker = std::make_unique<LayoutWorker>(nullptr);
+    worker->Submit(1, Request());
+    worker.reset();  // waits for the layout, drops its result
+    SUCCEED();
 }
 
 }  // namespace
