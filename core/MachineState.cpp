@@ -16,23 +16,34 @@ void StopMarks::FreeAll() { Cols.fill(-1); }
 
 bool StopMarks::Free(int32_t col, int32_t row)
 {
-    const int k = Find(col, row);
-    if (k < 0)
+    if (col == -1)
         return false;
-    Cols[k] = -1;
-    return true;
+    bool freed = false;
+    for (int k = 0; k < kStopMarkSlots; ++k)
+        if (Cols[k] == col && Rows[k] == row) {
+            Cols[k] = -1;
+            freed = true;
+        }
+    return freed;
 }
 
-void StopMarks::Toggle(int32_t col, int32_t row)
+void StopMarks::Toggle(int32_t col, int32_t row, int32_t tableCols, int32_t tableRows)
 {
     if (Free(col, row))
         return;
-    for (int k = 0; k < kStopMarkSlots; ++k)
-        if (Cols[k] == -1) {
-            Cols[k] = col;
-            Rows[k] = row;
-            return;
-        }
+    int slot = -1;
+    for (int k = 0; k < kStopMarkSlots && slot < 0; ++k)
+        if (Cols[k] == -1)
+            slot = k;
+    for (int k = 0; k < kStopMarkSlots && slot < 0 && tableCols > 0; ++k) {
+        const bool commandCell = Cols[k] >= 1 && Rows[k] >= 1 && Cols[k] < tableCols && Rows[k] < tableRows;
+        if (!commandCell || Find(Cols[k], Rows[k]) < k)
+            slot = k;
+    }
+    if (slot < 0)
+        return;
+    Cols[slot] = col;
+    Rows[slot] = row;
 }
 
 int StopMarks::UsedCount() const

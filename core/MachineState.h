@@ -17,11 +17,15 @@ struct StopMarks {
     // The lowest slot holding the cell, or -1.
     int Find(int32_t col, int32_t row) const;
     void FreeAll();
-    // Frees the lowest slot holding the cell; false when none does.
+    // Frees every slot holding the cell (a file may hold it twice); false
+    // when none does.
     bool Free(int32_t col, int32_t row);
-    // Removes the cell's mark, or stores it in the lowest free slot; with all
-    // slots in use nothing is stored.
-    void Toggle(int32_t col, int32_t row);
+    // Removes the cell's mark, or stores it in the lowest free slot. With all
+    // slots in use and the table's shape given (cols x rows, headers
+    // included), the lowest slot that marks no command cell of it (a header
+    // cell, a cell outside the table, as a file may hold) or repeats a lower
+    // slot is taken; else nothing is stored.
+    void Toggle(int32_t col, int32_t row, int32_t tableCols = 0, int32_t tableRows = 0);
     int UsedCount() const;
 };
 

@@ -1,7 +1,12 @@
 #include "Messages.h"
 
 #include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
 #include <stdexcept>
+#include <string.h>
 
 namespace {
 
@@ -9,7 +14,7 @@ constexpr const char* kTitle = "Машина тьюринга";
 constexpr const char* kTitleCommand = "Машина тьюринга (анализ команды)";
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 
-constexpr std::array<MessageEntry, 9> kMessages{{
+constexpr std::array<MessageEntry, 12> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -20,6 +25,9 @@ constexpr std::array<MessageEntry, 9> kMessages{{
     {"Не удалось записать файл %s", kTitle, MessageIcon::Error},
     {"Символ '%c' нельзя сохранить в файле машины (кодировка Windows-1251): он не введён", kTitle,
      MessageIcon::Warning},
+    {"Очищено еще ячеек программы: %s", kTitleCommand, MessageIcon::Error},
+    {"Файл записан не полностью и испорчен: %s", kTitle, MessageIcon::Error},
+    {"Сохранить изменения в машине «%s»?", kTitle, MessageIcon::Warning},
 }};
 
 }  // namespace
@@ -41,4 +49,51 @@ std::string FormatMessage(MessageId id, std::string_view argument)
             text.replace(at, 2, argument);
     }
     return text;
+}
+
+namespace {
+
+struct SystemReason {
+    int Error;
+    const char* Text;  // UTF-8
+};
+
+// The reasons a save meets in practice: rights, space, the path itself. The
+// four that Qt's own translations know are worded as they are there.
+constexpr std::array<SystemReason, 19> kSystemReasons{{
+    {EACCES, "Доступ запрещён"},
+    {EPERM, "Операция не разрешена"},
+    {ENOSPC, "Нет свободного места на устройстве"},
+    {EDQUOT, "Превышена дисковая квота"},
+    {EROFS, "Файловая система доступна только для чтения"},
+    {ENOENT, "Файл или каталог не существует"},
+    {ENOTDIR, "Не является каталогом"},
+    {EISDIR, "Является каталогом"},
+    {EEXIST, "Файл уже существует"},
+    {ENAMETOOLONG, "Слишком длинное имя файла"},
+    {ELOOP, "Слишком много уровней символических ссылок"},
+    {EFBIG, "Файл слишком велик"},
+    {EIO, "Ошибка ввода-вывода"},
+    {EMFILE, "Слишком много открытых файлов"},
+    {ENFILE, "Слишком много открытых файлов в системе"},
+    {EBUSY, "Устройство или ресурс заняты"},
+    {ETXTBSY, "Текстовый файл занят"},
+    {EXDEV, "Ссылка между разными устройствами недопустима"},
+    {EINVAL, "Недопустимый аргумент"},
+}};
+
+}  // namespace
+
+std::string RussianSystemReason(std::string_view reason)
+{
+    // The system's own text in the C locale, as Qt reports it, or in the
+    // user's locale, which may be another language.
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t{});
+    for (const SystemReason& known : kSystemReasons) {
+        if (plain != locale_t{} && reason == strerror_l(known.Error, plain))
+            return known.Text;
+        if (reason == std::strerror(known.Error))
+            return known.Text;
+    }
+    return std::string(reason);
 }

@@ -14,6 +14,9 @@ enum class MessageId {
     BadFileFormat,
     FileWriteFailed,            // with the file's name and the system's reason
     CharacterNotEncodable,      // with the character that a machine file cannot hold
+    CellsEmptiedSilently,       // loading: how many more bad cells were emptied, and why
+    FileWriteIncomplete,        // with the file's name and the system's reason
+    SaveChanges,                // the question before a changed machine is dropped, with its file name
 };
 
 enum class MessageIcon { Warning, Error, Information };
@@ -35,4 +38,20 @@ public:
     virtual ~MessageSink() = default;
     // Returns when the user has closed the box. text is the formatted text.
     virtual void Show(MessageId id, const std::string& text) = 0;
+};
+
+// The system's reason why a file could not be written (an errno text such as
+// "Permission denied"), in Russian for the common reasons; any other text as
+// the system gave it.
+std::string RussianSystemReason(std::string_view reason);
+// The answers to the question about a changed machine.
+enum class SaveAnswer { Save, DontSave, Cancel };
+
+// Where that question goes: the window shows a real box with the three
+// buttons, tests answer it themselves.
+class QuestionSink {
+public:
+    virtual ~QuestionSink() = default;
+    // Returns the user's answer. text is the formatted question.
+    virtual SaveAnswer Ask(MessageId id, const std::string& text) = 0;
 };

@@ -39,5 +39,5 @@ void ToggleStopMark(const Grid& table, int col, int row, StopMarks& marks)
 {
     if (table.Cell(col, row).empty())
         return;
-    marks.Toggle(col, row);
+    marks.Toggle(col, row, table.ColCount(), table.RowCount());
 }

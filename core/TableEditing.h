@@ -34,5 +34,6 @@ std::optional<CommandCellLook> LookOfCommandCell(const Grid& table, int col, int
                                                  int32_t symbolRow, const StopMarks& marks);
 
 // The stop-mark command on a cell: an empty cell is left alone, otherwise its
-// mark is removed or set (a 101st mark is not stored).
+// mark is removed or set (a 101st mark is not stored; slots that mark no cell
+// of the table, or a cell twice, make room).
 void ToggleStopMark(const Grid& table, int col, int row, StopMarks& marks);

@@ -36,8 +36,18 @@ struct MachineWindowParts {
 MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std::string taskText,
                                std::string commentText, const std::array<bool, 4>& tapeButtons);
 
+// How many bad program cells of one load are told one box each; the rest are
+// counted and told in one box at the end, so a damaged file of a thousand
+// bad cells does not hold the user in a thousand boxes.
+constexpr int kLoadCellMessages = 3;
+
 // Puts a file that has been read and checked into the machine, in the order
 // of loading: New, memos, tapes, buffer, buttons, start cell, stop marks,
 // the state columns, then each program cell normalised with its messages.
 void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, Grid& table, MessageSink& sink,
                       const MachineWindowParts& window);
+
+// Whether two records hold the same machine: task, comments, tape, buffer,
+// start cell, the set of stop-marked cells and the program. The buffer
+// buttons are left out: a run turns them off and gives them back.
+bool SameMachine(const MachineFile& a, const MachineFile& b);

@@ -17,3 +17,6 @@ public:
 // windows in their order. Returns the main window, not yet shown.
 class TForm1;
 TForm1* StartUp();
+
+// Qt's own texts in Russian; false when the translations are not installed.
+bool LoadQtTranslations();

@@ -1,5 +1,6 @@
 #include "GridWidget.h"
 
+#include "Accessibility.h"
 #include "MessageBoxSink.h"
 #include "TextCodec.h"
 
@@ -119,6 +120,7 @@ GridWidget::GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget
     : QAbstractScrollArea(parent), MemoryGrid(cols, rows, fixedCols, fixedRows), leftCol_(fixedCols),
       topRow_(fixedRows)
 {
+    InstallAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -331,6 +333,7 @@ void GridWidget::CellChanged(int col, int row)
         if (editor_->text() != text)
             editor_->setText(text);
     }
+    GridAccessibility::CellChanged(this, col, row);
 }
 
 void GridWidget::ShapeChanged()
@@ -340,6 +343,9 @@ void GridWidget::ShapeChanged()
     HideEditor();
     UpdateScrollBars();
     viewport()->update();
+    if (shapeChanged_)
+        shapeChanged_();
+    GridAccessibility::ShapeChanged(this);
 }
 
 void GridWidget::CurrentChanged(int oldCol, int oldRow)
@@ -347,6 +353,7 @@ void GridWidget::CurrentChanged(int oldCol, int oldRow)
     UpdateCell(oldCol, oldRow);
     ScrollToCurrent();
     UpdateCell(Col(), Row());
+    GridAccessibility::CurrentChanged(this, oldCol, oldRow);
 }
 
 void GridWidget::RepaintRequested()
@@ -401,6 +408,16 @@ void GridWidget::DrawCellPicture(QPainter& painter, const QRect& cell, const QCo
     painter.drawPixmap(cell.topLeft(), *found);
 }
 
+QString GridWidget::ShownText(int col, int row) const
+{
+    if (shownText_) {
+        QString shown = shownText_(col, row);
+        if (!shown.isNull())
+            return shown;
+    }
+    return FromCp1251(Cell(col, row));
+}
+
 void GridWidget::EnabledChanged()
 {
     // A disabled grid refuses input but keeps the focus, as the run needs:
@@ -414,6 +431,7 @@ void GridWidget::EnabledChanged()
     } else {
         setFocusPolicy(enabledFocusPolicy_);
     }
+    emit EnabledSwitched(Enabled());
 }
 
 void GridWidget::Select(int col, int row)
@@ -636,6 +654,10 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
         forwarding_ = false;
         return;
     }
+    // A key held with Ctrl or Alt is a command, never a typed character:
+    // the window's shortcuts have taken theirs before it gets here.
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return;
     if (keyPress_)
         keyPress_(text);
 }
@@ -693,6 +715,8 @@ void GridWidget::UpdateFocusWithin()
     if (qobject_cast<const QMenuBar*>(focus))
         return;
     const bool within = focus && (focus == this || focus == viewport() || (editor_ && focus == editor_));
+    // Also from the editor back to the grid: the cell has the focus again.
+    GridAccessibility::FocusChanged(this);
     if (within == focusWithin_)
         return;
     focusWithin_ = within;
@@ -788,6 +812,8 @@ void GridWidget::EditorTextEdited(const QString& text)
     syncingEditor_ = true;
     SetCell(Col(), Row(), std::move(bytes));
     syncingEditor_ = false;
+    if (edited_)
+        edited_();
 }
 
 bool GridWidget::eventFilter(QObject* watched, QEvent* e)
@@ -799,6 +825,13 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* e)
     case QEvent::FocusOut:
         UpdateFocusWithin();
         return false;
+    case QEvent::ContextMenu:
+        // The grid's own menu over its cell editor too, not the editor's.
+        if (!popup_)
+            return false;
+        if (Enabled())
+            popup_->exec(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
     case QEvent::ShortcutOverride:
         // The table's menu shortcuts win over the editor's own (Ctrl+A, Shift+Insert).
         return WantsShortcut(static_cast<QKeyEvent*>(e));

@@ -36,6 +36,14 @@ public:
     // selection, as a number. With it, Repaint draws again only the cells
     // whose number changed; without it, Repaint draws the whole grid.
     using CellStateHook = std::function<int(int col, int row)>;
+    // The text a cell shows, where it differs from what the cell holds; a
+    // null text for the cell's own.
+    using ShownTextHook = std::function<QString(int col, int row)>;
+    // After the column or row count changed; the current cell may have been
+    // pulled inside without a selection change.
+    using ShapeHook = std::function<void()>;
+    // After the user's typing in the cell editor wrote the current cell.
+    using EditedHook = std::function<void()>;
 
     GridWidget(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent = nullptr);
     ~GridWidget() override;
@@ -57,10 +65,15 @@ public:
 
     void SetDrawCell(DrawCellHook hook) { drawCell_ = std::move(hook); }
     void SetCellState(CellStateHook hook) { cellState_ = std::move(hook); }
+    void SetShownText(ShownTextHook hook) { shownText_ = std::move(hook); }
+    // The text of the cell as drawn, for screen readers.
+    QString ShownText(int col, int row) const;
     void SetKeyPress(KeyPressHook hook) { keyPress_ = std::move(hook); }
     void SetKeyDown(KeyDownHook hook) { keyDown_ = std::move(hook); }
     void SetEnter(FocusHook hook) { enter_ = std::move(hook); }
     void SetExit(FocusHook hook) { exit_ = std::move(hook); }
+    void SetShapeChanged(ShapeHook hook) { shapeChanged_ = std::move(hook); }
+    void SetEdited(EditedHook hook) { edited_ = std::move(hook); }
 
     // The first normal column and row shown, or about to be shown once the
     // view follows the latest moves of the current cell.
@@ -90,6 +103,9 @@ public:
     void Select(int col, int row) override;
 
 signals:
+    // The grid's own enabled state (SetEnabled) has changed, as a run
+    // switches it off and on around its steps.
+    void EnabledSwitched(bool enabled);
     // A cell's text or the grid's shape has changed: for views of the grid's
     // content, such as the state diagram.
     void ContentsChanged();
@@ -183,6 +199,9 @@ private:
     FocusHook enter_;
     FocusHook exit_;
     CellStateHook cellState_;
+    ShownTextHook shownText_;
+    ShapeHook shapeChanged_;
+    EditedHook edited_;
     // The state number each cell had when it was last drawn.
     QHash<int64_t, int> drawnState_;
     // The pictures of cells drawn so far, for the font below; cleared when

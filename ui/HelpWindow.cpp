@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -32,16 +33,47 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent, Qt::Window)
     layout->addWidget(browser_);
 }
 
+// Whether a file is help this viewer can show: UTF-8 HTML, as ours is. Old
+// machines came with a binary help file of the same name, which would show
+// as garbage; that one is passed over.
+static bool IsOurHelp(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return false;
+    const QString start = text.trimmed().left(16).toLower();
+    return start.startsWith(QStringLiteral("<!doctype html")) || start.startsWith(QStringLiteral("<html"));
+}
+
 // The help is built into a static library: nothing else would pull it in.
 static void InitHelpResource() { Q_INIT_RESOURCE(help); }
+
+QString HelpWindow::InstalledHelpFile(const QString& name)
+{
+    // The path from the program's folder to the help's, fixed at build time
+    // and relative, so the program finds it under whatever prefix it went.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    return QDir::cleanPath(programDir.filePath(QStringLiteral(TM_HELP_FROM_BINDIR "/") + name));
+}
 
 QString HelpWindow::LocateHelpFile(const QString& name)
 {
     static const bool initialised = (InitHelpResource(), true);
     (void)initialised;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    if (QFileInfo(beside).isFile())
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(name);
+    if (QFileInfo(beside).isFile() && IsOurHelp(beside))
         return beside;
+    const QString installed = InstalledHelpFile(name);
+    if (QFileInfo(installed).isFile() && IsOurHelp(installed))
+        return installed;
     const QString builtIn = ":/help/" + name;
     if (QFile::exists(builtIn))
         return builtIn;

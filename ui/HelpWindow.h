@@ -14,9 +14,12 @@ public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
     // Where the help file named name is read from: a file of that name beside
-    // the program wins, so the help can be replaced without a rebuild; else
-    // the copy built into the program. Empty when neither exists.
+    // the program wins, so the help can be replaced without a rebuild; then
+    // the installed one (share/turing under the prefix the program is in);
+    // else the copy built into the program. Empty when none exists.
     static QString LocateHelpFile(const QString& name);
+    // Where an installed program keeps its help file of that name.
+    static QString InstalledHelpFile(const QString& name);
 
     // Shows the help file from its beginning, the contents. A missing file
     // shows a page that says so.

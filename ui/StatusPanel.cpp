@@ -1,15 +1,40 @@
 #include "StatusPanel.h"
 
+#include "Accessibility.h"
+#include "MachineState.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <string>
+
+namespace {
+
+// 50 as designed, or what the widest text needs: 2 pixels into the sunken
+// frame, and room at the end.
+int PanelWidth(const QFont& font, const std::string& widest)
+{
+    return std::max(50, QFontMetrics(font).horizontalAdvance(QString::fromStdString(widest)) + 8);
+}
+
+}  // namespace
 
 int ExtentPanelWidth(const QFont& font)
 {
-    return std::max(50, QFontMetrics(font).horizontalAdvance(QStringLiteral("макс 999")) + 8);
+    TapeView widest;
+    widest.First = widest.Last = kLastTapeCell;
+    const auto texts = ExtentTexts(widest);
+    return std::max(PanelWidth(font, texts[0]), PanelWidth(font, texts[1]));
+}
+
+int StepPanelWidth(const QFont& font)
+{
+    MachineState widest;
+    widest.StepCount = 9'999'999'999;
+    return PanelWidth(font, StatusBarTexts(widest)[2]);
 }
 
 StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent)
@@ -26,6 +51,7 @@ void StatusPanel::setText(const QString& text)
         return;
     text_ = text;
     update(contentsRect());
+    StatusPanelTextChanged(this);
 }
 
 void StatusPanel::changeEvent(QEvent* e)

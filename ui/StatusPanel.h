@@ -34,3 +34,5 @@ private:
 // The width of a panel showing a tape extent ("мин 1" ... "макс 999"): 50 as
 // designed, unless the stand-in font, wider than the original, needs more.
 int ExtentPanelWidth(const QFont& font);
+// The same for the step count, up to ten digits.
+int StepPanelWidth(const QFont& font);

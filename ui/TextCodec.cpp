@@ -45,6 +45,10 @@ private:
     iconv_t cd_;
 };
 
+// The byte that Windows-1251 leaves undefined, and the character it reads as.
+constexpr char kUndefinedByte = '\x98';
+constexpr uint kUndefinedCode = 0x98;
+
 bool IsAscii(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -58,9 +62,13 @@ QString FromCp1251(std::string_view bytes)
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     thread_local Converter toUtf8("UTF-8", "CP1251");
     std::string utf8;
-    // Every byte has a meaning in Windows-1251 except 0x98; it becomes '?'.
+    // Every byte has a meaning in Windows-1251 except 0x98, which iconv
+    // refuses. It stands for the C1 control U+0098, as in the encodings of
+    // the web, so a text read from a file goes back to it byte for byte.
     for (char c : bytes) {
-        if (!toUtf8.Convert(std::string_view(&c, 1), utf8))
+        if (c == kUndefinedByte)
+            utf8 += "\xC2\x98";  // U+0098 in UTF-8
+        else if (!toUtf8.Convert(std::string_view(&c, 1), utf8))
             utf8 += '?';
     }
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -81,7 +89,9 @@ std::string ToCp1251(const QString& text, QString* unencodable)
         const QString one = QString::fromUcs4(&cp, 1);
         const QByteArray utf8 = one.toUtf8();
         std::string piece;
-        if (toCp1251.Convert(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), piece)
+        if (code == kUndefinedCode) {
+            out += kUndefinedByte;
+        } else if (toCp1251.Convert(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), piece)
             && !piece.empty()) {
             out += piece;
         } else {

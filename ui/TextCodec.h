@@ -7,6 +7,8 @@
 
 // Machine texts are Windows-1251 bytes; the windows speak QString. These two
 // are the only crossing between them.
+// Byte 0x98, which Windows-1251 leaves undefined, reads as U+0098 and goes
+// back to 0x98, so every byte survives the crossing and back.
 QString FromCp1251(std::string_view bytes);
 // A character that Windows-1251 cannot hold becomes '?'; the first such
 // character is handed back in *unencodable (left empty when there is none),

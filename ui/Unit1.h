@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineFile.h"
 #include "MachineState.h"
 #include "TableEditing.h"
 
@@ -130,14 +131,26 @@ public:
     QToolButton* ButtonOf(QAction* action) const;
 
     // Machine files (Unit1Files.cpp) -----------------------------------------------------
-    // Writes the machine to FileName; a failure is reported and leaves any old file whole.
-    void SaveMachineFile();
+    // Writes the machine to FileName; a failure is reported and leaves any old
+    // file whole. True when the file was written.
+    bool SaveMachineFile();
     // Reads FileName into the machine; false, with the message shown and the
     // machine untouched, when the file is rejected.
     bool LoadMachineFile();
     // Refuses, with a message, the characters that a machine file cannot hold
     // as they reach the two memos.
     void WatchMemoCharacters();
+    // The machine as a file would hold it now.
+    MachineFile CaptureMachine() const;
+
+    // Unsaved changes (Unit1Changes.cpp) -----------------------------------------------
+    // Whether the machine differs from what it was when last made new, loaded or saved.
+    bool MachineChanged() const;
+    // The machine as it stands becomes the unchanged one.
+    void MarkMachineUnchanged();
+    // Before a command drops the machine: a changed one brings the question
+    // whether to save it. True when the command may go on.
+    bool QuerySaveChanges();
 
     // Tape (Unit1Tape.cpp) ---------------------------------------------------------
     void SGLentaKeyPress(const QString& text);
@@ -153,8 +166,14 @@ public:
     void SGProgDrawCell(QPainter& painter, int col, int row, const QRect& rect);
     // What the drawing of a cell depends on beyond its text (executed, marked).
     int SGProgCellState(int col, int row) const;
+    // A command cell's text as the table draws it.
+    QString SGProgShownText(int col, int row) const;
     void SGProgEnter();
     void SGProgExit();
+    // After the table's shape changed (add, remove, New, loading).
+    void SGProgShapeChanged();
+    // After the user typed into the current cell.
+    void SGProgEdited();
 
 public slots:
     void TBSetStartClick();
@@ -205,6 +224,9 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Asks about a changed machine; an accepted close ends a run's worker
+    // before anything else goes.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void BuildMenus();
@@ -217,6 +239,11 @@ private:
 
     QWidget* client_ = nullptr;
     bool centred_ = false;
+    // The digits of the largest state number that the table's columns fit.
+    int fittedDigits_ = 1;
+    // The machine as last made new, loaded or saved, and how many saves succeeded.
+    MachineFile unchangedMachine_;
+    int successfulSaves_ = 0;
 };
 
 // The program's windows, set when each is created and valid until the end.

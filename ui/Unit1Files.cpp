@@ -21,9 +21,14 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -60,10 +65,72 @@ void RunDialog(TForm1& form, QFileDialog* dialog, void (TForm1::*canClose)(const
     QObject::disconnect(query);
 }
 
+// The system's reason in the program's language where it is a common one.
+QString InRussian(const QString& reason) { return QString::fromStdString(RussianSystemReason(reason.toStdString())); }
+
 void ReportWriteFailure(const QString& path, const QString& reason)
 {
-    const QString argument = QStringLiteral("%1: %2").arg(path, reason);
+    const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
     Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
+}
+
+// Writes the bytes from where the device stands; false when any is not written.
+bool WriteWhole(QIODevice& device, std::string_view bytes)
+{
+    qint64 done = 0;
+    const auto total = static_cast<qint64>(bytes.size());
+    while (done < total) {
+        const qint64 written = device.write(bytes.data() + done, total - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Writes the file where it stands, for a folder where no file can be put
+// beside it. The file first grows to the new length, so a full disk or a
+// size limit stops the save before an old byte is touched; a failure after
+// that leaves the file cut, and the message says so.
+bool WriteInPlace(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        ReportWriteFailure(path, file.errorString());
+        return false;
+    }
+    const qint64 old = file.size();
+    const auto total = static_cast<qint64>(bytes.size());
+    const std::string_view all(bytes);
+    QString reason;
+    // Writes, then puts it on the disk; on failure keeps the system's reason.
+    const auto put = [&](qint64 at, std::string_view part) {
+        if (!file.seek(at) || !WriteWhole(file, part)) {
+            reason = file.errorString();
+            return false;
+        }
+        if (::fsync(file.handle()) != 0) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        return true;
+    };
+    if (total > old && !put(old, all.substr(static_cast<size_t>(old)))) {
+        file.resize(old);
+        ReportWriteFailure(path, reason);
+        return false;
+    }
+    bool whole = put(0, all.substr(0, static_cast<size_t>(std::min(old, total))));
+    if (whole && total < old && !file.resize(total)) {
+        reason = file.errorString();
+        whole = false;
+    }
+    if (whole)
+        return true;
+    const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
+    Messages().Show(MessageId::FileWriteIncomplete,
+                    FormatMessage(MessageId::FileWriteIncomplete, argument.toStdString()));
+    return false;
 }
 
 // Whether a character (one code point) can go into a machine file.
@@ -146,12 +213,23 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 
 // Saving and loading -------------------------------------------------------------
 
-void TForm1::SaveMachineFile()
+MachineFile TForm1::CaptureMachine() const
 {
-    const std::array<bool, 4> buttons{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
-                                      TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
-    const std::string bytes =
-        WriteMachineFile(CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons));
+    // An open run has switched the buffer buttons off for its length; the
+    // file keeps the states the run gives back when it closes (kept in the
+    // order Save, Restore, Show, Clear; the file's is Save, Restore, Clear, Show).
+    const std::array<bool, 4> buttons =
+        State.Running ? std::array<bool, 4>{State.SavedTapeButtons[0], State.SavedTapeButtons[1],
+                                            State.SavedTapeButtons[3], State.SavedTapeButtons[2]}
+                      : std::array<bool, 4>{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
+                                            TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
+    return CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons);
+}
+
+bool TForm1::SaveMachineFile()
+{
+    MachineFile machine = CaptureMachine();
+    const std::string bytes = WriteMachineFile(machine);
 
     const QString path = QString::fromStdString(State.FileName);
     // A file the user has made read-only is not replaced behind its back.
@@ -160,7 +238,7 @@ void TForm1::SaveMachineFile()
         QFile probe(path);
         if (!probe.open(QIODevice::ReadWrite)) {
             ReportWriteFailure(path, probe.errorString());
-            return;
+            return false;
         }
     }
     // Written beside the old file and renamed over it only when complete.
@@ -168,25 +246,31 @@ void TForm1::SaveMachineFile()
     // disk, a size limit) for success and commits the cut file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // A folder that lets the file be changed but nothing be added
+        // beside it, such as a class folder of students' files.
+        if (info.isFile() && !QFileInfo(info.absolutePath()).isWritable()) {
+            if (!WriteInPlace(path, bytes))
+                return false;
+            unchangedMachine_ = std::move(machine);
+            ++successfulSaves_;
+            return true;
+        }
         ReportWriteFailure(path, file.errorString());
-        return;
+        return false;
     }
-    qint64 done = 0;
-    const auto total = static_cast<qint64>(bytes.size());
-    while (done < total) {
-        const qint64 written = file.write(bytes.data() + done, total - done);
-        if (written <= 0)
-            break;
-        done += written;
-    }
-    if (done != total) {
+    if (!WriteWhole(file, bytes)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         ReportWriteFailure(path, reason);
-        return;
+        return false;
     }
-    if (!file.commit())
+    if (!file.commit()) {
         ReportWriteFailure(path, file.errorString());
+        return false;
+    }
+    unchangedMachine_ = std::move(machine);
+    ++successfulSaves_;
+    return true;
 }
 
 bool TForm1::LoadMachineFile()
@@ -228,6 +312,7 @@ bool TForm1::LoadMachineFile()
         update();
     };
     ApplyMachineFile(*machine, State, *SGLenta, *SGProg, Messages(), parts);
+    MarkMachineUnchanged();
     return true;
 }
 
@@ -271,11 +356,20 @@ void TForm1::SaveDialog1CanClose(const QString& path)
 
 // The commands -----------------------------------------------------------------------
 
-void TForm1::TBNewClick() { NewMachine(); }
-void TForm1::MNewClick() { NewMachine(); }
+// New and Open ask about a changed machine before they drop it.
+void TForm1::TBNewClick()
+{
+    if (QuerySaveChanges())
+        NewMachine();
+}
+void TForm1::MNewClick() { TBNewClick(); }
 
-void TForm1::TBOpenClick() { RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose); }
-void TForm1::MOpenClick() { RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose); }
+void TForm1::TBOpenClick()
+{
+    if (QuerySaveChanges())
+        RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose);
+}
+void TForm1::MOpenClick() { TBOpenClick(); }
 
 void TForm1::MSaveAsClick() { RunDialog(*this, SaveDialog1, &TForm1::SaveDialog1CanClose); }
 

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -43,6 +44,8 @@ QFont SansFont(int pixels, bool bold = false)
     font.setBold(bold);
     return font;
 }
+
+QString DefaultComments() { return QStringLiteral("Комментарии:"); }
 
 QIcon Picture(int index) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0'))); }
 
@@ -185,6 +188,8 @@ void TForm1::BuildToolBar(QWidget* client)
         ToolBar1->addAction(action);
         QToolButton* b = ButtonOf(action);
         b->setObjectName(QString::fromLatin1(name));
+        // A screen reader says the hint as the button's name.
+        b->setAccessibleName(hint);
         b->setFixedSize(23, 22);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
@@ -202,6 +207,10 @@ void TForm1::BuildToolBar(QWidget* client)
     TBNew = button("TBNew", 0, QString(), true);
     TBOpen = button("TBOpen", 1, QString(), true);
     TBSave = button("TBSave", 2, QString(), true);
+    // Without a hint they still need a name for screen readers.
+    ButtonOf(TBNew)->setAccessibleName(QStringLiteral("Новая машина"));
+    ButtonOf(TBOpen)->setAccessibleName(QStringLiteral("Открыть"));
+    ButtonOf(TBSave)->setAccessibleName(QStringLiteral("Сохранить"));
     separator();
     TBSaveLenta = button("TBSaveLenta", 3, QStringLiteral("Запомнить ленту"), false);
     TBRestoreLenta = button("TBRestoreLenta", 4, QStringLiteral("Восстановить ленту"), false);
@@ -230,6 +239,7 @@ void TForm1::BuildClient(QWidget* client)
 
     SGLenta = new GridWidget(1, 2, 0, 1, client);
     SGLenta->setObjectName(QStringLiteral("SGLenta"));
+    SGLenta->setAccessibleName(QStringLiteral("Информационная лента"));
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
     SGLenta->setFont(SansFont(13, true));
@@ -248,6 +258,7 @@ void TForm1::BuildClient(QWidget* client)
 
     SGProg = new GridWidget(2, 2, 1, 1, Splitter2);
     SGProg->setObjectName(QStringLiteral("SGProg"));
+    SGProg->setAccessibleName(QStringLiteral("Программа"));
     SGProg->SetDefaultColWidth(45);
     SGProg->SetDefaultRowHeight(20);
     SGProg->setFont(SansFont(11));
@@ -269,7 +280,12 @@ void TForm1::BuildClient(QWidget* client)
     // The table keeps its width when the window grows; the comments take the rest.
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({399, kClientWidth - 399 - 11});
+    // 399 for the table as designed, unless the comments need more than the
+    // rest to show their first text on one line in the stand-in font.
+    const int comments = 2 * MemoCom->frameWidth() + 2 * static_cast<int>(MemoCom->document()->documentMargin())
+                         + QFontMetrics(MemoCom->font()).horizontalAdvance(DefaultComments()) + 4;
+    const int table = std::min(399, kClientWidth - 11 - comments);
+    Splitter2->setSizes({table, kClientWidth - table - 11});
     Splitter2->handle(1)->setCursor(Qt::SplitHCursor);
 
     StatusBar1 = new QStatusBar(this);
@@ -280,8 +296,13 @@ void TForm1::BuildClient(QWidget* client)
     for (int i = 0; i < 4; ++i) {
         StatusPanels[i] = new StatusPanel(StatusBar1);
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (i < 3)
-            StatusPanels[i]->setFixedWidth(ExtentPanelWidth(StatusPanels[i]->font()));
+        // Set, not inherited: the bar's style sheet gives all but the first
+        // panel the desktop's font otherwise.
+        StatusPanels[i]->setFont(font());
+        if (i < 2)
+            StatusPanels[i]->setFixedWidth(ExtentPanelWidth(font()));
+        else if (i == 2)
+            StatusPanels[i]->setFixedWidth(StepPanelWidth(font()));
         StatusBar1->addWidget(StatusPanels[i], i < 3 ? 0 : 1);
     }
     setStatusBar(StatusBar1);
@@ -431,8 +452,11 @@ void TForm1::ConnectHandlers()
     SGProg->SetBeforeMove([this](int col, int row) { SGProgSelectCell(col, row); });
     SGProg->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGProgDrawCell(p, col, row, rect); });
     SGProg->SetCellState([this](int col, int row) { return SGProgCellState(col, row); });
+    SGProg->SetShownText([this](int col, int row) { return SGProgShownText(col, row); });
     SGProg->SetEnter([this] { SGProgEnter(); });
     SGProg->SetExit([this] { SGProgExit(); });
+    SGProg->SetShapeChanged([this] { SGProgShapeChanged(); });
+    SGProg->SetEdited([this] { SGProgEdited(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
@@ -462,13 +486,14 @@ void TForm1::NewMachine()
 {
     ::NewMachine(State, *SGLenta, *SGProg);
     MemoDano->setPlainText(QStringLiteral("Условия задачи:"));
-    MemoCom->setPlainText(QStringLiteral("Комментарии:"));
+    MemoCom->setPlainText(DefaultComments());
     UpdateCaption();
     TBRun->setEnabled(true);
     TBTrace->setEnabled(true);
     for (QAction* off : {TBPause, TBStop, TBReturn, TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta})
         off->setEnabled(false);
     UpdateStatusBar();
+    MarkMachineUnchanged();
 }
 
 void TForm1::UpdateCaption()

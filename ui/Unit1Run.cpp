@@ -19,22 +19,11 @@ Form1Run::Form1Run(TForm1& form)
                 form.MSave,        form.TBSaveLenta,    form.TBRestoreLenta, form.TBShowLenta, form.TBClearLenta,
                 form.TBRun,        form.TBTrace,        form.TBPause,     form.TBStop,       form.TBReturn,
                 form.TBSetStart,   form.TBSetPause};
-    // Closing the window ends a run's worker before anything else goes.
-    form.installEventFilter(this);
+    // Closing the window ends the worker (TForm1::closeEvent), once the
+    // question about unsaved changes lets the close go ahead.
 }
 
-Form1Run::~Form1Run()
-{
-    Form.removeEventFilter(this);
-    Control.Shutdown();
-}
-
-bool Form1Run::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == &Form && event->type() == QEvent::Close)
-        Control.Shutdown();
-    return false;
-}
+Form1Run::~Form1Run() { Control.Shutdown(); }
 
 QAction* Form1Run::Action(RunControlId id) const { return actions_[static_cast<size_t>(id)]; }
 

@@ -43,9 +43,6 @@ public:
     // Tests look into a single step's wait through this.
     std::function<void()> BeforeUiWait;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private slots:
     void RunPendingTask();
 

@@ -8,7 +8,29 @@
 #include "TextCodec.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kStateColumnWidth = 45;  // as designed, for the narrower original font
+
+// The width of the readable form of the widest command that names a state of
+// this many digits, with the 2 pixels before the text and 1 after it.
+int CommandTextWidth(const QFontMetrics& metrics, int digits)
+{
+    int widest = 0;
+    for (const char* command : {"0 < Q", "1 > Q", "  ! Q"})
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(command) + QString(digits, u'8')));
+    return widest + 3;
+}
+
+int Digits(int n) { return static_cast<int>(std::to_string(std::max(n, 0)).size()); }
+
+}  // namespace
 
 void TForm1::SGProgKeyDown(int key, Qt::KeyboardModifiers)
 {
@@ -26,8 +48,34 @@ void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& re
     const auto look = LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.StopMarks);
     if (!look)
         return;
-    // Covers the selection highlight too: a command always shows in its colour.
-    SGProg->DrawCellPicture(painter, rect, QColor(look->R, look->G, look->B), Qt::black, FromCp1251(look->Text));
+    const QColor back(look->R, look->G, look->B);
+    const QString text = FromCp1251(look->Text);
+    // "%c %c Q" and the digits: the columns fit every state of the table.
+    if (static_cast<int>(look->Text.size()) - 5 <= fittedDigits_) {
+        // Covers the selection highlight too: a command always shows in its colour.
+        SGProg->DrawCellPicture(painter, rect, back, Qt::black, text);
+        return;
+    }
+    // A state beyond the table's (its column removed, or typed and not yet
+    // checked) is drawn condensed to the cell rather than cut to another number.
+    const QFontMetrics metrics(painter.font());
+    const int room = rect.width() - 3;
+    const int width = metrics.horizontalAdvance(text);
+    painter.save();
+    painter.fillRect(rect, back);
+    painter.setClipRect(rect);
+    painter.setPen(Qt::black);
+    painter.translate(rect.left() + 2, rect.top() + 2 + metrics.ascent());
+    if (width > room)
+        painter.scale(static_cast<qreal>(room) / width, 1.0);
+    painter.drawText(0, 0, text);
+    painter.restore();
+}
+
+QString TForm1::SGProgShownText(int col, int row) const
+{
+    const auto look = LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.StopMarks);
+    return look ? FromCp1251(look->Text) : QString();
 }
 
 int TForm1::SGProgCellState(int col, int row) const
@@ -40,24 +88,38 @@ void TForm1::SGProgEnter() { TBSetPause->setEnabled(true); }
 
 void TForm1::SGProgExit() { TBSetPause->setEnabled(false); }
 
+void TForm1::SGProgShapeChanged()
+{
+    // Whatever changed the shape, the item follows it: only Q0 cannot go.
+    DelC->setEnabled(StateColumnCount(*SGProg) > 1);
+    // A shrinking table pulls its current cell inside without a selection
+    // change; the cell selected last follows, so that leaving checks the
+    // cell the user is on and never one that has gone.
+    if (LastSelectedCell.Col >= 0)
+        LastSelectedCell = {SGProg->Col(), SGProg->Row()};
+    // Wide enough for "1 > Q10" and every other state the table has.
+    fittedDigits_ = Digits(StateColumnCount(*SGProg) - 1);
+    const QFontMetrics metrics(SGProg->font());
+    SGProg->SetDefaultColWidth(std::max(kStateColumnWidth, CommandTextWidth(metrics, fittedDigits_)));
+}
+
+void TForm1::SGProgEdited()
+{
+    // The cell typed into is checked when it is left, also before the
+    // first selection change (the table reached by Tab at start).
+    LastSelectedCell = {SGProg->Col(), SGProg->Row()};
+}
+
 void TForm1::TBSetPauseClick()
 {
     ToggleStopMark(*SGProg, SGProg->Col(), SGProg->Row(), State.StopMarks);
     SGProg->Repaint();
 }
 
-void TForm1::AddCClick()
-{
-    AddStateColumns(*SGProg, 1);
-    if (StateColumnCount(*SGProg) == 2)
-        DelC->setEnabled(true);
-}
+// DelC follows the table's shape in SGProgShapeChanged.
+void TForm1::AddCClick() { AddStateColumns(*SGProg, 1); }
 
-void TForm1::DelCClick()
-{
-    if (RemoveStateColumns(*SGProg, 1))
-        DelC->setEnabled(false);
-}
+void TForm1::DelCClick() { RemoveStateColumns(*SGProg, 1); }
 
 void TForm1::ClearTableClick() { ClearProgramTable(*SGProg); }
 

@@ -14,6 +14,7 @@
 #include "Unit4.h"
 
 #include <QAction>
+#include <QPushButton>
 
 namespace {
 
@@ -82,5 +83,8 @@ void CreateToolWindows(TForm1* main)
     new TForm3(main);
     new TForm4(main);
     Form4->SetProgramTable(main->SGProg);
+    // OK would write into the table under the running machine: it is off
+    // while steps run, as the table itself is.
+    QObject::connect(main->SGProg, &GridWidget::EnabledSwitched, Form4->BOK, &QPushButton::setEnabled);
     CreateStateDiagram(main);
 }

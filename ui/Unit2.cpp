@@ -8,20 +8,44 @@
 #include "TapeMemory.h"
 #include "TextCodec.h"
 #include "Unit1.h"
+#include "WindowHints.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+namespace {
+
+// What a window frame's title bar takes beside the caption: the icon, the
+// buttons and the margins.
+constexpr int kTitleFrameRoom = 100;
+
+}  // namespace
+
+// A title and a close box, no system menu, no minimise or maximise button.
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     Form2 = this;  // reachable from its own construction on
     setObjectName("Form2");
     setWindowTitle("Информационная лента (память)");
-    setGeometry(507, 150, 200, 110);
+    // 200 wide as designed, unless the frame's title needs more to show
+    // whole beside its icon and buttons. Title bars mostly show the desktop's
+    // font in bold; the window manager's own font is not known here.
+    QFont title = QApplication::font();
+    title.setBold(true);
+    const int width = std::max(200, QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleFrameRoom);
+    setGeometry(507, 150, width, 110);
     setMinimumSize(200, 110);
     setMaximumHeight(110);
     QFont font("MS Sans Serif");
@@ -36,6 +60,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 
     SGLenta = new GridWidget(1, 2, 0, 1, this);
     SGLenta->setObjectName("SGLenta");
+    SGLenta->setAccessibleName("Информационная лента (память)");
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
     QFont tapeFont("MS Sans Serif");
@@ -58,8 +83,11 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new StatusPanel(StatusBar1);
         panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        // Set, not inherited: the bar's style sheet gives all but the first
+        // panel the desktop's font otherwise.
+        panels_[i]->setFont(font);
         if (i < 2) {
-            panels_[i]->setFixedWidth(ExtentPanelWidth(panels_[i]->font()));
+            panels_[i]->setFixedWidth(ExtentPanelWidth(font));
             StatusBar1->addWidget(panels_[i]);
         } else {
             StatusBar1->addWidget(panels_[i], 1);
@@ -69,6 +97,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 
     // The header row is numbered by the first restore onto this tape.
     MemoryTape = BindTape(*SGLenta);
+    AskForNoMinimiseButton(this);
 }
 
 TForm2::~TForm2()
@@ -83,8 +112,31 @@ void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A window brought back from the minimised desktop is no new showing.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        KeepOnScreen();
         FormShow();
+    }
+}
+
+void TForm2::KeepOnScreen()
+{
+    // The window's fixed place suits a screen of 1024 pixels or more; on a
+    // smaller one, as at a scale of 200%, it moves in to stay whole. Before
+    // the window is first mapped its frame is not known yet, so a margin
+    // stands in for it.
+    constexpr int kFrame = 8;
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr)
+        screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int margin = frame.width() > width() ? 0 : kFrame;
+    const int x = std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width() - margin));
+    const int y = std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height() - margin));
+    if (x != frame.left() || y != frame.top())
+        move(x, y);
 }
 
 void TForm2::hideEvent(QHideEvent* event)

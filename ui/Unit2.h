@@ -38,6 +38,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Moves the window in where its place would leave part of it off the screen.
+    void KeepOnScreen();
+
     StatusPanel* panels_[3];
 };
 

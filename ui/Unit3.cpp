@@ -1,7 +1,9 @@
 #include "Unit3.h"
 
 #include "ShowOver.h"
+#include "WindowHints.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +39,7 @@ TForm3::TForm3(QWidget* parent)
     Button1->setDefault(true);
     Button1->setFocus();
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    AskForNoMinimiseButton(this);
 }
 
 TForm3::~TForm3()
@@ -56,6 +59,13 @@ void TForm3::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Button1->setFocus();
+}
+
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    // The box has no close box: a window manager that draws one anyway, or
+    // its close key, does not close it. Only the button does.
+    event->ignore();
 }
 
 void TForm3::keyPressEvent(QKeyEvent* event)

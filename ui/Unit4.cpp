@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ShowOver.h"
 #include "TextCodec.h"
+#include "WindowHints.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -48,6 +49,7 @@ TForm4::TForm4(QWidget* parent)
     setWindowTitle("Размножить и изменить команду");
     setModal(false);
     setFixedSize(330, 178);
+    AskForNoMinimiseButton(this);
     // The dialog was laid out for "MS Sans Serif", narrower than the sans
     // serif found here; condensed, the captions fit the places designed for them.
     QFont font("MS Sans Serif");

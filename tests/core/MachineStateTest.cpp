@@ -117,4 +117,51 @@ TEST(StopMarksTest, ToggleUsesTheLowestFreeSlotAndStopsAtOneHundred)
     EXPECT_EQ(marks.Find(-1, 1), -1);
 }
 
+// Slots as a file may hold them: a cell twice, header cells, cells beyond
+// the table. Every slot is in use, yet one toggle always acts on the cell.
+TEST(StopMarksTest, SlotsFromAFileStillToggleInOnePress)
+{
+    constexpr int kCols = 5, kRows = 3;  // Q0..Q3 over "0" and "1", headers included
+    StopMarks marks;
+    for (int k = 0; k < 100; ++k) {
+        marks.Cols[k] = 0;  // header column
+        marks.Rows[k] = 1;
+    }
+    marks.Cols[10] = 2, marks.Rows[10] = 1;
+    marks.Cols[20] = 2, marks.Rows[20] = 1;  // the same cell again
+    marks.Cols[30] = 9, marks.Rows[30] = 2;  // beyond the table
+    marks.Cols[40] = 3, marks.Rows[40] = 0;  // header row
+    marks.Cols[50] = -5, marks.Rows[50] = 1;
+
+    // A marked cell loses its mark in every slot at once.
+    marks.Toggle(2, 1, kCols, kRows);
+    EXPECT_EQ(marks.Find(2, 1), -1);
+    EXPECT_EQ(marks.Cols[10], -1);
+    EXPECT_EQ(marks.Cols[20], -1);
+    marks.Toggle(2, 1, kCols, kRows);
+    EXPECT_EQ(marks.Find(2, 1), 10);
+
+    // With no free slot, the lowest slot that marks no cell of the table is taken.
+    marks.Cols[20] = 2, marks.Rows[20] = 1;
+    marks.Toggle(4, 2, kCols, kRows);
+    EXPECT_EQ(marks.Find(4, 2), 0);
+    // Real marks in every slot of a wide table: the repeat of a lower slot
+    // makes room, and once none is left nothing more is stored.
+    for (int k = 0; k < 100; ++k)
+        marks.Cols[k] = 1 + k, marks.Rows[k] = 1;
+    marks.Cols[30] = 5;  // as slot 4
+    marks.Toggle(50, 2, 120, kRows);
+    EXPECT_EQ(marks.Find(50, 2), 30);
+    EXPECT_EQ(marks.Find(5, 1), 4);
+    marks.Toggle(60, 2, 120, kRows);
+    EXPECT_EQ(marks.Find(60, 2), -1);
+
+    marks.Cols[7] = 5;  // slots 4 and 7 both hold (5, 1)
+    // Clearing a cell's command frees every slot holding it.
+    EXPECT_TRUE(marks.Free(5, 1));
+    EXPECT_EQ(marks.Find(5, 1), -1);
+    EXPECT_EQ(marks.Cols[7], -1);
+    EXPECT_FALSE(marks.Free(5, 1));
+}
+
 }  // namespace

@@ -74,6 +74,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys,
                                          CloseKey{"Escape", Qt::Key_Escape, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AboutTest, TheWindowManagersCloseLeavesTheBoxOpen)
+{
+    // A window manager that draws a close box all the same (openbox does),
+    // or its close key, asks the window to close: the box has none, so it stays.
+    TForm3 about;
+    about.ShowAbout(&main);
+    EXPECT_FALSE(about.close());
+    EXPECT_TRUE(about.isVisible());
+    QTest::mouseClick(about.Button1, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+}
+
 TEST_F(AboutTest, TheBackgroundIsTheButtonFace)
 {
     TForm3 about;

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -250,6 +252,82 @@ TEST_F(FileCommands, OpenOfAGoodFileReportsItsBadCellsOverTheDialog)
     EXPECT_EQ(form->State.StopMarks.Find(1, 2), 1);
 }
 
+TEST_F(FileCommands, ATableOfBadCellsGivesAFewBoxesAndOneThatCountsTheRest)
+{
+    // 500 states, every cell bad: syntax errors in the row of "0", states
+    // beyond the table in the row of "1".
+    std::string file = "Vexmor 01 0  0  0 0 0 0 0 0 9 ";
+    for (int i = 0; i < 100; ++i)
+        file += "-1 ";
+    file += "500 ";
+    for (int i = 0; i < 500; ++i)
+        file += "zz ";
+    for (int i = 0; i < 500; ++i)
+        file += "0>900 ";
+    WriteAll(Path("damaged.vx0"), Bytes(file));
+
+    EXPECT_TRUE(Open(Path("damaged.vx0")));
+    ASSERT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::SyntaxError, MessageId::SyntaxError,
+                                                  MessageId::SyntaxError, MessageId::CellsEmptiedSilently}));
+    EXPECT_EQ(sink.shown[3].Text, "Очищено еще ячеек программы: 997 (Ошибка синтаксиса — 497, "
+                                  "Заданное внутренее состояние НЕопределено — 500)");
+    EXPECT_EQ(sink.overDialog, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(FileName(), Path("damaged.vx0"));
+    EXPECT_EQ(form->SGProg->ColCount(), 501);
+    for (int col = 1; col <= 500; ++col)
+        ASSERT_TRUE(form->SGProg->Cell(col, 1).empty() && form->SGProg->Cell(col, 2).empty()) << col;
+
+    // The next load counts afresh.
+    sink.shown.clear();
+    sink.overDialog.clear();
+    EXPECT_TRUE(Open(Path("damaged.vx0")));
+    EXPECT_EQ(sink.shown.size(), 4u);
+}
+
+TEST_F(FileCommands, StopMarkSlotsOfAFileAreKeptYetOnePressToggles)
+{
+    // Every slot in use: header cells, one cell twice, a cell beyond the table.
+    MachineFile machine;
+    machine.StateCount = 4;
+    machine.Cells = {"", "0>1", "1<2", "", "", "", "", ""};
+    for (int k = 0; k < 100; ++k)
+        machine.StopMarks.Cols[k] = 0, machine.StopMarks.Rows[k] = 1;
+    machine.StopMarks.Cols[10] = 2, machine.StopMarks.Rows[10] = 1;
+    machine.StopMarks.Cols[20] = 2, machine.StopMarks.Rows[20] = 1;
+    machine.StopMarks.Cols[30] = 9, machine.StopMarks.Rows[30] = 2;
+    machine.StopMarks.Cols[40] = 3, machine.StopMarks.Rows[40] = 0;
+    const std::string bytes = WriteMachineFile(machine);
+    WriteAll(Path("marks.vx0"), Bytes(bytes));
+
+    ASSERT_TRUE(Open(Path("marks.vx0")));
+    ASSERT_TRUE(sink.shown.empty());
+    ReactivateWindowOf(form.get());
+    // Saved untouched, the slots are written as the file held them.
+    Click(form->TBSave);
+    EXPECT_EQ(ReadAll(Path("marks.vx0")), Bytes(bytes));
+
+    // Q2 on "0" gets a mark although no slot was free.
+    ClickCell(form->SGProg, 3, 1);
+    ASSERT_TRUE(form->TBSetPause->isEnabled());
+    Click(form->TBSetPause);
+    EXPECT_GE(form->State.StopMarks.Find(3, 1), 0);
+    // Q1 on "0", held twice, loses its mark at one press.
+    ClickCell(form->SGProg, 2, 1);
+    Click(form->TBSetPause);
+    EXPECT_EQ(form->State.StopMarks.Find(2, 1), -1);
+    Click(form->TBSetPause);
+    EXPECT_GE(form->State.StopMarks.Find(2, 1), 0);
+
+    // A command erased by its check takes every slot of its cell with it.
+    ASSERT_TRUE(Open(Path("marks.vx0")));
+    ASSERT_EQ(form->State.StopMarks.Find(2, 1), 10);
+    ReactivateWindowOf(form.get());
+    TypeCommand(2, 1, "x");
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SyntaxError});
+    EXPECT_EQ(form->SGProg->Cell(2, 1), "");
+    EXPECT_EQ(form->State.StopMarks.Find(2, 1), -1);
+}
+
 TEST_F(FileCommands, TheMemoryWindowShowsTheLoadedBuffer)
 {
     if (Form2 == nullptr)
@@ -309,7 +387,7 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
         Click(form->TBSave);
     }
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
-    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + kept.toStdString() + ": File too large");
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + kept.toStdString() + ": Файл слишком велик");
     EXPECT_EQ(ReadAll(kept), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.vx0"});
     EXPECT_EQ(FileName(), kept);
@@ -320,6 +398,97 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
     Click(form->TBSave);
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
     EXPECT_NE(sink.shown[0].Text.find(Path("missing/machine.vx0").toStdString()), std::string::npos);
+    // The system's reason in Russian, as all the program says.
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + Path("missing/machine.vx0").toStdString()
+                                      + ": Файл или каталог не существует");
+}
+
+// A folder where nothing can be added or removed while its files stay
+// writable, as a class folder of students' files. Root may write anywhere,
+// so as root the process takes the unprivileged "nobody" for the while.
+class LockedFolder {
+public:
+    LockedFolder(const QString& folder, const QString& file) : folder_(folder.toStdString())
+    {
+        chmod(file.toStdString().c_str(), 0666);
+        chmod(folder_.c_str(), 0555);
+        if (geteuid() == 0) {
+            asRoot_ = true;
+            EXPECT_EQ(setresgid(65534, 65534, 0), 0);
+            EXPECT_EQ(setresuid(65534, 65534, 0), 0);
+        }
+    }
+    ~LockedFolder()
+    {
+        if (asRoot_) {
+            EXPECT_EQ(setresuid(0, 0, 0), 0);
+            EXPECT_EQ(setresgid(0, 0, 0), 0);
+        }
+        chmod(folder_.c_str(), 0755);
+    }
+
+private:
+    std::string folder_;
+    bool asRoot_ = false;
+};
+
+TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
+{
+    ASSERT_TRUE(SaveAs(Path("student")));
+    const QString student = Path("student.vx0");
+
+    // Longer than before, then shorter: the file takes the new length.
+    for (const int length : {3000, 10}) {
+        sink.shown.clear();
+        form->MemoCom->setPlainText(QString(length, QLatin1Char('x')));
+        {
+            LockedFolder locked(dir.path(), student);
+            Click(form->TBSave);
+        }
+        EXPECT_TRUE(sink.shown.empty()) << (sink.shown.empty() ? "" : sink.shown[0].Text);
+        const QByteArray after = ReadAll(student);
+        EXPECT_TRUE(after.contains(" " + QByteArray::number(length) + " " + QByteArray(length, 'x') + " 0 0 "))
+            << length;
+        EXPECT_TRUE(after.endsWith("!! !! "));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"student.vx0"});
+    }
+
+    // A file that cannot grow is left as it was.
+    const QByteArray small = ReadAll(student);
+    sink.shown.clear();
+    form->MemoCom->setPlainText(QString(5000, QLatin1Char('y')));
+    {
+        LockedFolder locked(dir.path(), student);
+        FileSizeLimit limit(2000);
+        Click(form->TBSave);
+    }
+    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
+    EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + student.toStdString() + ": Файл слишком велик");
+    EXPECT_EQ(ReadAll(student), small);
+
+    // One cut while being written over is told as a damaged file.
+    form->MemoCom->setPlainText(QString(5000, QLatin1Char('z')));
+    Click(form->TBSave);
+    sink.shown.clear();
+    form->MemoCom->setPlainText(QString(3000, QLatin1Char('w')));
+    {
+        LockedFolder locked(dir.path(), student);
+        FileSizeLimit limit(2000);
+        Click(form->TBSave);
+    }
+    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteIncomplete});
+    EXPECT_EQ(sink.shown[0].Text,
+              "Файл записан не полностью и испорчен: " + student.toStdString() + ": Файл слишком велик");
+
+    // A new file cannot be made there at all.
+    sink.shown.clear();
+    form->State.FileName = Path("new.vx0").toStdString();
+    {
+        LockedFolder locked(dir.path(), student);
+        Click(form->TBSave);
+    }
+    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
+    EXPECT_FALSE(QFile::exists(Path("new.vx0")));
 }
 
 TEST_F(FileCommands, NewForgetsTheFileAndExitCloses)
@@ -438,30 +607,46 @@ TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
     EXPECT_EQ(ReadAll(Path("road.vx0")), expected);
 }
 
-TEST_F(FileCommands, ASaveDuringAnOpenRunStoresTheCarriageCellAndDisabledBufferButtons)
+TEST_F(FileCommands, ASaveDuringAnOpenRunStoresTheCarriageCellAndTheButtonsTheRunGivesBack)
 {
     TypeOnTape(9, '1');
     TypeOnTape(10, '1');
     TypeCommand(2, 2, "1>1");
+    // Typing enabled "Запомнить ленту" and "Очистить ленту", not the other two.
     ASSERT_TRUE(form->TBSaveLenta->isEnabled());
+    ASSERT_TRUE(form->TBClearLenta->isEnabled());
+    ASSERT_FALSE(form->TBRestoreLenta->isEnabled());
+    ASSERT_FALSE(form->TBShowLenta->isEnabled());
     // Two single steps: the first reads cell 9, the second moves to cell 10.
     Click(form->TBTrace);
     Click(form->TBTrace);
     ASSERT_EQ(form->State.HeadCell, 10);
     ASSERT_TRUE(form->State.Running);
     ASSERT_FALSE(form->TBSave->isEnabled());
+    ASSERT_FALSE(form->TBSaveLenta->isEnabled());
 
     ASSERT_TRUE(SaveAs(Path("open run")));
     const MachineFileReading read = ReadMachineFile(ReadAll(Path("open run.vx0")).toStdString());
     ASSERT_TRUE(read.File.has_value()) << read.Reason;
     EXPECT_EQ(read.File->HeadCell, 10);
-    EXPECT_EQ(read.File->TapeButtons, (std::array<bool, 4>{false, false, false, false}));
+    // The file's order: TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta.
+    EXPECT_EQ(read.File->TapeButtons, (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(read.File->Cells[4 + 1], "1>1");  // the row of "1", column Q1 of four
     EXPECT_EQ(FileName(), Path("open run.vx0"));
-    // The run goes on where it was.
+    // The run goes on where it was, its buttons still off.
     EXPECT_TRUE(form->State.Running);
+    EXPECT_FALSE(form->TBSaveLenta->isEnabled());
     Click(form->TBTrace);
     EXPECT_EQ(form->State.HeadCell, 11);
+
+    // Opened again, the tape can be stored and cleared as before the run.
+    Click(form->TBStop);
+    Click(form->TBNew);
+    ASSERT_TRUE(Open(Path("open run.vx0")));
+    EXPECT_TRUE(form->TBSaveLenta->isEnabled());
+    EXPECT_TRUE(form->TBClearLenta->isEnabled());
+    EXPECT_FALSE(form->TBRestoreLenta->isEnabled());
+    EXPECT_FALSE(form->TBShowLenta->isEnabled());
 }
 
 TEST_F(FileCommands, MemoBytesComeBackUnchanged)
@@ -480,6 +665,32 @@ TEST_F(FileCommands, MemoBytesComeBackUnchanged)
     ASSERT_TRUE(sink.shown.empty());
     Click(form->TBSave);
     EXPECT_EQ(ReadAll(Path("bytes.vx0")), Bytes("Vexmor 01 11 a\xA0" "b\t\x01\r\r\ncd\r\r\n 3 x\xA0y " + rest));
+}
+
+TEST_F(FileCommands, EveryByteOfAMemoComesBackUnchanged)
+{
+    // Every byte but the three the format gives a meaning: CR and LF make
+    // line breaks, 0x1A ends the data. 0x98 is undefined in Windows-1251.
+    std::string task;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n' && b != 0x1A)
+            task.push_back(static_cast<char>(b));
+    std::string rest = "0 0 0 0 0 0 9 ";
+    for (int i = 0; i < 100; ++i)
+        rest += "-1 ";
+    rest += "1 !! !! ";
+    const std::string comments = "x\x98y";
+    const std::string file = "Vexmor 01 " + std::to_string(task.size()) + " " + task + " " +
+                             std::to_string(comments.size()) + " " + comments + " " + rest;
+    WriteAll(Path("every byte.vx0"), Bytes(file));
+    ASSERT_TRUE(Open(Path("every byte.vx0")));
+    QTest::qWait(20);
+    ASSERT_TRUE(sink.shown.empty()) << sink.shown[0].Text;
+    Click(form->TBSave);
+    // Each memo now ends with its line break, as every loaded memo does.
+    const std::string expected = "Vexmor 01 " + std::to_string(task.size() + 2) + " " + task + "\r\r\n " +
+                                 std::to_string(comments.size() + 2) + " " + comments + "\r\r\n " + rest;
+    EXPECT_EQ(ReadAll(Path("every byte.vx0")).toStdString(), expected);
 }
 
 }  // namespace

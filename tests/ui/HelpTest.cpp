@@ -44,6 +44,36 @@ TEST_F(HelpTest, TheBuiltInFileIsFoundUnlessOneLiesBesideTheProgram)
     EXPECT_TRUE(window.Browser()->toPlainText().contains("Своя справка"));
 }
 
+TEST_F(HelpTest, AFileBesideTheProgramThatIsNotOurHelpIsPassedOver)
+{
+    // An old binary help file of that name, a text that is not HTML, and
+    // HTML that is not UTF-8: each gives way to the built-in help.
+    const QByteArray winHelp("\x3F\x5F\x03\x00\x1A\x02\x00\x00\xFF\xFF\xFF\xFF" "binary\x00\x00", 20);
+    const QByteArray plain("Turing machine help, plain text");
+    const QByteArray latin1("<html><body>\xE9t\xE9</body></html>");
+    for (const QByteArray& foreign : {winHelp, plain, latin1}) {
+        QFile file(Beside());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(foreign);
+        file.close();
+        EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), ":/help/Vexmor01.hlp") << foreign.toStdString();
+    }
+
+    QMainWindow main;
+    main.show();
+    ShowApplicationHelp(&main);
+    ASSERT_NE(TheHelpWindow(), nullptr);
+    EXPECT_EQ(TheHelpWindow()->Source(), ":/help/Vexmor01.hlp");
+    EXPECT_TRUE(TheHelpWindow()->Browser()->toPlainText().startsWith("Машина Тьюринга"));
+
+    // Our own help, saved with a byte-order mark, is used.
+    QFile file(Beside());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF\n<!DOCTYPE html>\n<html><body><p>Справка класса</p></body></html>");
+    file.close();
+    EXPECT_EQ(HelpWindow::LocateHelpFile("Vexmor01.hlp"), Beside());
+}
+
 TEST_F(HelpTest, HelpOpensAtItsContentsAndCoversTheProgram)
 {
     QMainWindow main;

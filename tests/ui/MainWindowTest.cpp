@@ -11,6 +11,9 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <stdexcept>
 
@@ -39,6 +42,28 @@ TEST_F(StartUpState, CaptionMemosAndStatus)
     EXPECT_EQ(shown, 1);
     const QPoint offCentre = form->frameGeometry().center() - form->screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2);
+}
+
+TEST_F(StartUpState, StatusPanelsShowTheirTextsWholeInTheWindowsFont)
+{
+    QStatusBar* bar = Find<QStatusBar>("StatusBar1");
+    auto fits = [&](int index, const QString& text) {
+        const auto* panel = bar->findChild<StatusPanel*>(QStringLiteral("StatusPanel%1").arg(index));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->font(), form->font()) << "panel " << index;
+        form->SetStatusPanel(index, text);
+        EXPECT_EQ(form->StatusPanelText(index), text);
+        // The text starts 2 pixels into the panel's contents.
+        EXPECT_LE(QFontMetrics(form->font()).horizontalAdvance(text), panel->contentsRect().width() - 3)
+            << text.toStdString();
+    };
+    form->State.StepCount = 9'999'999'999;  // ten digits
+    form->UpdateStatusBar();
+    fits(2, form->StatusPanelText(2));
+    EXPECT_EQ(form->StatusPanelText(2), QStringLiteral("шаг: 9999999999"));
+    fits(0, QStringLiteral("мин 999"));
+    fits(1, QStringLiteral("макс 999"));
+    fits(3, QStringLiteral("Идет выполнение программы"));
 }
 
 TEST_F(StartUpState, TableAndTape)
@@ -138,7 +163,10 @@ TEST_F(Layout, GrowingWidensTheTopAndTheCommentsOnly)
     EXPECT_EQ(memoDano->geometry(), QRect(0, 24, 498, 49));
     EXPECT_EQ(Tape()->geometry(), QRect(0, 96, 498, 65));
     EXPECT_EQ(panel->geometry(), QRect(0, 169, 499, 156));
-    EXPECT_EQ(Table()->width(), 399);
+    // 399 as designed, less what the comments need for their first line.
+    const int table = Table()->width();
+    EXPECT_LE(table, 399);
+    EXPECT_GE(table, 380);
 
     const QSize start = form->size();
     form->resize(start + QSize(100, 50));
@@ -146,8 +174,8 @@ TEST_F(Layout, GrowingWidensTheTopAndTheCommentsOnly)
     EXPECT_EQ(memoDano->width(), 598);
     EXPECT_EQ(Tape()->width(), 598);
     EXPECT_EQ(panel->size(), QSize(599, 206));
-    EXPECT_EQ(Table()->width(), 399);
-    EXPECT_EQ(memoCom->width(), 599 - 399 - 11);
+    EXPECT_EQ(Table()->width(), table);
+    EXPECT_EQ(memoCom->width(), 599 - table - 11);
 
     form->resize(10, 10);
     QApplication::processEvents();
@@ -166,12 +194,24 @@ TEST_F(Layout, TheSplitterKeepsBothSidesWide)
         QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(dx, 0));
         QApplication::processEvents();
     };
+    const int table = Table()->width();
     drag(-100);
-    EXPECT_EQ(Table()->width(), 299);  // live, by the dragged distance
+    EXPECT_EQ(Table()->width(), table - 100);  // live, by the dragged distance
     drag(-400);
     EXPECT_EQ(Table()->width(), 150);
     drag(600);
     EXPECT_EQ(Find<QWidget>("MemoCom")->width(), 60);
+}
+
+TEST_F(Layout, TheCommentsShowTheirFirstTextOnOneLine)
+{
+    auto* memoCom = Find<QPlainTextEdit>("MemoCom");
+    ASSERT_EQ(memoCom->toPlainText(), QStringLiteral("Комментарии:"));
+    QApplication::processEvents();
+    // Not "Комментарии" with the colon alone below it.
+    const QTextLayout* layout = memoCom->document()->firstBlock().layout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->lineCount(), 1);
 }
 
 TEST_F(Layout, TabOrderRunsFromTheTapeToTheTask)

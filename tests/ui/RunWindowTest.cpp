@@ -308,3 +308,57 @@ TEST(RunWindowTest, StopMarkButtonStaysOffWhileStepsRun)
 }
 
 }  // namespace
+
+#include "Unit4.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The replication dialog left open over a run: its OK writes nothing into
+// the table while steps run, and works again once they have stopped.
+TEST(RunWindowTest, ReplicationOKIsOffWhileStepsRun)
+{
+    RunWindow w;
+    ASSERT_NE(Form4, nullptr);
+    w.NeverEnding();
+    ClickCell(w.form->SGProg, 2, 2);
+    w.form->N6->trigger();
+    ASSERT_TRUE(Form4->isVisible());
+    Form4->Edit1->setText("1>1");
+    Form4->AllTable->setChecked(true);
+    ASSERT_TRUE(Form4->BOK->isEnabled());
+
+    w.Item("MSeveral")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return !w.form->SGProg->Enabled(); }));
+    EXPECT_FALSE(Form4->BOK->isEnabled());
+    QTest::mouseClick(Form4->BOK, Qt::LeftButton);
+    EXPECT_EQ(w.form->SGProg->Cell(1, 2), "");
+    EXPECT_TRUE(Form4->isVisible());
+
+    // Suspended: the table can be edited, and so OK works.
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_TRUE(w.State().Running);
+    EXPECT_TRUE(Form4->BOK->isEnabled());
+
+    // A single step switches it off and on again.
+    std::vector<bool> duringStep;
+    w.form->Run->BeforeUiWait = [&] { duringStep.push_back(Form4->BOK->isEnabled()); };
+    w.Click("TBTrace");
+    w.form->Run->BeforeUiWait = nullptr;
+    EXPECT_EQ(duringStep, std::vector<bool>{false});
+    EXPECT_TRUE(Form4->BOK->isEnabled());
+
+    w.Click("TBStop");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_TRUE(Form4->BOK->isEnabled());
+    QTest::mouseClick(Form4->BOK, Qt::LeftButton);
+    EXPECT_EQ(w.form->SGProg->Cell(1, 2), "1>1");
+    EXPECT_FALSE(Form4->isVisible());
+}
+
+}  // namespace

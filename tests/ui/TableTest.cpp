@@ -1,9 +1,13 @@
 #include "ProgramTable.h"
+#include "Unit4.h"
 #include "UiTestSupport.h"
 
 #include <QImage>
 #include <QLineEdit>
+#include <QFile>
+#include <QFileDialog>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -289,12 +293,15 @@ TEST_F(ContextMenu, ColumnsComeAndGoDownToQ0)
     EXPECT_EQ(Table()->Cell(2, 0), "Q1");
     EXPECT_TRUE(Action("DelC")->isEnabled());
 
-    // New leaves the item as it was.
+    // New brings back four states, and the item with them.
     QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
     ASSERT_FALSE(Action("DelC")->isEnabled());
-    form->NewMachine();
+    ClickButton("TBNew");
     EXPECT_EQ(Table()->ColCount(), 5);
-    EXPECT_FALSE(Action("DelC")->isEnabled());
+    EXPECT_TRUE(Action("DelC")->isEnabled());
+    ClickCell(Table(), 1, 1);
+    QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Table()->ColCount(), 4);
 }
 
 TEST_F(ContextMenu, ShortcutsActOnlyWhileTheTableHasTheFocus)
@@ -357,6 +364,227 @@ TEST_F(ContextMenu, ClearingColumnRowAndTable)
         EXPECT_EQ(table->Cell(col, 2), "");
     EXPECT_EQ(table->Cell(0, 0), "A/Q");
     EXPECT_TRUE(sink.shown.empty());
+}
+
+// The table's shape changed by New and by loading, with what the user left
+// in it: the item that removes columns, the cell checked on leaving.
+class TableShape : public Editing {
+protected:
+    void SetUp() override
+    {
+        Editing::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // A machine file of a new machine with this many states.
+    QString MachineOf(int states)
+    {
+        QByteArray bytes = "Vexmor 01 0  0  0 0 0 0 0 0 9 ";
+        for (int i = 0; i < 100; ++i)
+            bytes += "-1 ";
+        bytes += QByteArray::number(states) + " ";
+        for (int i = 0; i < 2 * states; ++i)
+            bytes += "!! ";
+        const QString path = dir.filePath(QStringLiteral("states%1.vx0").arg(states));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Open on the tool bar, the file's name typed into the dialog.
+    void Open(const QString& path)
+    {
+        QFileDialog* dialog = form->OpenDialog1;
+        QTimer timer;
+        timer.setInterval(20);
+        // Typed again while the dialog stays up: as it shows, it may still
+        // empty its name box for the folder it comes back to.
+        int tries = 0;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!dialog->isVisible() || ++tries > 20)
+                return;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        timer.start();
+        ClickButton("TBOpen");
+        if (dialog->isVisible())
+            dialog->reject();
+        EXPECT_EQ(form->State.FileName, path.toStdString());
+        ReactivateWindowOf(Table());
+    }
+
+    void RemoveColumnsDownToQ0()
+    {
+        ClickCell(Table(), 1, 1);
+        while (Table()->ColCount() > 2)
+            QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
+        ASSERT_FALSE(Action("DelC")->isEnabled());
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(TableShape, RemovingColumnsFollowsEveryChangeOfShape)
+{
+    RemoveColumnsDownToQ0();
+    Open(MachineOf(4));
+    EXPECT_EQ(Table()->ColCount(), 5);
+    EXPECT_TRUE(Action("DelC")->isEnabled());
+    ClickCell(Table(), 1, 1);
+    QTest::keyClick(Table(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Table()->ColCount(), 4);
+
+    // A file of the one state Q0 leaves nothing to remove.
+    Open(MachineOf(1));
+    EXPECT_EQ(Table()->ColCount(), 2);
+    EXPECT_FALSE(Action("DelC")->isEnabled());
+    ClickCell(Table(), 1, 1);
+    QTest::keyClick(Table(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Table()->ColCount(), 2);
+}
+
+TEST_F(TableShape, NewChecksTheCellTypedIntoAfterIt)
+{
+    ClickCell(Table(), 4, 1);  // Q3, "0"
+    ClickButton("TBNew");
+    ASSERT_EQ(Table()->Col(), 1);
+    Type(Table(), "1>9");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    // Q9 is reported, not the empty Q3 cell left before New.
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
+    EXPECT_EQ(Table()->Cell(1, 1), "");
+    EXPECT_EQ(Table()->Cell(4, 1), "");
+}
+
+TEST_F(TableShape, OpenChecksTheCellTypedIntoAfterIt)
+{
+    ClickCell(Table(), 4, 2);
+    Open(MachineOf(2));
+    // The current cell was pulled into Q0 without a selection change.
+    ASSERT_EQ(Table()->Col(), 1);
+    ASSERT_EQ(Table()->Row(), 2);
+    Type(Table(), "0<7");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
+    EXPECT_EQ(Table()->Cell(2, 2), "");
+}
+
+TEST_F(TableShape, RemovingTheCurrentColumnChecksTheCellMovedTo)
+{
+    TypeInto(4, 1, "bad");  // Q3, not yet checked
+    QTest::keyClick(KeyTarget(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(Table()->Col(), 3);  // pulled into Q2
+    Type(KeyTarget(), "0>5");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
+    EXPECT_EQ(Table()->Cell(3, 1), "");
+}
+
+TEST_F(TableShape, TheTableReachedByTabAtStartChecksItsFirstCell)
+{
+    ClickCell(Tape(), 12, 1);
+    QTest::keyClick(Tape(), Qt::Key_Tab);
+    ASSERT_TRUE(Table()->FocusWithin());
+    Type(Table(), "1>9");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
+    EXPECT_EQ(Table()->Cell(1, 1), "");
+
+    // A good command there is rewritten on leaving.
+    Type(Table(), "0 < 1");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    EXPECT_EQ(Table()->Cell(2, 1), "0<1");
+}
+
+// Commands naming states of two and more digits, as drawn.
+class WideStates : public Drawing {
+protected:
+    // The rightmost dark pixel of the cell's text, from the cell's left edge.
+    int RightmostInk(int col, int row)
+    {
+        const QRect rect = Table()->CellRect(col, row);
+        const QImage image = Table()->viewport()->grab().toImage();
+        int rightmost = -1;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    rightmost = std::max(rightmost, x - rect.left());
+        return rightmost;
+    }
+    bool Fits(const QString& text, int col)
+    {
+        return 2 + Table()->fontMetrics().horizontalAdvance(text) < Table()->CellRect(col, 1).width();
+    }
+};
+
+TEST_F(WideStates, EveryStateOfTheTableFitsItsCells)
+{
+    for (const int states : {11, 101, 1000}) {
+        SCOPED_TRACE(states);
+        ClickButton("TBNew");
+        ClickCell(Table(), 1, 1);
+        AddStateColumns(*Table(), states - 4);
+        const QString last = QString::number(states - 1);
+        Type(Table(), "1>" + last);
+        ASSERT_TRUE(Table()->EditorShown());
+        QTest::keyClick(Table()->Editor(), Qt::Key_Return);
+        ASSERT_EQ(Table()->Cell(1, 1), ("1>" + last).toStdString());
+        ClickCell(Table(), 1, 2);
+        QApplication::processEvents();
+        EXPECT_TRUE(Fits("1 > Q" + last, 1));
+        EXPECT_TRUE(Fits("Q" + last, 1));  // the header too
+        EXPECT_TRUE(HasInk(1, 1));
+        EXPECT_LT(RightmostInk(1, 1), Table()->CellRect(1, 1).width() - 2) << "cut at the cell's edge";
+    }
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(WideStates, AStateBeyondTheTableIsCondensedNotCut)
+{
+    // A removed column's state, and a number typed and not yet checked.
+    ClickCell(Table(), 3, 1);
+    Table()->SetCell(1, 1, "1>10");
+    Table()->SetCell(2, 2, "0<12345");
+    QApplication::processEvents();
+    const int width = Table()->CellRect(1, 1).width();
+    EXPECT_FALSE(Fits("1 > Q10", 1));
+    for (const QPoint cell : {QPoint(1, 1), QPoint(2, 2)}) {
+        SCOPED_TRACE(cell.x());
+        EXPECT_TRUE(HasInk(cell.x(), cell.y()));
+        // The last digit ends inside the cell, and the text fills it.
+        const int ink = RightmostInk(cell.x(), cell.y());
+        EXPECT_LT(ink, width - 2);
+        EXPECT_GT(ink, width - 10);
+    }
+}
+
+TEST_F(Editing, RightClickInTheEditorOpensTheTablesMenu)
+{
+    TypeInto(2, 1, "1>2");
+    ASSERT_TRUE(Table()->EditorShown());
+    QMenu* menu = Find<QMenu>("PopupMenu1");
+    bool opened = false;
+    QTimer::singleShot(0, menu, [&] {
+        opened = menu->isVisible();
+        if (opened)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Action("N6")).center());
+        else if (auto* other = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            other->close();  // the editor's own menu
+    });
+    const QPoint pos = Table()->Editor()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, Table()->Editor()->mapToGlobal(pos));
+    QApplication::sendEvent(Table()->Editor(), &event);
+    ASSERT_TRUE(opened);
+    // "Размножить команду" takes the sample just typed.
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(Form4->Edit1->text(), QStringLiteral("1>2"));
+    Form4->close();
 }
 
 }  // namespace

@@ -122,6 +122,38 @@ TEST_F(Typing, DeleteIsNoCharacter)
     ExpectExtent(4, 4);
 }
 
+TEST_F(Typing, KeysWithCtrlOrAltTypeNothing)
+{
+    TypeAt(4, "0");
+    // As the desktop gives them: Ctrl and Alt keep the digit's or letter's
+    // text, Ctrl with a letter gives a control character.
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Qt::Key_1, Qt::ControlModifier, "1"},
+        {Qt::Key_1, Qt::AltModifier, "1"},
+        {Qt::Key_F, Qt::AltModifier, "f"},
+        {Qt::Key_F, Qt::ControlModifier, "\x06"},
+        {Qt::Key_Space, Qt::ControlModifier, " "},
+        {Qt::Key_0, Qt::ControlModifier | Qt::AltModifier, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ClickCell(Tape(), 4, 1);
+        QTest::sendKeyEvent(QTest::Press, Tape(), c.key, QString::fromLatin1(c.text), c.modifiers);
+        QTest::sendKeyEvent(QTest::Release, Tape(), c.key, QString::fromLatin1(c.text), c.modifiers);
+        EXPECT_TRUE(sink.shown.empty());
+        EXPECT_EQ(Tape()->Cell(4, 1), "0");
+        ExpectExtent(4, 4);
+    }
+    // Shift still types what it gives: "!" is no symbol of the alphabet.
+    QTest::sendKeyEvent(QTest::Press, Tape(), Qt::Key_Exclam, QStringLiteral("!"), Qt::ShiftModifier);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SymbolNotInAlphabet});
+}
+
 TEST_F(Typing, TabLeavesTheTapeInsteadOfTyping)
 {
     ClickCell(Tape(), 4, 1);

@@ -24,4 +24,18 @@ TEST(TextCodec, TellsWhichCharacterCannotBeHeld)
     EXPECT_EQ(bad, QStringLiteral("😀"));
 }
 
+TEST(TextCodec, EveryByteComesBack)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    QString bad;
+    EXPECT_EQ(ToCp1251(FromCp1251(all), &bad), all);
+    EXPECT_TRUE(bad.isEmpty());
+    // 0x98, which Windows-1251 leaves undefined, reads as U+0098.
+    EXPECT_EQ(FromCp1251("a\x98"), QStringLiteral("a\u0098"));
+    EXPECT_EQ(ToCp1251(QStringLiteral("\u0098\u0416"), &bad), "\x98\xC6");
+    EXPECT_TRUE(bad.isEmpty());
+}
+
 }  // namespace

@@ -40,7 +40,10 @@ TEST_F(MemoryWindowTest, TheWindowAsItStarts)
     EXPECT_EQ(Form2->windowTitle(), "Информационная лента (память)");
     EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ((Form2->windowFlags() & Qt::WindowType_Mask), Qt::Tool);
-    EXPECT_EQ(Form2->geometry(), QRect(507, 150, 200, 110));
+    // Wider than the designed 200 where the caption needs it.
+    EXPECT_EQ(Form2->geometry().topLeft(), QPoint(507, 150));
+    EXPECT_EQ(Form2->height(), 110);
+    EXPECT_GE(Form2->width(), 200);
     EXPECT_EQ(Form2->minimumHeight(), 110);
     EXPECT_EQ(Form2->maximumHeight(), 110);
     EXPECT_EQ(Form2->minimumWidth(), 200);
@@ -298,6 +301,31 @@ TEST_F(MemoryWindowTest, TheExtentPanelsHoldTheWidestExtent)
                 << bar->window()->objectName().toStdString() << " " << name;
         }
     }
+}
+
+TEST_F(MemoryWindowTest, CaptionAndPanelsShowWhole)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    // The caption in a bold title font, with room beside it for the frame's
+    // icon and three buttons.
+    QFont title = QApplication::font();
+    title.setBold(true);
+    EXPECT_GE(Form2->width(), QFontMetrics(title).horizontalAdvance(Form2->windowTitle()) + 4 * 20);
+    // One font in the window and its status bar.
+    for (const auto* panel : Form2->StatusBar1->findChildren<StatusPanel*>())
+        EXPECT_EQ(panel->font(), Form2->font()) << panel->objectName().toStdString();
+}
+
+TEST_F(MemoryWindowTest, KeysWithCtrlOrAltTypeNothingInTheWindow)
+{
+    StoreTwoOnes();
+    ShowMemory();
+    ClickTapeCell(MemoryGridOf(), 7);
+    QTest::sendKeyEvent(QTest::Click, MemoryGridOf(), Qt::Key_1, QStringLiteral("1"), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, MemoryGridOf(), Qt::Key_F, QStringLiteral("f"), Qt::AltModifier);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(Symbols(*MemoryGridOf()), kTwoOnes);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "QuestionBox.h"
+#include "RecordingQuestions.h"
 #include "RecordingSink.h"
 #include "Unit1.h"
 
@@ -33,12 +35,23 @@ inline QApplication& App()
     return *app;
 }
 
+// The answers to the question about unsaved changes while a test runs:
+// "Не сохранять" unless a test says otherwise, so a command that drops a
+// changed machine goes on as it would without the question.
+inline RecordingQuestions& TestQuestions()
+{
+    static RecordingQuestions questions;
+    return questions;
+}
+
 // The program as the user starts it: the main window made and shown, its
 // messages going to the sink. True once the window is active.
 inline bool StartProgram(std::unique_ptr<TForm1>& form, MessageSink& sink)
 {
     App();
     SetMessages(&sink);
+    TestQuestions() = RecordingQuestions{};
+    SetQuestions(&TestQuestions());
     form.reset(StartUp());
     form->show();
     return QTest::qWaitForWindowActive(form.get());
@@ -49,6 +62,7 @@ inline void EndProgram(std::unique_ptr<TForm1>& form)
 {
     form.reset();
     SetMessages(nullptr);
+    SetQuestions(nullptr);
     SetErrorBox(nullptr);
 }
 

@@ -1,0 +1,43 @@
+#include "QuestionBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QuestionSink* installed = nullptr;
+
+}  // namespace
+
+SaveAnswer QuestionBoxSink::Ask(MessageId id, const std::string& text)
+{
+    const MessageEntry& entry = MessageEntryOf(id);
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(entry.Title), QString::fromStdString(text),
+                    QMessageBox::NoButton, nullptr);
+    box.setObjectName(QStringLiteral("SaveChangesBox"));
+    // A file name could pass for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    save->setObjectName(QStringLiteral("SaveButton"));
+    discard->setObjectName(QStringLiteral("DontSaveButton"));
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return SaveAnswer::DontSave;
+    return SaveAnswer::Cancel;
+}
+
+QuestionSink& Questions()
+{
+    static QuestionBoxSink boxes;
+    return installed ? *installed : boxes;
+}
+
+void SetQuestions(QuestionSink* sink) { installed = sink; }
