@@ -8,10 +8,6 @@
 #include <mutex>
 #include <string>
 
-extern "C" {
-extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
-}
-
 namespace {
 
 // Graphviz is not safe for two layouts at once, whoever asks.
@@ -90,15 +86,13 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
     }
 
     std::lock_guard lock(LayoutMutex());
-    static lt_symlist_t builtins[] = {
-        {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
-        {nullptr, nullptr},
-    };
     // Errors come back through the result, not on the terminal.
     agseterr(AGMAX);
 
     GraphvizSession s;
-    s.gvc = gvContextPlugins(builtins, 0);
+    // The plugins as the system's Graphviz lists them (its libgvc package
+    // carries the dot layout and keeps the list up to date).
+    s.gvc = gvContext();
     s.graph = agopen(const_cast<char*>("states"), Agdirected, nullptr);
     if (!s.gvc || !s.graph) {
         result.Error = "graphviz could not start";

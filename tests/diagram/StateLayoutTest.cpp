@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace {
@@ -196,6 +197,56 @@ TEST_F(StateLayoutTest, AWorkerGoesWhileALayoutRuns)
     worker->Submit(1, Request());
     worker.reset();  // waits for the layout, drops its result
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// Fixed-seed random programs, each laid out fresh and again after one edit
+// with the ranks before: every layout succeeds and places every arrow. Kept
+// ranks can put both ends of a new arrow in one rank, which this Graphviz
+// must never be asked to draw as a flat labelled edge.
+TEST(StateLayoutRandom, FreshAndKeptLayoutsOfRandomProgramsSucceed)
+{
+    SetDefaultAlphabet();
+    std::mt19937 rng(2026);
+    StopMarks marks;
+    marks.FreeAll();
+    for (int round = 0; round < 100; ++round) {
+        MemoryGrid table{2, 2, 1, 1};
+        LayoutSingleStateTable(table);
+        const int states = 2 + static_cast<int>(rng() % 14);
+        AddStateColumns(table, states - 1);
+        auto command = [&] {
+            if (rng() % 5 == 0)
+                return std::string();
+            const int next = static_cast<int>(rng() % static_cast<unsigned>(states + 2));  // some missing
+            return std::string(1, "01"[rng() % 2]) + "<>!"[rng() % 3] + std::to_string(next);
+        };
+        for (int col = 1; col <= states; ++col)
+            for (int row = 1; row < table.RowCount(); ++row)
+                table.SetCell(col, row, command());
+        auto request = [&] {
+            LayoutRequest r;
+            r.Graph = BuildStateGraph(table, marks);
+            r.NodeSizes.assign(r.Graph.Nodes.size(), {30, 30});
+            for (const DiagramEdge& e : r.Graph.Edges)
+                r.LabelSizes.push_back({44, 13.0 * static_cast<double>(e.Labels.size())});
+            return r;
+        };
+        const StateLayout fresh = LayoutStateGraph(request());
+        ASSERT_TRUE(fresh.Ok()) << round << ": " << fresh.Error;
+        table.SetCell(1 + static_cast<int>(rng() % static_cast<unsigned>(states)), 1 + static_cast<int>(rng() % 2),
+                      command());
+        LayoutRequest edited = request();
+        edited.Ranks = fresh.Ranks;
+        edited.Ranks.resize(edited.Graph.Nodes.size(), -1);
+        const StateLayout kept = LayoutStateGraph(edited);
+        ASSERT_TRUE(kept.Ok()) << round << ": " << kept.Error;
+        for (const EdgePlace& e : kept.Edges)
+            ASSERT_GE(e.Curve.size(), 4u) << round;
+    }
 }
 
 }  // namespace
