@@ -123,6 +123,12 @@ void StateDiagramView::PictureChanged()
     update();
 }
 
+void StateDiagramView::SetMessage(const QString& message)
+{
+    message_ = message;
+    update();
+}
+
 void StateDiagramView::SetHighlight(const DiagramHighlight& highlight)
 {
     if (highlight == highlight_)
@@ -164,6 +170,7 @@ void StateDiagramView::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (!graph_ || !layout_) {
         p.fillRect(rect(), Qt::white);
+        p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, message_);
         return;
     }
     const qreal ratio = devicePixelRatioF();
@@ -386,8 +393,14 @@ void StateDiagramWindow::TakeLayout()
 {
     std::optional<LayoutWorker::Result> done = worker_->Take();
     // A newer picture is on its way, or the table went back to the one shown.
-    if (!done || done->Tag != wanted_ || !done->Layout.Ok())
+    if (!done || done->Tag != wanted_)
         return;
+    if (!done->Layout.Ok()) {
+        // The picture before stays; without one the reason shows.
+        View->SetMessage(QStringLiteral("Диаграмму не удалось построить: %1")
+                             .arg(QString::fromStdString(done->Layout.Error)));
+        return;
+    }
     graph_ = done->Request.Graph;
     layout_ = std::move(done->Layout);
     shownRequest_ = std::move(done->Request);

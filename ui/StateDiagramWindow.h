@@ -37,6 +37,8 @@ public:
 
     void SetPicture(const StateGraph* graph, const StateLayout* layout);
     void SetHighlight(const DiagramHighlight& highlight);
+    // Shown instead of a picture while there is none, such as a failed layout.
+    void SetMessage(const QString& message);
     const DiagramHighlight& Highlight() const { return highlight_; }
     // The picture changed without a new layout (a label's text, a stop mark).
     void PictureChanged();
@@ -69,6 +71,7 @@ private:
     const StateLayout* layout_ = nullptr;
     QFont font_ = DiagramFont();
     DiagramHighlight highlight_;
+    QString message_;
     double zoom_ = 1;
     QPointF offset_;  // the picture's origin in the widget
     bool fitted_ = false;
