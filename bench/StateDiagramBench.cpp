@@ -9,6 +9,7 @@
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "ProgramTable.h"
+#include "QuestionBox.h"
 #include "StateDiagramWindow.h"
 #include "Unit1.h"
 #include "Unit1Run.h"
@@ -25,12 +26,19 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 class QuietMessages : public MessageSink {
 public:
     void Show(MessageId, const std::string&) override {}
+};
+
+// New throws the typed-in table away without asking.
+class DontSave : public QuestionSink {
+public:
+    SaveAnswer Ask(MessageId, const std::string&) override { return SaveAnswer::DontSave; }
 };
 
 void PumpUntil(const std::function<bool()>& done)
@@ -76,6 +84,8 @@ int main(int argc, char** argv)
     TuringApplication app(argc, argv);
     QuietMessages quiet;
     SetMessages(&quiet);
+    DontSave dontSave;
+    SetQuestions(&dontSave);
     std::unique_ptr<TForm1> form(StartUp());
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
@@ -88,16 +98,23 @@ int main(int argc, char** argv)
     form->SGProg->SetCell(3, 2, "0<1");
     form->MFast->trigger();
     std::printf("QPA platform: %s\n", qPrintable(QGuiApplication::platformName()));
-    for (int round = 0; round < 2; ++round) {
+    // Alternating rounds, medians: other work on the machine moves single figures.
+    std::vector<double> hidden;
+    std::vector<double> shown;
+    for (int round = 0; round < 5; ++round) {
         diagram->hide();
-        const double hidden = StepsPerSecond(*form, 3000);
+        hidden.push_back(StepsPerSecond(*form, 2000));
         diagram->ShowDiagram();
         (void)QTest::qWaitForWindowExposed(diagram);
         PumpUntil([&] { return !diagram->LayoutPending(); });
-        const double shown = StepsPerSecond(*form, 3000);
-        std::printf("displayed steps/s at speed 0: diagram hidden %8.0f, shown %8.0f (%+.1f%%)\n", hidden, shown,
-                    (shown / hidden - 1) * 100);
+        shown.push_back(StepsPerSecond(*form, 2000));
     }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("displayed steps/s at speed 0, median of 5: diagram hidden %8.0f, shown %8.0f (%+.1f%%)\n",
+                median(hidden), median(shown), (median(shown) / median(hidden) - 1) * 100);
 
     for (bool random : {false, true}) {
         form->TBNewClick();
@@ -125,5 +142,6 @@ int main(int argc, char** argv)
                     static_cast<long long>(shown - edited), static_cast<long long>(longest));
     }
     SetMessages(nullptr);
+    SetQuestions(nullptr);
     return 0;
 }

@@ -203,6 +203,28 @@ void PaintDiagramHighlight(QPainter& painter, const StateGraph& graph, const Sta
     painter.restore();
 }
 
+QRectF DiagramHighlightBounds(const StateGraph& graph, const StateLayout& layout, const DiagramHighlight& highlight)
+{
+    QRectF bounds;
+    if (layout.Nodes.size() != graph.Nodes.size() || layout.Edges.size() != graph.Edges.size())
+        return bounds;
+    auto node = [&](int i) { bounds |= NodeRect(layout.Nodes[static_cast<size_t>(i)]).adjusted(-2, -2, 2, 2); };
+    if (highlight.Edge >= 0 && static_cast<size_t>(highlight.Edge) < graph.Edges.size()) {
+        const auto e = static_cast<size_t>(highlight.Edge);
+        const EdgePlace& place = layout.Edges[e];
+        bounds |= CurvePath(place).boundingRect().adjusted(-kArrowLength, -kArrowLength, kArrowLength, kArrowLength);
+        if (place.HasTip)
+            bounds |= QRectF(At(place.Tip), QSizeF(1, 1)).adjusted(-kArrowLength, -kArrowLength, kArrowLength,
+                                                                   kArrowLength);
+        bounds |= LabelRect(place).adjusted(-1, -1, 1, 1);
+        node(graph.Edges[e].From);
+        node(graph.Edges[e].To);
+    }
+    if (highlight.Node >= 0 && static_cast<size_t>(highlight.Node) < graph.Nodes.size())
+        node(highlight.Node);
+    return bounds;
+}
+
 QImage RenderDiagram(const StateGraph& graph, const StateLayout& layout, const QFont& font,
                      const DiagramHighlight& highlight)
 {

@@ -43,6 +43,10 @@ void PaintDiagram(QPainter& painter, const StateGraph& graph, const StateLayout&
 void PaintDiagramHighlight(QPainter& painter, const StateGraph& graph, const StateLayout& layout, const QFont& font,
                            const DiagramHighlight& highlight);
 
+// Where PaintDiagramHighlight paints, in picture points: what a change of the
+// highlight has to repaint.
+QRectF DiagramHighlightBounds(const StateGraph& graph, const StateLayout& layout, const DiagramHighlight& highlight);
+
 // The whole picture at zoom 1 on white, for exports and tests.
 QImage RenderDiagram(const StateGraph& graph, const StateLayout& layout, const QFont& font,
                      const DiagramHighlight& highlight = {});

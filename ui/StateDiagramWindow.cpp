@@ -133,8 +133,17 @@ void StateDiagramView::SetHighlight(const DiagramHighlight& highlight)
 {
     if (highlight == highlight_)
         return;
+    // Only where the old and the new highlight lie: a run changes it at the
+    // display's rate, and a whole window sent to the screen each time costs
+    // the run its steps.
+    QRectF changed;
+    if (graph_ && layout_)
+        changed = DiagramHighlightBounds(*graph_, *layout_, highlight_) |
+                  DiagramHighlightBounds(*graph_, *layout_, highlight);
     highlight_ = highlight;
-    update();
+    if (changed.isEmpty())
+        return;
+    update(QRectF(FromPicture(changed.topLeft()), FromPicture(changed.bottomRight())).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 QPointF StateDiagramView::ToPicture(QPointF point) const { return (point - offset_) / zoom_; }
