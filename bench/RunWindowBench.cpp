@@ -1,7 +1,8 @@
 // The run through the real main window (offscreen): displayed steps a second
 // at full speed, the time from a click on Pause to the suspended run, the
 // resident memory over a long run, and the time to close the window during
-// the longest wait. Prints its figures. Usage: run_window_bench [steps]
+// the longest wait, and Pause in an instant run. Prints its figures.
+// Usage: run_window_bench [steps]
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Unit1.h"
@@ -126,6 +127,35 @@ int main(int argc, char** argv)
         form.reset();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("closing the window during the speed-3 wait:    %.3f ms (well under 2 s)\n", ms);
+    }
+    {
+        // Pause in an instant run of a counter that never repeats: from the
+        // click to the suspended run shown, tape and table written back.
+        auto form = NewWindow();
+        form->AddCClick();
+        const char* cells[][3] = {{"2", "2", "0<2"}, {"2", "1", "1>3"}, {"3", "2", "1<1"}, {"3", "1", "1<1"},
+                                  {"4", "2", "1>4"}, {"4", "1", "0<1"}, {"5", "1", "0>3"}, {"5", "2", "1>3"}};
+        for (const auto& c : cells)
+            form->SGProg->SetCell(std::atoi(c[0]), std::atoi(c[1]), c[2]);
+        form->State.HeadCell = 900;
+        RunControl& control = form->Run->Control;
+        std::vector<double> latencies;
+        for (int i = 0; i < 300; ++i) {
+            form->TBRunInstant->trigger();
+            QElapsedTimer running;
+            running.start();
+            PumpUntil([&] { return running.elapsed() >= 2 + i % 20; });
+            const auto start = std::chrono::steady_clock::now();
+            form->TBPause->trigger();
+            PumpUntil([&] { return !control.WorkerActive(); });
+            latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(latencies.begin(), latencies.end());
+        std::printf("Pause in an instant run, click to suspended:   p50 %.3f ms, p99 %.3f ms, max %.3f ms (p99 target <= 20 ms)\n",
+                    latencies[149], latencies[296], latencies.back());
+        std::printf("  after %lld steps in all\n", static_cast<long long>(form->State.StepCount));
+        form->TBStop->trigger();
+        PumpUntil([&] { return !form->State.Running; });
     }
     SetMessages(nullptr);
     return 0;

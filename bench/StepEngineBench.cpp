@@ -1,14 +1,27 @@
-// Steps a second of the step engine alone: MemoryGrid tape and table, a host
-// that shows nothing, no waits. Prints its figures.
+// Steps a second of the step engine alone (MemoryGrid tape and table, a host
+// that shows nothing, no waits) and of the compiled engine beside it, with
+// and without loop detection. Prints its figures.
+#include "FastEngine.h"
+#include "FastEngineLoop.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "Messages.h"
+#include "ProgramTable.h"
+#include "RunControl.h"
 #include "RunHost.h"
 #include "StepEngine.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,6 +84,206 @@ double StepsPerSecond(bool statusTexts, long steps, bool withMark = false)
     return static_cast<double>(steps) / took.count();
 }
 
+// A binary counter that never repeats a configuration: bits in pairs of
+// cells (a marker 1, then the bit), growing to the left, the head going back
+// to the lowest bit after each carry. About eight steps an increment.
+Program CounterProgram()
+{
+    Program program(5, "01");
+    auto set = [&](int32_t q, int32_t symbol, const char* text) {
+        program.SetCommand(q, symbol, *ParseCommand(text, "01"));
+    };
+    set(1, 1, "0<2");  // carry: 1 becomes 0, on to the marker
+    set(1, 0, "1>3");  // 0 becomes 1: back to the lowest bit
+    set(2, 1, "1<1");  // over the marker to the next bit
+    set(2, 0, "1<1");  // a new highest bit gets its marker
+    set(3, 1, "1>4");
+    set(3, 0, "0<1");  // past the lowest bit: step back onto it
+    set(4, 0, "0>3");
+    set(4, 1, "1>3");
+    return program;
+}
+
+double CompiledStepsPerSecond(bool detectLoops, int64_t steps)
+{
+    const Program program = CounterProgram();
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        Configuration config = StartConfiguration("", 900);
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult result = RunMachine(program, config, {.MaxSteps = steps, .DetectLoops = detectLoops});
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (result.Ending != RunEnding::StepLimit) {
+            std::fprintf(stderr, "the counter ended: %s\n", RunEndingName(result.Ending));
+            return 0;
+        }
+        best = std::max(best, static_cast<double>(result.Steps) / took.count());
+    }
+    return best;
+}
+
+// A hook of the kind a run's record needs: what each step wrote where, into
+// a ring of a million entries allocated once.
+struct RecordingHook {
+    static constexpr bool kActive = true;
+    struct Change {
+        int32_t Head;
+        uint32_t Entry;
+        uint8_t Before;
+        uint8_t After;
+    };
+    std::vector<Change> ring = std::vector<Change>(1 << 20);
+    size_t next = 0;
+    void Apply(int32_t head, uint8_t before, uint8_t after, uint32_t entry)
+    {
+        ring[next] = {head, entry, before, after};
+        next = (next + 1) & (ring.size() - 1);
+    }
+};
+
+double HookedStepsPerSecond(int64_t steps)
+{
+    const Program program = CounterProgram();
+    RecordingHook hook;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        Configuration config = StartConfiguration("", 900);
+        const RunOptions options{.MaxSteps = steps, .DetectLoops = true};
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult result = FastLoop<RecordingHook>(program, config, options, hook).Run();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::max(best, static_cast<double>(result.Steps) / took.count());
+    }
+    return best;
+}
+
+// How long a run on another thread takes to suspend once asked: the
+// compiled engine's own share of Pause and Stop.
+double CancelP99Ms(int trials)
+{
+    const Program program = CounterProgram();
+    std::mt19937 rng(7);
+    std::vector<double> ms;
+    for (int i = 0; i < trials; ++i) {
+        Configuration config = StartConfiguration("", 900);
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> done{false};
+        std::thread runner([&] {
+            RunMachine(program, config, {.Cancel = &cancel});
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 5000)(rng)));
+        const auto asked = std::chrono::steady_clock::now();
+        cancel = true;
+        while (!done.load())
+            std::this_thread::yield();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+        runner.join();
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[static_cast<size_t>(static_cast<double>(ms.size() - 1) * 0.99)];
+}
+
+// The bench's own thread plays the UI thread and waits here for the worker's tasks.
+class BenchWaker : public UiWaker {
+public:
+    void Wake() override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++wakes_;
+        }
+        woken_.notify_one();
+    }
+    void TakeWake()
+    {
+        std::unique_lock lock(mutex_);
+        woken_.wait(lock, [this] { return wakes_ > 0; });
+        --wakes_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int wakes_ = 0;
+};
+
+// Pause (or Stop) in an instant run through run control over MemoryGrid:
+// from the click to the worker's closing actions done, the result written
+// back to the grids on the way. p99 of the trials, in milliseconds.
+double InstantPauseP99Ms(bool stop, int trials)
+{
+    MemoryGrid tape(kTapeLength, 2, 0, 1);
+    MemoryGrid table(6, kTableRows, 1, 1);
+    MachineState state;
+    state.MainTape = BindTape(tape);
+    NewMachine(state, tape, table);
+    AddStateColumns(table, 1);
+    const char* cells[][3] = {{"2", "2", "0<2"}, {"2", "1", "1>3"}, {"3", "2", "1<1"}, {"3", "1", "1<1"},
+                              {"4", "2", "1>4"}, {"4", "1", "0<1"}, {"5", "1", "0>3"}, {"5", "2", "1>3"}};
+    for (const auto& c : cells)
+        table.SetCell(std::atoi(c[0]), std::atoi(c[1]), c[2]);
+    state.HeadCell = 900;
+    QuietHost host(&state);
+    StepEngine engine(state, table, host);
+    BenchWaker waker;
+    RunControl control(state, engine, host, waker);
+    std::mt19937 rng(11);
+    std::vector<double> ms;
+    for (int i = 0; i < trials; ++i) {
+        control.TBRunInstantClick();
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 5000)(rng)));
+        const auto clicked = std::chrono::steady_clock::now();
+        if (stop)
+            control.TBStopClick();
+        else
+            control.TBPauseClick();
+        while (control.WorkerActive()) {
+            waker.TakeWake();
+            control.RunPending();
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked).count());
+        if (stop)
+            engine.ReturnTape();
+    }
+    control.Shutdown();
+    std::sort(ms.begin(), ms.end());
+    return ms[static_cast<size_t>(static_cast<double>(ms.size() - 1) * 0.99)];
+}
+
+// A table of 100,000 states, every cell a command: its compile time and the
+// memory of the compiled program.
+void HundredThousandStates()
+{
+    constexpr int32_t kStates = 100000;
+    std::vector<std::string> cells(2 * kStates);
+    for (int32_t q = 0; q < kStates; ++q) {
+        // The head stays and flips its cell; the states follow each other in
+        // a scattered order, so every step reads a far part of the table.
+        cells[static_cast<size_t>(q)] = "1!" + std::to_string((int64_t{q} * 7919 + 1) % kStates);
+        cells[static_cast<size_t>(kStates + q)] = "0!" + std::to_string((int64_t{q} * 104729 + 7) % kStates);
+    }
+    MemoryGrid table(kStates + 1, kTableRows, 1, 1);
+    for (int32_t q = 0; q < kStates; ++q) {
+        table.SetCell(q + 1, 1, cells[static_cast<size_t>(q)]);
+        table.SetCell(q + 1, 2, cells[static_cast<size_t>(kStates + q)]);
+    }
+    StopMarks marks;
+    marks.FreeAll();
+    const auto start = std::chrono::steady_clock::now();
+    const Program program = CompileProgram(table, marks, "01");
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    Configuration config = StartConfiguration("", 500);
+    const auto runStart = std::chrono::steady_clock::now();
+    const RunResult result = RunMachine(program, config, {.MaxSteps = 100'000'000});
+    const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - runStart;
+    std::printf("100,000 states, every cell a command: compiled from the table in %.1f ms, %.1f MiB;\n"
+                "  ran %lld steps (%s, period %lld) at %.0f steps/s with loop detection\n",
+                took.count(), static_cast<double>(program.MemoryBytes()) / (1024.0 * 1024.0),
+                static_cast<long long>(result.Steps), RunEndingName(result.Ending),
+                static_cast<long long>(result.LoopPeriod), static_cast<double>(result.Steps) / ran.count());
+}
+
 }  // namespace
 
 int main()
@@ -83,5 +296,20 @@ int main()
                 quiet);
     std::printf("the same, status panel texts built at every step:     %12.0f steps/s\n", withStatus);
     std::printf("the same, with a stop mark set (slots scanned):       %12.0f steps/s\n", withMark);
+
+    constexpr int64_t kCompiledSteps = 300'000'000;
+    const double detecting = CompiledStepsPerSecond(true, kCompiledSteps);
+    const double plain = CompiledStepsPerSecond(false, kCompiledSteps);
+    std::printf("compiled engine, loop detection on, one core:         %12.0f steps/s (target >= 100,000,000)\n",
+                detecting);
+    std::printf("compiled engine, loop detection off:                  %12.0f steps/s\n", plain);
+    std::printf("compiled engine, detection on, a per-step record hook: %11.0f steps/s\n",
+                HookedStepsPerSecond(kCompiledSteps));
+    std::printf("compiled engine, suspension after a cancel request:   %12.3f ms p99 of 200\n", CancelP99Ms(200));
+    std::printf("instant run through run control, Pause to suspended: %12.3f ms p99 of 300 (target <= 20 ms)\n",
+                InstantPauseP99Ms(false, 300));
+    std::printf("instant run through run control, Stop to closed:     %12.3f ms p99 of 300 (target <= 20 ms)\n",
+                InstantPauseP99Ms(true, 300));
+    HundredThousandStates();
     return 0;
 }

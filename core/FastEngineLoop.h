@@ -2,7 +2,7 @@
 
 // The inner loop of the compiled engine, a template over a per-step hook so
 // that a run's record can be compiled into it while the hook-free loop stays
-// as it is. Only core's own files include this.
+// as it is. Only core's own files and the benchmark include this.
 
 #include "FastEngine.h"
 
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // The hook-free loop: every call vanishes.
@@ -235,9 +236,13 @@ private:
                             m.Head = head;
                             m.At = at;
                             m.Hash = hash;
-                            result.LoopPeriod = since + (n - left);
-                            result.LoopStart = startCount + CycleStart(w, result.LoopPeriod);
+                            const int64_t period = since + (n - left);
+                            const std::optional<int64_t> first = CycleStart(w, period);
                             Store(m, at, true, result.Steps - 1);
+                            if (!first)
+                                return E::Cancelled;
+                            result.LoopPeriod = period;
+                            result.LoopStart = startCount + *first;
                             return E::Loop;
                         }
                     }
@@ -261,7 +266,7 @@ private:
             if (o_.Progress)
                 o_.Progress->store(startCount + result.Steps - 1, std::memory_order_relaxed);
             const bool atLimit = result.Steps >= limit;
-            if (atLimit || (o_.Cancel && o_.Cancel->load(std::memory_order_relaxed))) {
+            if (atLimit || Cancelled()) {
                 m.Head = head;
                 Store(m, at, true, result.Steps - 1);
                 return atLimit ? E::StepLimit : E::Cancelled;
@@ -316,21 +321,29 @@ private:
 
     // The first step, counted from the loop's start, from which the
     // configuration recurs every `period` steps: one machine walks `period`
-    // steps ahead, then both walk together until they meet.
-    int64_t CycleStart(Work& w, int64_t period) const
+    // steps ahead, then both walk together until they meet. Nothing when
+    // the caller cancels meanwhile: the walk may be as long as the run.
+    std::optional<int64_t> CycleStart(Work& w, int64_t period) const
     {
         w.A = w.Start;
         w.B = w.Start;
-        for (int64_t i = 0; i < period; ++i)
+        for (int64_t i = 0; i < period; ++i) {
+            if (i % fast_engine::kChunk == 0 && Cancelled())
+                return std::nullopt;
             Advance(w.B);
+        }
         int64_t k = 0;
         while (!Same(w.A, w.B)) {
+            if (k % fast_engine::kChunk == 0 && Cancelled())
+                return std::nullopt;
             Advance(w.A);
             Advance(w.B);
             ++k;
         }
         return k;
     }
+
+    bool Cancelled() const { return o_.Cancel && o_.Cancel->load(std::memory_order_relaxed); }
 
     const Program& p_;
     Configuration& c_;

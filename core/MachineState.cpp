@@ -86,5 +86,10 @@ std::array<std::string, 2> ExtentTexts(const TapeView& view)
 std::array<std::string, 3> StatusBarTexts(const MachineState& state)
 {
     const auto extent = ExtentTexts(state.MainTape);
-    return {extent[0], extent[1], state.StepCount != 0 ? "шаг: " + std::to_string(state.StepCount) : ""};
+    return {extent[0], extent[1], StepPanelText(state.StepCount)};
+}
+
+std::string StepPanelText(int64_t steps)
+{
+    return steps != 0 ? "шаг: " + std::to_string(steps) : std::string();
 }

@@ -58,5 +58,7 @@ void NewMachine(MachineState& state, Grid& tape, Grid& table);
 
 // The texts of status panels 0 to 2 (UTF-8); panel 3 belongs to the run.
 std::array<std::string, 3> StatusBarTexts(const MachineState& state);
+// Panel 2 for a step count: empty for 0.
+std::string StepPanelText(int64_t steps);
 // Panels 0 and 1 for any tape's extent, as the memory window shows them too.
 std::array<std::string, 2> ExtentTexts(const TapeView& view);

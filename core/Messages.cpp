@@ -14,7 +14,9 @@ constexpr const char* kTitle = "Машина тьюринга";
 constexpr const char* kTitleCommand = "Машина тьюринга (анализ команды)";
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 
-constexpr std::array<MessageEntry, 12> kMessages{{
+constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
+
+constexpr std::array<MessageEntry, 15> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -28,6 +30,11 @@ constexpr std::array<MessageEntry, 12> kMessages{{
     {"Очищено еще ячеек программы: %s", kTitleCommand, MessageIcon::Error},
     {"Файл записан не полностью и испорчен: %s", kTitle, MessageIcon::Error},
     {"Сохранить изменения в машине «%s»?", kTitle, MessageIcon::Warning},
+    {"Машина зациклилась: начиная с шага %d, состояние ленты и машины повторяется каждые %d шагов", kTitleRun,
+     MessageIcon::Information},
+    {"Сделано шагов: %d, а программа не остановилась. Выполнение приостановлено", kTitleRun,
+     MessageIcon::Information},
+    {"Файл задания не прочитан: %s", kTitleCheck, MessageIcon::Error},
 }};
 
 }  // namespace
@@ -47,6 +54,21 @@ std::string FormatMessage(MessageId id, std::string_view argument)
         const auto at = text.find(placeholder);
         if (at != std::string::npos)
             text.replace(at, 2, argument);
+    }
+    return text;
+}
+
+std::string FormatMessage(MessageId id, std::initializer_list<long long> numbers)
+{
+    std::string text = MessageEntryOf(id).Text;
+    size_t from = 0;
+    for (long long number : numbers) {
+        const auto at = text.find("%d", from);
+        if (at == std::string::npos)
+            break;
+        const std::string digits = std::to_string(number);
+        text.replace(at, 2, digits);
+        from = at + digits.size();
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ enum class MessageId {
     CellsEmptiedSilently,       // loading: how many more bad cells were emptied, and why
     FileWriteIncomplete,        // with the file's name and the system's reason
     SaveChanges,                // the question before a changed machine is dropped, with its file name
+    MachineLoops,               // with the step the cycle begins at and its period
+    StepLimitReached,           // with the steps made
+    ExerciseUnreadable,         // with the file, line, column, field and what is wrong
 };
 
 enum class MessageIcon { Warning, Error, Information };
@@ -31,6 +35,8 @@ const MessageEntry& MessageEntryOf(MessageId id);
 
 // The text of a message with its argument (UTF-8) put in place of "%c" or "%s".
 std::string FormatMessage(MessageId id, std::string_view argument = {});
+// The text of a message with its numbers put in place of its "%d"s, in order.
+std::string FormatMessage(MessageId id, std::initializer_list<long long> numbers);
 
 // Where message boxes go: the window shows a real box, tests record.
 class MessageSink {

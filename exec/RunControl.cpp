@@ -1,5 +1,6 @@
 #include "RunControl.h"
 
+#include "InstantRun.h"
 #include "MachineState.h"
 #include "RunHost.h"
 #include "StepEngine.h"
@@ -47,12 +48,61 @@ void RunControl::TBRunClick()
     state_.BreakRequested = false;
     workerActive_ = true;
     host_.SetEnabled(RunControlId::TBRun, false);
+    host_.SetEnabled(RunControlId::TBRunInstant, false);
     StartWorker();
 }
 
-void RunControl::StartWorker()
+void RunControl::TBRunInstantClick()
+{
+    if (shutDown_ || workerActive_ || insideTask_)
+        return;
+    if (!state_.Running)
+        engine_.BeginRun();
+    host_.SetEnabled(RunControlId::TBStop, true);
+    host_.SetEnabled(RunControlId::TBPause, true);
+    host_.SetEnabled(RunControlId::TBTrace, false);
+    state_.BreakRequested = false;
+    workerActive_ = true;
+    host_.SetEnabled(RunControlId::TBRun, false);
+    host_.SetEnabled(RunControlId::TBRunInstant, false);
+
+    // The first step goes through the step engine, here: it carries out the
+    // pending command as read and moves the table's current cell, whose
+    // check may still rewrite or empty the cell being edited, before the
+    // table is compiled. A step that ends the loop ends the instant run.
+    engine_.EnterLoop();
+    try {
+        if (!engine_.StepBeforeWait() || !engine_.StepAfterWait()) {
+            CloseWorker();
+            return;
+        }
+        JoinWorker();
+        instant_ = std::make_unique<InstantJob>(CompileInstantProgram(engine_.Table(), state_.StopMarks),
+                                                CaptureConfiguration(state_, engine_));
+    } catch (...) {
+        CloseWorker();
+        throw;
+    }
+    InstantJob& job = *instant_;
+    job.StepsLeft = instantStepLimit_;
+    job.Result.Ending = RunEnding::Running;
+    job.Options.Cancel = &state_.BreakRequested;
+    job.Options.Progress = &job.Steps;
+    job.Steps = job.Config.StepCount;
+    host_.WatchSteps(&job.Steps);
+    try {
+        StartWorker(true);
+    } catch (...) {
+        host_.WatchSteps(nullptr);
+        engine_.LeaveLoop();
+        throw;
+    }
+}
+
+void RunControl::StartWorker(bool instant)
 {
     JoinWorker();
+    instantWorker_ = instant;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     // Where even this size is refused the thread gets the system's default.
@@ -67,6 +117,7 @@ void RunControl::StartWorker()
     workerActive_ = false;
     host_.SetEnabled(RunControlId::TBPause, false);
     host_.SetEnabled(RunControlId::TBRun, true);
+    host_.SetEnabled(RunControlId::TBRunInstant, true);
     host_.SetEnabled(RunControlId::TBTrace, true);
     throw std::runtime_error(std::string("Не удалось запустить поток выполнения: ") + std::strerror(error));
 }
@@ -83,8 +134,96 @@ void RunControl::JoinWorker()
 
 void* RunControl::WorkerMain(void* self)
 {
-    static_cast<RunControl*>(self)->RunWorker();
+    auto* control = static_cast<RunControl*>(self);
+    if (control->instantWorker_)
+        control->RunInstantWorker();
+    else
+        control->RunWorker();
     return nullptr;
+}
+
+void RunControl::RunInstantWorker()
+{
+    // Touches no grid, control or machine field: only the job, whose end
+    // goes to the UI thread as one task with the closing actions.
+    InstantJob& job = *instant_;
+    using E = RunEnding;
+    try {
+        // Between two stretches the configuration is suspended, its next
+        // step to come.
+        for (;;) {
+            if (job.StepsLeft <= 0 || job.Options.Cancel->load()) {
+                job.Result.Ending = job.StepsLeft <= 0 ? E::StepLimit : E::Cancelled;
+                break;
+            }
+            if (NextStepChecksTable(job.Program, job.Config)) {
+                // The table's check may show a box and change a cell: the
+                // step engine makes this step, and the table is compiled again.
+                if (handoff_.Call([this] { CheckedStep(); }) != Handoff::Result::Done || job.Closed)
+                    return;
+                --job.StepsLeft;
+                continue;
+            }
+            if (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config)) {
+                // A mark of the program's own whose step meets no check: one
+                // step by the rule, then on at full speed.
+                const int64_t before = job.Config.StepCount;
+                job.Result.Ending = StepMachine(job.Program.Compiled, job.Config);
+                job.StepsLeft -= job.Config.StepCount - before;
+                job.Steps.store(job.Config.StepCount, std::memory_order_relaxed);
+            } else {
+                RunOptions options = job.Options;
+                options.MaxSteps = job.StepsLeft;
+                job.Result = RunMachine(job.Program.Compiled, job.Config, options);
+                job.StepsLeft -= job.Result.Steps;
+            }
+            const bool goesOn = job.Result.Ending == E::Running
+                                || (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config));
+            if (!goesOn)
+                break;
+        }
+    } catch (...) {
+        job.Error = std::current_exception();
+    }
+    handoff_.Call([this] { FinishInstant(); });
+}
+
+void RunControl::CheckedStep()
+{
+    InstantJob& job = *instant_;
+    try {
+        ShowInstantResult(state_, engine_, host_, job.Config, RunResult{.Ending = RunEnding::Running});
+        if (!engine_.StepBeforeWait() || !engine_.StepAfterWait()) {
+            job.Closed = true;
+            host_.WatchSteps(nullptr);
+            CloseWorker();
+            return;
+        }
+        job.Program = CompileInstantProgram(engine_.Table(), state_.StopMarks);
+        job.Config = CaptureConfiguration(state_, engine_);
+        job.Result.Ending = RunEnding::Running;
+        job.Steps = job.Config.StepCount;
+    } catch (...) {
+        job.Closed = true;
+        host_.WatchSteps(nullptr);
+        CloseWorker();
+        throw;
+    }
+}
+
+void RunControl::FinishInstant()
+{
+    InstantJob& job = *instant_;
+    host_.WatchSteps(nullptr);
+    try {
+        if (job.Error)
+            std::rethrow_exception(job.Error);
+        ShowInstantResult(state_, engine_, host_, job.Config, job.Result);
+    } catch (...) {
+        CloseWorker();
+        throw;
+    }
+    CloseWorker();
 }
 
 void RunControl::RunWorker()
@@ -133,6 +272,7 @@ void RunControl::CloseWorker()
 {
     engine_.LeaveLoop();
     host_.SetEnabled(RunControlId::TBRun, true);
+    host_.SetEnabled(RunControlId::TBRunInstant, true);
     workerActive_ = false;
     if (stopPending_) {
         stopPending_ = false;
@@ -206,6 +346,8 @@ void RunControl::SetSpeed(int level)
 void RunControl::Shutdown()
 {
     shutDown_ = true;
+    // An instant run's worker looks at this within a millisecond.
+    state_.BreakRequested = true;
     handoff_.Abandon();
     JoinWorker();
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "FastEngine.h"
 #include "Handoff.h"
+#include "InstantRun.h"
 
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <pthread.h>
 
 class RunHost;
@@ -26,6 +32,9 @@ public:
     void TBPauseClick();
     void TBStopClick();
     void TBReturnClick();
+    // Runs the program to its end, a stop mark, a loop or the step limit on
+    // the worker with the compiled engine, showing only the result.
+    void TBRunInstantClick();
     void MFastClick() { SetSpeed(0); }
     void MSeveralClick() { SetSpeed(1); }
     void MSlowClick() { SetSpeed(2); }
@@ -35,6 +44,13 @@ public:
     bool StopPending() const { return stopPending_; }
 
     const Handoff& WorkerHandoff() const { return handoff_; }
+
+    // The steps an instant run may make before it suspends; each Run of the
+    // command makes that many more.
+    int64_t InstantStepLimit() const { return instantStepLimit_; }
+    void SetInstantStepLimit(int64_t steps) { instantStepLimit_ = steps; }
+    // An instant run's worker is computing.
+    bool InstantActive() const { return workerActive_ && instantWorker_; }
 
     // UI thread, when the waker has asked for it: runs the worker's task.
     void RunPending();
@@ -50,9 +66,14 @@ public:
 
 private:
     void SetSpeed(int level);
-    void StartWorker();
+    void StartWorker(bool instant = false);
     void JoinWorker();
     void RunWorker();
+    void RunInstantWorker();
+    // UI thread: the step engine makes a step that the table's check meets.
+    void CheckedStep();
+    // UI thread: the instant run's result shown, then the closing actions.
+    void FinishInstant();
     // The way out of the loop and the closing actions, as one UI task.
     void CloseWorker();
     static void* WorkerMain(void* self);
@@ -73,4 +94,22 @@ private:
     // Written by a UI task, read by the worker after the handoff returned.
     bool stepGoesOn_ = false;
     bool nextShown_ = false;
+
+    // An instant run: set up on the UI thread before the worker starts, the
+    // worker's alone while it computes, the UI thread's again in the task the
+    // worker hands over at the end.
+    struct InstantJob {
+        InstantJob(InstantProgram program, const Configuration& config) : Program(std::move(program)), Config(config) {}
+        InstantProgram Program;
+        Configuration Config;
+        RunOptions Options;
+        RunResult Result;
+        int64_t StepsLeft = 0;  // of this click's step limit
+        bool Closed = false;    // a step on the UI thread ended the loop and closed the worker
+        std::exception_ptr Error;
+        std::atomic<int64_t> Steps{0};  // the configuration's step count, for the status bar
+    };
+    std::unique_ptr<InstantJob> instant_;
+    bool instantWorker_ = false;  // the worker started runs the instant job
+    int64_t instantStepLimit_ = kDefaultStepLimit;
 };

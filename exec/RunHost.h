@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 class MessageSink;
@@ -24,8 +26,9 @@ enum class RunControlId {
     TBReturn,
     TBSetStart,
     TBSetPause,
+    TBRunInstant,
 };
-constexpr int kRunControlCount = static_cast<int>(RunControlId::TBSetPause) + 1;
+constexpr int kRunControlCount = static_cast<int>(RunControlId::TBRunInstant) + 1;
 
 const char* RunControlName(RunControlId id);
 
@@ -49,4 +52,7 @@ public:
     virtual void ShowNow() {}
     // The wait of a single step, spent on the UI thread.
     virtual void WaitOnUiThread(int milliseconds) = 0;
+    // An instant run has begun (the worker's step count, which it stores
+    // as it goes) or ended (nullptr): the window shows the count meanwhile.
+    virtual void WatchSteps(const std::atomic<int64_t>* /*steps*/) {}
 };

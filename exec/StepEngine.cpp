@@ -195,6 +195,7 @@ void StepEngine::FinishRun()
     for (size_t i = 0; i < kTapeButtons.size(); ++i)
         host_.SetEnabled(kTapeButtons[i], state_.SavedTapeButtons[i]);
     host_.SetEnabled(RunControlId::TBRun, true);
+    host_.SetEnabled(RunControlId::TBRunInstant, true);
     host_.SetEnabled(RunControlId::TBTrace, true);
     host_.SetEnabled(RunControlId::TBStop, false);
     host_.SetEnabled(RunControlId::TBPause, false);

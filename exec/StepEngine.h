@@ -32,6 +32,9 @@ public:
 
     // The symbol that the next step writes: an alphabet symbol or a blank.
     char PendingSymbol() const { return pendingSymbol_; }
+    // An instant run hands back the command it left pending.
+    void SetPendingSymbol(char symbol) { pendingSymbol_ = symbol; }
+    Grid& Table() const { return table_; }
     // The cell whose command the latest step carried out; column -1 after a
     // run's first step. What a diagram shows as the arrow just taken.
     CellAddress TakenCell() const { return taken_; }

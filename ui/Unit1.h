@@ -77,6 +77,8 @@ public:
     QAction* TBClearLenta = nullptr;
     QAction* TBShowLenta = nullptr;
     QAction* TBRun = nullptr;
+    // Also the first item of the menu "Выполнение".
+    QAction* TBRunInstant = nullptr;
     QAction* TBTrace = nullptr;
     QAction* TBPause = nullptr;
     QAction* TBStop = nullptr;
@@ -188,6 +190,7 @@ public slots:
 
     // Running (Unit1Run.cpp) ---------------------------------------------------------
     void TBRunClick();
+    void TBRunInstantClick();
     void TBTraceClick();
     void TBPauseClick();
     void TBStopClick();

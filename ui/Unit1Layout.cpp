@@ -1,5 +1,6 @@
 // The main window's construction: controls, menus, tool bar, layout, wiring.
 #include "Unit1.h"
+#include "Unit1Check.h"
 #include "Unit1Run.h"
 
 #include "GridWidget.h"
@@ -109,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     State.MainTape = BindTape(*SGLenta);
     NewMachine();
     Run = std::make_unique<Form1Run>(*this);
+    new Form1Check(*this);  // the "Проверка" menu; a child of the window
 
     // No control has the focus at start, so neither marker button is enabled.
     client_->setFocus(Qt::OtherFocusReason);
@@ -218,6 +220,11 @@ void TForm1::BuildToolBar(QWidget* client)
     TBShowLenta = button("TBShowLenta", 6, QStringLiteral("Посмотреть ленту в буфере"), false);
     separator();
     TBRun = button("TBRun", 7, QStringLiteral("Выполнить"), true);
+    TBRunInstant = button("TBRunInstant", 14, QStringLiteral("Выполнить без показа"), true);
+    TBRunInstant->setText(QStringLiteral("Выполнить без показа"));
+    TBRunInstant->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    MOptions->insertAction(MFast, TBRunInstant);
+    MOptions->insertSeparator(MFast);
     TBTrace = button("TBTrace", 8, QStringLiteral("По шагам"), true);
     TBPause = button("TBPause", 12, QStringLiteral("Пауза"), false);
     TBStop = button("TBStop", 11, QStringLiteral("Остановить"), false);
@@ -412,6 +419,7 @@ void TForm1::ConnectHandlers()
     on(TBClearLenta, &TForm1::TBClearLentaClick);
     on(TBShowLenta, &TForm1::TBShowLentaClick);
     on(TBRun, &TForm1::TBRunClick);
+    on(TBRunInstant, &TForm1::TBRunInstantClick);
     on(TBTrace, &TForm1::TBTraceClick);
     on(TBPause, &TForm1::TBPauseClick);
     on(TBStop, &TForm1::TBStopClick);
@@ -489,6 +497,7 @@ void TForm1::NewMachine()
     MemoCom->setPlainText(DefaultComments());
     UpdateCaption();
     TBRun->setEnabled(true);
+    TBRunInstant->setEnabled(true);
     TBTrace->setEnabled(true);
     for (QAction* off : {TBPause, TBStop, TBReturn, TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta})
         off->setEnabled(false);

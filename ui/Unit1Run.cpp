@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMetaMethod>
 #include <QThread>
+#include <QTimer>
 
 Form1Run::Form1Run(TForm1& form)
     : Form(form), Engine(form.State, *form.SGProg, *this), Control(form.State, Engine, *this, *this)
@@ -18,9 +19,24 @@ Form1Run::Form1Run(TForm1& form)
     actions_ = {form.TBNew,        form.TBOpen,         form.TBSave,      form.MNew,         form.MOpen,
                 form.MSave,        form.TBSaveLenta,    form.TBRestoreLenta, form.TBShowLenta, form.TBClearLenta,
                 form.TBRun,        form.TBTrace,        form.TBPause,     form.TBStop,       form.TBReturn,
-                form.TBSetStart,   form.TBSetPause};
+                form.TBSetStart,   form.TBSetPause,         form.TBRunInstant};
     // Closing the window ends the worker (TForm1::closeEvent), once the
     // question about unsaved changes lets the close go ahead.
+    stepsTimer_ = new QTimer(this);
+    stepsTimer_->setInterval(200);
+    connect(stepsTimer_, &QTimer::timeout, this, [this] {
+        if (watchedSteps_)
+            Form.SetStatusPanel(2, QString::fromStdString(StepPanelText(watchedSteps_->load(std::memory_order_relaxed))));
+    });
+}
+
+void Form1Run::WatchSteps(const std::atomic<int64_t>* steps)
+{
+    watchedSteps_ = steps;
+    if (steps)
+        stepsTimer_->start();
+    else
+        stepsTimer_->stop();
 }
 
 Form1Run::~Form1Run() { Control.Shutdown(); }
@@ -67,6 +83,7 @@ void Form1Run::Wake()
 void Form1Run::RunPendingTask() { Control.RunPending(); }
 
 void TForm1::TBRunClick() { Run->Control.TBRunClick(); }
+void TForm1::TBRunInstantClick() { Run->Control.TBRunInstantClick(); }
 void TForm1::TBTraceClick() { Run->Control.TBTraceClick(); }
 void TForm1::TBPauseClick() { Run->Control.TBPauseClick(); }
 void TForm1::TBStopClick() { Run->Control.TBStopClick(); }

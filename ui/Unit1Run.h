@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class QTimer;
 class TForm1;
 
 // The run of the main window: the step engine and run control over the
@@ -34,6 +35,7 @@ public:
     void CheckSpeed(int level) override;
     void ShowNow() override;
     void WaitOnUiThread(int milliseconds) override;
+    void WatchSteps(const std::atomic<int64_t>* steps) override;
 
     void Wake() override;
 
@@ -50,4 +52,7 @@ private:
     QAction* Action(RunControlId id) const;
 
     std::array<QAction*, kRunControlCount> actions_{};
+    // An instant run's step count, shown a few times a second while it computes.
+    const std::atomic<int64_t>* watchedSteps_ = nullptr;
+    QTimer* stepsTimer_ = nullptr;
 };

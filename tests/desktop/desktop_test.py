@@ -251,7 +251,16 @@ def inside(program):
         xdotool("key", "--clearmodifiers", "alt+F4")
         dont_save = wait_for(lambda: find(app, named(pyatspi.ROLE_PUSH_BUTTON, "Не сохранять")))
         if check(dont_save is not None, "closing a changed machine asks about it"):
-            press(dont_save)
+            # A press that reaches the box before it takes input is lost on a
+            # busy machine: press again while the box is still there.
+            for _ in range(10):
+                try:
+                    press(dont_save)
+                except Exception:
+                    pass
+                if wait_for(lambda: turing.poll() is not None, 3) is not None:
+                    break
+                dont_save = find(app, named(pyatspi.ROLE_PUSH_BUTTON, "Не сохранять")) or dont_save
         check(wait_for(lambda: turing.poll() is not None, 10) is not None, "\"Не сохранять\" ends the program")
     finally:
         if turing.poll() is None:

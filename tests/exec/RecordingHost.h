@@ -21,8 +21,8 @@ public:
         // The controls as a new machine leaves them, with the tape focused.
         enabled.fill(false);
         for (auto id : {RunControlId::TBNew, RunControlId::TBOpen, RunControlId::TBSave, RunControlId::MNew,
-                        RunControlId::MOpen, RunControlId::MSave, RunControlId::TBRun, RunControlId::TBTrace,
-                        RunControlId::TBSetStart})
+                        RunControlId::MOpen, RunControlId::MSave, RunControlId::TBRun, RunControlId::TBRunInstant,
+                        RunControlId::TBTrace, RunControlId::TBSetStart})
             enabled[static_cast<size_t>(id)] = true;
     }
 

@@ -1,6 +1,7 @@
 #include "RecordingHost.h"
 #include "RunControl.h"
 #include "StepEngine.h"
+#include "TestWaker.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +16,6 @@ namespace {
 
 using Id = RunControlId;
 using namespace std::chrono_literals;
-
-// The test's own thread plays the UI thread: it pumps the worker's tasks one
-// at a time and clicks in between.
-class TestWaker : public UiWaker {
-public:
-    void Wake() override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            ++wakes_;
-        }
-        woken_.notify_one();
-    }
-    bool TakeWake(std::chrono::milliseconds timeout)
-    {
-        std::unique_lock lock(mutex_);
-        if (!woken_.wait_for(lock, timeout, [this] { return wakes_ > 0; }))
-            return false;
-        --wakes_;
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    int wakes_ = 0;
-};
 
 enum class RunState { Idle, Finished, Running, Pausing, Stopping, Stepping, Suspended };
 
@@ -107,6 +81,7 @@ protected:
         EXPECT_EQ(control.WorkerActive(), worker);
         EXPECT_EQ(control.StopPending(), s == RunState::Stopping);
         EXPECT_EQ(h.Enabled(Id::TBRun), !worker);
+        EXPECT_EQ(h.Enabled(Id::TBRunInstant), !worker);
         EXPECT_EQ(h.Enabled(Id::TBTrace), !worker);
         if (s == RunState::Running)
             pauseOn = true;

@@ -18,6 +18,7 @@ struct StateRow {
 // Idle, Finished, Running, Pausing, Stopping, Stepping, Suspended
 const std::vector<StateRow> kStateTable = {
     {"TBRun", {1, 1, 0, 0, 0, 1, 1}},
+    {"TBRunInstant", {1, 1, 0, 0, 0, 1, 1}},
     {"TBTrace", {1, 1, 0, 0, 0, 1, 1}},
     {"TBPause", {0, 0, 1, 0, -1, 0, -1}},
     {"TBStop", {0, 0, 1, 1, 1, 1, 1}},

@@ -1,0 +1,175 @@
+#include "InstantRun.h"
+
+#include "Command.h"
+#include "Grid.h"
+#include "MachineState.h"
+#include "Messages.h"
+#include "RunHost.h"
+#include "StepEngine.h"
+#include "Tape.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int kTapeRow = 1;
+
+// The table column of state n, saturated as the step engine saturates it.
+int32_t ColumnOf(int32_t state) { return std::min(state, std::numeric_limits<int32_t>::max() - 1) + 1; }
+
+char MoveTo(int32_t from, int32_t to) { return to < from ? '<' : to > from ? '>' : '!'; }
+
+}  // namespace
+
+InstantProgram CompileInstantProgram(const Grid& table, const StopMarks& marks)
+{
+    InstantProgram program(CompileProgram(table, marks));
+    Program& compiled = program.Compiled;
+    const int32_t states = compiled.StateCount();
+    const auto symbols = static_cast<int32_t>(compiled.Alphabet().size());
+    const auto cells = static_cast<size_t>(states) * static_cast<size_t>(symbols);
+    program.Unsettled.assign(cells, false);
+    program.UserMarks.assign(cells, false);
+    bool anyUnsettled = false;
+    for (int32_t s = 0; s < states; ++s)
+        for (int32_t a = 0; a < symbols; ++a) {
+            const size_t i = static_cast<size_t>(s) * static_cast<size_t>(symbols) + static_cast<size_t>(a);
+            program.UserMarks[i] = compiled.StopMarkAt(s, a);
+            const std::string& text = table.Cell(s + 1, a + 1);
+            if (text.empty())
+                continue;
+            const auto command = ParseCommand(text, compiled.Alphabet());
+            const bool unsettled = !command || command->NextState >= states || CanonicalText(*command) != text;
+            program.Unsettled[i] = unsettled;
+            anyUnsettled = anyUnsettled || unsettled;
+        }
+    if (!anyUnsettled)
+        return program;
+    for (int32_t s = 0; s < states; ++s)
+        for (int32_t a = 0; a < symbols; ++a) {
+            const auto command = compiled.CommandAt(s, a);
+            if (!command || command->NextState >= states)
+                continue;
+            const size_t i = static_cast<size_t>(s) * static_cast<size_t>(symbols) + static_cast<size_t>(a);
+            const size_t passed = static_cast<size_t>(command->NextState) * static_cast<size_t>(symbols) + static_cast<size_t>(a);
+            if (program.Unsettled[i] || (command->NextState != s && program.Unsettled[passed]))
+                compiled.SetStopMark(s, a);
+        }
+    return program;
+}
+
+bool IsUserMark(const InstantProgram& program, const Configuration& config)
+{
+    const size_t i = static_cast<size_t>(config.CellState) * program.Compiled.Alphabet().size()
+                     + static_cast<size_t>(config.CellSymbol);
+    return config.CellState >= 0 && i < program.UserMarks.size() && program.UserMarks[i];
+}
+
+bool NextStepChecksTable(const InstantProgram& program, const Configuration& config)
+{
+    if (!config.Pending || config.CellState < 0)
+        return false;
+    const Command& command = *config.Pending;
+    const int32_t head = config.Head + (command.Move == '<' ? -1 : command.Move == '>' ? 1 : 0);
+    const int32_t states = program.Compiled.StateCount();
+    // A step that meets the tape's end, a foreign symbol or a missing state
+    // moves no current cell.
+    if (head < 0 || head > kLastTapeCell || command.NextState >= states)
+        return false;
+    const char read = head == config.Head ? (command.Symbol == ' ' ? '\0' : command.Symbol)
+                                          : config.Tape[static_cast<size_t>(head)];
+    const int32_t symbol = program.Compiled.SymbolOf(read);
+    if (symbol < 0)
+        return false;
+    const auto symbols = program.Compiled.Alphabet().size();
+    auto unsettled = [&](int32_t s, int32_t a) {
+        return program.Unsettled[static_cast<size_t>(s) * symbols + static_cast<size_t>(a)];
+    };
+    const int32_t s = config.CellState, a = config.CellSymbol, next = command.NextState;
+    // The column moves first, then the row: the cell left, then the one passed over.
+    if ((next != s || symbol != a) && unsettled(s, a))
+        return true;
+    return next != s && symbol != a && unsettled(next, a);
+}
+
+Configuration CaptureConfiguration(const MachineState& state, const StepEngine& engine)
+{
+    Configuration config;
+    config.Tape = TapeOfGrid(*state.MainTape.Grid);
+    config.Head = state.HeadCell;
+    config.State = state.StateColumn - 1;
+    config.CellState = config.State;
+    config.CellSymbol = state.SymbolRow - 1;
+    config.StepCount = state.StepCount;
+    config.Pending = Command{engine.PendingSymbol(), MoveTo(state.HeadCell, state.NextHeadCell),
+                             state.NextStateColumn - 1};
+    return config;
+}
+
+void ShowInstantResult(MachineState& state, StepEngine& engine, RunHost& host, const Configuration& config,
+                       const RunResult& result)
+{
+    Grid& tape = *state.MainTape.Grid;
+    TapeView& view = state.MainTape;
+    view.First = view.Last = -1;
+    for (int32_t c = 0; c < kTapeLength; ++c) {
+        const char symbol = config.Tape[static_cast<size_t>(c)];
+        const std::string& text = tape.Cell(c, kTapeRow);
+        const bool same = symbol == '\0' ? text.empty() : text.size() == 1 && text.front() == symbol;
+        if (!same)
+            tape.SetCell(c, kTapeRow, symbol == '\0' ? std::string() : std::string(1, symbol));
+        if (symbol != '\0') {
+            if (view.First == -1)
+                view.First = c;
+            view.Last = c;
+        }
+    }
+
+    state.HeadCell = config.Head;
+    state.StepCount = config.StepCount;
+    if (config.CellState >= 0) {
+        state.StateColumn = ColumnOf(config.CellState);
+        state.SymbolRow = config.CellSymbol + 1;
+        Grid& table = engine.Table();
+        table.SetCol(state.StateColumn);
+        table.SetRow(state.SymbolRow);
+        table.Repaint();
+    }
+    // A state beyond the table stands in the run's field though no cell shows it.
+    state.StateColumn = ColumnOf(config.State);
+    ScrollTapeToHead(tape, state.HeadCell);
+    host.UpdateStatusBar();
+    host.ShowNow();
+    if (config.Pending) {
+        engine.SetPendingSymbol(config.Pending->Symbol);
+        state.NextStateColumn = ColumnOf(config.Pending->NextState);
+        const char move = config.Pending->Move;
+        state.NextHeadCell = config.Head + (move == '<' ? -1 : move == '>' ? 1 : 0);
+    }
+
+    switch (result.Ending) {
+    case RunEnding::TapeEnd:
+        host.Messages().Show(MessageId::TapeEnd, FormatMessage(MessageId::TapeEnd));
+        engine.FinishRun();
+        break;
+    case RunEnding::NoCommand:
+    case RunEnding::ForeignSymbol:
+    case RunEnding::MissingState:
+        engine.FinishRun();
+        break;
+    case RunEnding::Loop:
+        host.Messages().Show(MessageId::MachineLoops,
+                             FormatMessage(MessageId::MachineLoops, {result.LoopStart, result.LoopPeriod}));
+        break;
+    case RunEnding::StepLimit:
+        host.Messages().Show(MessageId::StepLimitReached,
+                             FormatMessage(MessageId::StepLimitReached, {config.StepCount}));
+        break;
+    case RunEnding::StopMark:
+    case RunEnding::Cancelled:
+    case RunEnding::Running:
+        break;
+    }
+}

@@ -1,0 +1,151 @@
+// "Выполнить без показа" through the real window.
+#include "RunWindow.h"
+
+#include "MachineFile.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each key goes where the focus is when it is pressed: the first opens the editor.
+void TypeCommand(const RunWindow& w, int col, int row, const QString& text)
+{
+    ClickCell(w.form->SGProg, col, row);
+    for (QChar ch : text)
+        Type(QApplication::focusWidget(), QString(ch));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+TEST(InstantRunWindowTest, TheCommandSitsAfterRunAndFirstInItsMenuWithAShortcut)
+{
+    RunWindow w;
+    QAction* instant = w.Item("TBRunInstant");
+    ASSERT_NE(instant, nullptr);
+    const QList<QAction*> tools = w.form->ToolBar1->actions();
+    ASSERT_GT(tools.indexOf(instant), 0);
+    EXPECT_EQ(tools[tools.indexOf(instant) - 1], w.Item("TBRun"));
+    QToolButton* button = w.Button("TBRunInstant");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Выполнить без показа"));
+    EXPECT_FALSE(instant->icon().pixmap(16, 16).isNull());
+    EXPECT_NE(instant->icon().cacheKey(), w.Item("TBRun")->icon().cacheKey());
+    EXPECT_EQ(w.form->MOptions->actions().value(0), instant);
+    EXPECT_EQ(instant->text(), QStringLiteral("Выполнить без показа"));
+    EXPECT_EQ(instant->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_TRUE(instant->isEnabled());
+}
+
+TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
+{
+    RunWindow w;
+    // Back and forth between cells 10 and 11, typed as the user types them.
+    TypeCommand(w, 2, 1, QStringLiteral("0>2"));
+    TypeCommand(w, 3, 1, QStringLiteral("0<1"));
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
+    EXPECT_EQ(w.messages.shown[0].Text,
+              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шагов");
+
+    // Suspended, showing the configuration at the detection.
+    EXPECT_TRUE(w.State().Running);
+    EXPECT_EQ(w.form->SGProg->Col(), w.State().StateColumn);
+    EXPECT_EQ(w.form->SGProg->Row(), w.State().SymbolRow);
+    EXPECT_EQ(w.form->SGLenta->Col(), w.State().HeadCell);
+    EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.State().StepCount));
+    EXPECT_EQ(w.form->StatusPanelText(3), QStringLiteral("Идет выполнение программы"));
+    for (const char* on : {"TBRun", "TBRunInstant", "TBTrace", "TBPause", "TBStop"})
+        EXPECT_TRUE(w.Item(on)->isEnabled()) << on;
+    EXPECT_FALSE(w.Item("TBReturn")->isEnabled());
+    EXPECT_TRUE(w.form->SGProg->Enabled());
+
+    w.Click("TBStop");
+    EXPECT_FALSE(w.State().Running);
+    EXPECT_EQ(w.messages.Ids().back(), MessageId::ProgramDone);
+    EXPECT_TRUE(w.Item("TBReturn")->isEnabled());
+}
+
+// A counter that never repeats: bits in pairs of cells (a marker, then the
+// bit) growing to the left of cell 900; it runs far beyond any wait here.
+void Counter(const RunWindow& w)
+{
+    w.form->AddCClick();
+    for (auto [q, row, text] : {std::tuple{1, 2, "0<2"}, {1, 1, "1>3"}, {2, 2, "1<1"}, {2, 1, "1<1"}, {3, 2, "1>4"},
+                                {3, 1, "0<1"}, {4, 1, "0>3"}, {4, 2, "1>3"}})
+        w.SetCommand(q, row, text);
+    w.State().HeadCell = 900;
+}
+
+TEST(InstantRunWindowTest, TheStepCountShowsWhileItComputesAndPauseSuspends)
+{
+    RunWindow w;
+    Counter(w);
+    QTest::keyClick(w.form.get(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(w.Control().InstantActive());
+    EXPECT_FALSE(w.Item("TBRun")->isEnabled());
+    EXPECT_FALSE(w.Item("TBRunInstant")->isEnabled());
+    EXPECT_FALSE(w.Item("TBTrace")->isEnabled());
+    EXPECT_FALSE(w.form->SGProg->Enabled());
+    // The window goes on handling input: the panel counts up.
+    ASSERT_TRUE(w.PumpUntil([&] {
+        const QString panel = w.form->StatusPanelText(2);
+        return panel.startsWith(QStringLiteral("шаг: ")) && panel.mid(5).toLongLong() > 1'000'000;
+    }));
+    w.Click("TBPause");
+    EXPECT_FALSE(w.Item("TBPause")->isEnabled());
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_TRUE(w.State().Running);
+    EXPECT_TRUE(w.messages.Ids().empty());
+    EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.State().StepCount));
+
+    // Any run command goes on from there: one step carries out the pending command.
+    const int64_t steps = w.State().StepCount;
+    w.Click("TBTrace");
+    EXPECT_EQ(w.State().StepCount, steps + 1);
+    w.Click("TBRunInstant");
+    EXPECT_TRUE(w.Control().InstantActive());
+    w.Click("TBStop");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_FALSE(w.State().Running);
+    EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+TEST(InstantRunWindowTest, TheResultGoesIntoTheSavedFile)
+{
+    RunWindow w;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Adds one to the binary number 1011 written at cells 20..23: the head
+    // starts on its last digit and carries to the left.
+    for (int i = 0; i < 4; ++i)
+        TypeOnTape(w.form->SGLenta, 19 + i, "1011"[i]);
+    ClickTapeCell(w.form->SGLenta, 22);
+    ASSERT_TRUE(w.Item("TBSetStart")->isEnabled());
+    w.Click("TBSetStart");
+    TypeCommand(w, 2, 2, QStringLiteral("0<1"));
+    TypeCommand(w, 2, 1, QStringLiteral("1!2"));
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(w.form->StatusPanelText(0), QStringLiteral("мин 20"));
+
+    const QString path = dir.filePath("sum.vx0");
+    w.State().FileName = path.toStdString();
+    w.Click("TBSave");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto reading = ReadMachineFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    ASSERT_TRUE(reading.File) << reading.Reason;
+    const TapeSnapshot& tape = reading.File->MainTape;
+    EXPECT_EQ(std::string(tape.Symbols.begin(), tape.Symbols.end()), "1100");
+    EXPECT_EQ(tape.Positions, (std::vector<int32_t>{19, 20, 21, 22}));
+    EXPECT_EQ(reading.File->HeadCell, 20);  // where the carry stopped
+}
+
+}  // namespace
