@@ -3,10 +3,13 @@
 // and its picture compared with a kept one.
 #include "UiTestSupport.h"
 
+#include "Command.h"
 #include "DiagramPicture.h"
+#include "ProgramTable.h"
 #include "StateDiagramWindow.h"
 #include "Unit4.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -213,6 +216,34 @@ TEST_F(StateDiagram, ZoomsWithTheWheelAndPansByDragging)
 
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("TBZoomOut")), Qt::LeftButton);
     EXPECT_LT(view->Zoom(), zoom * 1.25);
+}
+
+TEST_F(StateDiagram, ShowsEveryExampleMachine)
+{
+    Open();
+    const QStringList machines =
+        QDir(QStringLiteral(TM_EXAMPLES_DIR)).entryList({QStringLiteral("*.vx0")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(machines.isEmpty());
+    for (const QString& name : machines) {
+        form->State.FileName = QDir(QStringLiteral(TM_EXAMPLES_DIR)).filePath(name).toStdString();
+        ASSERT_TRUE(form->LoadMachineFile()) << name.toStdString();
+        ASSERT_TRUE(WaitForPicture()) << name.toStdString();
+        const StateGraph& g = window->Graph();
+        EXPECT_EQ(static_cast<int>(g.Nodes.size()), StateColumnCount(*Table())) << name.toStdString();
+        size_t lines = 0;
+        for (const DiagramEdge& e : g.Edges)
+            lines += e.Labels.size();
+        size_t commands = 0;
+        for (int col = 1; col < Table()->ColCount(); ++col)
+            for (int row = 1; row < Table()->RowCount(); ++row)
+                commands += ReadCommandCell(*Table(), col, row).has_value() ? 1 : 0;
+        EXPECT_EQ(lines, commands) << name.toStdString();
+        EXPECT_GT(commands, 0u) << name.toStdString();
+        EXPECT_EQ(window->Layout().Edges.size(), g.Edges.size());
+        for (const EdgePlace& e : window->Layout().Edges)
+            EXPECT_GE(e.Curve.size(), 4u) << name.toStdString();
+    }
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(StateDiagram, KeepsTheOldPictureUntilTheNewLayoutIsReady)
