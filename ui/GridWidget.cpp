@@ -776,7 +776,10 @@ void GridWidget::HideEditor()
 {
     if (!EditorShown())
         return;
-    const bool hadFocus = editor_->hasFocus();
+    // Also while another window (the Open dialog) is active: the window
+    // would otherwise give the focus back to the hidden editor, which eats
+    // the next key.
+    const bool hadFocus = editor_->hasFocus() || window()->focusWidget() == editor_;
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
     editor_->hide();
