@@ -117,12 +117,14 @@ void StepEngine::EnterLoop()
 bool StepEngine::StepBeforeWait()
 {
     Grid& tape = *state_.MainTape.Grid;
+    taken_ = {};
     if (noPending_) {
         noPending_ = false;
         FinishRun();
         return false;
     }
     if (state_.NextStateColumn != -1) {
+        taken_ = {state_.StateColumn, state_.SymbolRow};
         if (record_.IsEmpty() && RecordSteps)
             record_.Begin(TapeBytes(), state_.HeadCell, state_.StateColumn, state_.StepCount);
         const std::string& old = tape.Cell(state_.HeadCell, kTapeRow);

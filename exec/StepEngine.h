@@ -2,6 +2,7 @@
 
 #include "RunHost.h"
 #include "RunRecord.h"
+#include "TableEditing.h"
 
 #include <cstdint>
 
@@ -38,6 +39,9 @@ public:
     // An instant run hands back the command it left pending.
     void SetPendingSymbol(char symbol) { pendingSymbol_ = symbol; }
     Grid& Table() const { return table_; }
+    // The cell whose command the latest step carried out; column -1 after a
+    // run's first step. What a diagram shows as the arrow just taken.
+    CellAddress TakenCell() const { return taken_; }
 
     // The halves of RunSteps, in the order EnterLoop, then per step
     // StepBeforeWait, the wait, StepAfterWait, and LeaveLoop on every way out.
@@ -93,6 +97,7 @@ private:
     Grid& table_;
     RunHost& host_;
     char pendingSymbol_ = ' ';
+    CellAddress taken_;
     bool savedSetStart_ = false;
     bool savedSetPause_ = false;
     // Whether any stop mark was set when the loop began. No mark can be set

@@ -63,24 +63,34 @@ public:
 protected:
     void sliderChange(SliderChange change) override
     {
-        // The thumb of a 999-cell tape moves a pixel only every other step.
-        if (change == SliderValueChange && isVisible() && ThumbRect() == paintedThumb_)
+        // A new value moves only the thumb: the track where it was and where
+        // it goes is all there is to draw again. The thumb of a 999-cell tape
+        // moves a pixel only every other step.
+        if (change == SliderValueChange && isVisible() && !paintedThumb_.isNull()) {
+            const QRect thumb = ThumbRect();
+            if (thumb != paintedThumb_)
+                update(QRegion(paintedThumb_) + thumb);
             return;
+        }
         QScrollBar::sliderChange(change);
     }
 
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
         QStyleOptionSlider opt;
         initStyleOption(&opt);
         paintedThumb_ = ThumbRect();
-        p.fillRect(rect(), kTrack);
+        const QRect area = e->rect();
+        p.fillRect(area, kTrack);
         const bool active = isEnabled() && maximum() > minimum();
         const QColor arrow = active ? QColor(0, 0, 0) : kFixedShadow;
-        Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, this), arrow, true);
-        Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, this), arrow, false);
-        if (active)
+        for (const auto control : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+            const QRect button = style()->subControlRect(QStyle::CC_ScrollBar, &opt, control, this);
+            if (button.intersects(area))
+                Button(p, button, arrow, control == QStyle::SC_ScrollBarSubLine);
+        }
+        if (active && paintedThumb_.intersects(area))
             Button(p, paintedThumb_, {}, false);
     }
 
@@ -325,6 +335,7 @@ void GridWidget::UpdateCell(int col, int row)
 
 void GridWidget::CellChanged(int col, int row)
 {
+    emit ContentsChanged();
     UpdateCell(col, row);
     if (!syncingEditor_ && EditorShown() && col == Col() && row == Row()) {
         // The program rewrote the cell under the editor: show what it holds now.
@@ -337,6 +348,7 @@ void GridWidget::CellChanged(int col, int row)
 
 void GridWidget::ShapeChanged()
 {
+    emit ContentsChanged();
     // The edited cell may have gone or moved; its text is in the cell already.
     HideEditor();
     UpdateScrollBars();

@@ -209,8 +209,8 @@ TEST(HistoryTest, TheBusyBeaversDiagramIsTheKeptPicture)
     const QSize size(140, 150);
     const QImage picture = SpaceTime::RenderBody(record, size, SpaceTime::Fit(record, size)).convertToFormat(QImage::Format_RGB32);
     if (std::getenv("TM_UPDATE_PICTURES"))
-        picture.save(QStringLiteral(TM_TEST_PICTURES "/busy_beaver3.png"));
-    const QImage expected = Expected("busy_beaver3.png").convertToFormat(QImage::Format_RGB32);
+        picture.save(QStringLiteral(TM_TEST_PICTURES "/space_time_busy_beaver3.png"));
+    const QImage expected = Expected("space_time_busy_beaver3.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(expected.isNull());
     EXPECT_LT(Difference(picture, expected), 0.01);
 }
