@@ -5,6 +5,10 @@
 
 #include <toml++/toml.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -314,15 +318,36 @@ ExerciseReading ReadExercise(std::string_view text, const std::string& source)
     return reading;
 }
 
+std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& path)
+{
+    // Opened without waiting, and read only when it is a regular file: a
+    // pipe among the machines or named as a reference would hold the check
+    // for ever, and a device would never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxMachineFileBytes) {
+        bytes.emplace();
+        char buffer[65536];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 &&
+               bytes->size() + static_cast<size_t>(got) <= static_cast<size_t>(kMaxMachineFileBytes))
+            bytes->append(buffer, static_cast<size_t>(got));
+        if (got != 0)
+            bytes.reset();
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto bytes = ReadMachineFileBytes(path);
+    if (!bytes)
         return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    const auto reading = ReadMachineFile(bytes);
+    const auto reading = ReadMachineFile(*bytes);
     if (!reading.File)
         return std::nullopt;
     return ProgramOfFile(*reading.File);

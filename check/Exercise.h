@@ -93,6 +93,10 @@ ExerciseReading ReadExercise(std::string_view text, const std::string& source);
 // Loads a machine file named by an exercise; nothing when it cannot.
 using ProgramLoader = std::function<std::optional<CheckProgram>(const std::filesystem::path&)>;
 
+// The bytes of a machine file: a regular file of at most
+// kMaxMachineFileBytes; nothing for anything else.
+std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& path);
+
 // A machine file from disk as the checker sees it; nothing when the file
 // cannot be read or is damaged.
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path);

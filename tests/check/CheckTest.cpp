@@ -6,9 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -305,6 +313,52 @@ TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
         else
             EXPECT_EQ(text, single) << threads;
     }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A pipe named like a machine file, among the machines or as a reference,
+// is refused unread rather than waited on. The writer here hands a good
+// machine to any reader that opens the pipe, so a reader that waits reads
+// it (and, without the writer, would hang).
+TEST_F(CheckTest, APipeNamedAsAMachineIsNotRead)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("check-pipe-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto pipe = dir / "pipe.vx0";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    MachineFile f;
+    f.StateCount = 2;
+    f.Cells = {"", "1!0", "", "0<1"};
+    const std::string bytes = WriteMachineFile(f);
+    const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                // A reader that only looked may be gone again: EPIPE, not a signal.
+                if (::write(fd, bytes.data(), bytes.size()) < 0) {
+                }
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
+    EXPECT_FALSE(LoadProgramFile(pipe));
+    EXPECT_FALSE(ReadMachineFileBytes("/dev/zero"));  // a device that never ends
+    Exercise ex;
+    ex.Cases.push_back(Case("1100", 6));
+    const BatchSummary s = CheckMachineFiles(ex, {pipe.string()}, 2, {});
+    EXPECT_EQ(s.Damaged, 1);
+
+    stop = true;
+    writer.join();
+    std::signal(SIGPIPE, oldPipeHandler);
     std::filesystem::remove_all(dir);
 }
 
