@@ -398,4 +398,29 @@ TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
     EXPECT_NE(xml.find("message=\"x &gt; y\""), std::string::npos) << xml;
 }
 
+// XML holds neither bytes that are no UTF-8 nor control characters, not even
+// as references: JUnit readers reject the whole file for one of them. They
+// become U+FFFD; tabs, line breaks and real UTF-8 stay.
+TEST(ReportTest, TheJunitReportHoldsOnlyCharactersXmlAllows)
+{
+    Exercise ex;
+    ex.Title = std::string("t\x01\tйё", 7);
+    MachineResult m;
+    m.Name = "work/\xff\xc3(\xed\xa0\x80.vx0";
+    CaseResult r;
+    r.Name = "a\x02\x1f\x7f\xef\xbf\xbe";
+    r.Passed = false;
+    r.Reasons = {"x\ny"};
+    m.Cases.push_back(r);
+    m.Failed = 1;
+    JunitReport junit(ex);
+    junit.Add(m);
+    const std::string xml = junit.Text();
+    const std::string bad = "\xEF\xBF\xBD";
+    EXPECT_NE(xml.find("<testsuites name=\"t" + bad + "\tйё\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("classname=\"work/" + bad + bad + "(" + bad + bad + bad + ".vx0\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\"a" + bad + bad + "\x7f" + bad + bad + bad + "\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("message=\"x\ny\""), std::string::npos) << xml;
+}
+
 }  // namespace
