@@ -243,6 +243,30 @@ TEST_F(CheckTest, CancelStopsBetweenCases)
     EXPECT_EQ(m.Cases.size(), 2u);
 }
 
+// A case may allow steps for days: Cancel stops the case that runs too, and
+// the case cut short is no result.
+TEST_F(CheckTest, CancelStopsTheCaseThatRuns)
+{
+    // A binary counter left of a sentinel 1: it never stops and never repeats.
+    const CheckProgram counter = Program(3, {{{1, 1}, "1>2"}, {{1, 2}, "0<1"}, {{2, 1}, "0>2"}, {{2, 2}, "1<1"}});
+    Exercise ex;
+    ExerciseCase c = Case("1");
+    c.Input = "1";
+    c.InputAt = 992;
+    c.Start = 991;
+    c.StepLimit = int64_t{1} << 50;
+    ex.Cases = {c, c};
+    std::atomic<bool> cancel{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancel = true;
+    });
+    const MachineResult m = CheckProgramCases(ex, counter, "m", &cancel);
+    stopper.join();
+    EXPECT_TRUE(m.Cases.empty());
+    EXPECT_EQ(m.Passed + m.Failed, 0);
+}
+
 // A batch gives its results in the order of the files whatever the number of
 // threads, and tells a damaged file apart.
 TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)

@@ -195,6 +195,26 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (50000000)"));
 }
 
+TEST_F(CheckWindow, CancelStopsACaseWithAStepLimitOfDays)
+{
+    SetCommand(1, 1, "1>2");
+    SetCommand(1, 2, "0<1");
+    SetCommand(2, 1, "0>2");
+    SetCommand(2, 2, "1<1");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("days.toml");
+    std::ofstream(path.toStdString()) << "title = \"Дни\"\n[[case]]\ntape = \"1\"\nat = 992\nstart = 991\n"
+                                         "step_limit = 1125899906842624\n";
+    ChooseExercise(Check()->MCheckExercise, path);
+    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->maximum() == 1; }));
+    QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); }));
+    EXPECT_EQ(Results()->CheckCases->rowCount(), 0);
+    EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
+}
+
 TEST_F(CheckWindow, ABadExerciseIsToldWithItsLineAndNothingRuns)
 {
     QTemporaryDir dir;
