@@ -354,7 +354,8 @@ std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)
 }
 
 std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesystem::path& baseDir,
-                                           const std::string& source, const ProgramLoader& load)
+                                           const std::string& source, const ProgramLoader& load,
+                                           const std::atomic<bool>* cancel)
 {
     for (size_t i = 0; i < exercise.Generators.size(); ++i) {
         const CaseGenerator& g = exercise.Generators[i];
@@ -369,6 +370,8 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
         }
         auto runner = MakeCaseRunner(*program);
         for (const std::string& input : InputsOf(g)) {
+            if (cancel && cancel->load())
+                return std::nullopt;
             ExerciseCase c;
             std::string shown = input;
             std::replace(shown.begin(), shown.end(), ' ', '_');
@@ -377,7 +380,7 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
             c.InputAt = g.InputAt;
             c.Start = g.Start;
             c.StepLimit = g.StepLimit;
-            RunRequest request{EmptyTape(), g.Start, g.StepLimit};
+            RunRequest request{EmptyTape(), g.Start, g.StepLimit, cancel};
             request.Tape.replace(static_cast<size_t>(g.InputAt), input.size(), input);
             RunOutcome want = runner->Run(request);
             c.ExpectWholeTape = std::move(want.Tape);
@@ -393,7 +396,7 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
     return std::nullopt;
 }
 
-ExerciseReading LoadExercise(const std::filesystem::path& path)
+ExerciseReading LoadExercise(const std::filesystem::path& path, const std::atomic<bool>* cancel)
 {
     ExerciseReading reading;
     reading.Error.Source = path.string();
@@ -406,9 +409,11 @@ ExerciseReading LoadExercise(const std::filesystem::path& path)
     reading = ReadExercise(text, path.string());
     if (!reading.Exercise)
         return reading;
-    if (auto error = GenerateCases(*reading.Exercise, path.parent_path(), path.string())) {
+    if (auto error = GenerateCases(*reading.Exercise, path.parent_path(), path.string(), LoadProgramFile, cancel)) {
         reading.Exercise.reset();
         reading.Error = *error;
     }
+    if (cancel && cancel->load())
+        reading.Exercise.reset();
     return reading;
 }

@@ -2,6 +2,7 @@
 // an exercise, the results window, loading a case onto the tape, and the
 // window's runs agreeing with the checker's.
 #include "CheckResultsWindow.h"
+#include "MachineFile.h"
 #include "StatusPanel.h"
 #include "Unit1Check.h"
 #include "UiTestSupport.h"
@@ -213,6 +214,28 @@ TEST_F(CheckWindow, CancelStopsACaseWithAStepLimitOfDays)
     ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); }));
     EXPECT_EQ(Results()->CheckCases->rowCount(), 0);
     EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
+}
+
+// The cases a reference machine makes are runs too, and Cancel stops them.
+TEST_F(CheckWindow, CancelStopsMakingCasesFromAReference)
+{
+    QTemporaryDir dir;
+    MachineFile counter;
+    counter.StateCount = 3;
+    counter.Cells = {"", "1>2", "0>2", "", "0<1", "1<1"};
+    std::ofstream(dir.filePath("counter.vx0").toStdString(), std::ios::binary) << WriteMachineFile(counter);
+    const QString path = dir.filePath("days.toml");
+    std::ofstream(path.toStdString()) << "title = \"Дни\"\n[[generate]]\nreference = \"counter.vx0\"\n"
+                                         "symbols = \"1\"\nmin_length = 1\nmax_length = 1\nat = 992\nstart = 991\n"
+                                         "step_limit = 1125899906842624\n";
+    ChooseExercise(Check()->MCheckExercise, path);
+    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress != nullptr; }));
+    QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking(); }));
+    EXPECT_EQ(Check()->CheckProgress, nullptr);
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(CheckWindow, ABadExerciseIsToldWithItsLineAndNothingRuns)
