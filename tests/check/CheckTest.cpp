@@ -390,6 +390,19 @@ TEST_F(CheckTest, APipeNamedAsAMachineIsNotRead)
 
 namespace {
 
+// A machine with one case, failed for one reason.
+MachineResult OneFailedCase(std::string file, std::string caseName, std::string reason)
+{
+    MachineResult m;
+    m.Name = std::move(file);
+    CaseResult r;
+    r.Name = std::move(caseName);
+    r.Reasons = {std::move(reason)};
+    m.Cases.push_back(r);
+    m.Failed = 1;
+    return m;
+}
+
 // Names come from the user: a file name that is no UTF-8 and a case name
 // with XML's special characters still give well-formed reports.
 TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
@@ -397,14 +410,7 @@ TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
     SetDefaultAlphabet();
     Exercise ex;
     ex.Title = "a < b & \"c\"";
-    MachineResult m;
-    m.Name = "work/\xff\xfe.vx0";
-    CaseResult r;
-    r.Name = "<case & \"1\">";
-    r.Passed = false;
-    r.Reasons = {"x > y"};
-    m.Cases.push_back(r);
-    m.Failed = 1;
+    const MachineResult m = OneFailedCase("work/\xff\xfe.vx0", "<case & \"1\">", "x > y");
 
     JsonReport json(ex);
     json.Add(m);
@@ -429,14 +435,7 @@ TEST(ReportTest, TheJunitReportHoldsOnlyCharactersXmlAllows)
 {
     Exercise ex;
     ex.Title = std::string("t\x01\tйё", 7);
-    MachineResult m;
-    m.Name = "work/\xff\xc3(\xed\xa0\x80.vx0";
-    CaseResult r;
-    r.Name = "a\x02\x1f\x7f\xef\xbf\xbe";
-    r.Passed = false;
-    r.Reasons = {"x\ny"};
-    m.Cases.push_back(r);
-    m.Failed = 1;
+    const MachineResult m = OneFailedCase("work/\xff\xc3(\xed\xa0\x80.vx0", "a\x02\x1f\x7f\xef\xbf\xbe", "x\ny");
     JunitReport junit(ex);
     junit.Add(m);
     const std::string xml = junit.Text();

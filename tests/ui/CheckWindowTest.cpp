@@ -31,14 +31,7 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        return ::PumpUntil(done, timeoutMs);
     }
 
     // Chooses the menu item and, when its file dialog shows, types the path
@@ -77,6 +70,21 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     void SetCommand(int q, int row, const char* text) { Table()->SetCell(q + 1, row, text); }
+    // A binary counter left of a sentinel 1 at cell 992: it never stops and
+    // never repeats itself, so every case runs to its limit.
+    void UseCounter()
+    {
+        SetCommand(1, 1, "1>2");
+        SetCommand(1, 2, "0<1");
+        SetCommand(2, 1, "0>2");
+        SetCommand(2, 2, "1<1");
+    }
+    void ClickCancel() const
+    {
+        QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
 
     QString TapeCell(QTableWidget* tapes, int row, int col) const
     {
@@ -167,12 +175,7 @@ TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
 
 TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
 {
-    // A binary counter left of a sentinel 1 at cell 992: it never stops and
-    // never repeats itself, so every case runs to its limit.
-    SetCommand(1, 1, "1>2");
-    SetCommand(1, 2, "0<1");
-    SetCommand(2, 1, "0>2");
-    SetCommand(2, 2, "1<1");
+    UseCounter();
     QTemporaryDir dir;
     const QString path = dir.filePath("long.toml");
     {
@@ -185,9 +188,7 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->value() >= 1; }));
     // The window goes on painting and handling input meanwhile.
     EXPECT_TRUE(Check()->Checking());
-    QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    ClickCancel();
     ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); }));
     const int rows = Results()->CheckCases->rowCount();
     EXPECT_GE(rows, 1);
@@ -198,19 +199,14 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
 
 TEST_F(CheckWindow, CancelStopsACaseWithAStepLimitOfDays)
 {
-    SetCommand(1, 1, "1>2");
-    SetCommand(1, 2, "0<1");
-    SetCommand(2, 1, "0>2");
-    SetCommand(2, 2, "1<1");
+    UseCounter();
     QTemporaryDir dir;
     const QString path = dir.filePath("days.toml");
     std::ofstream(path.toStdString()) << "title = \"Дни\"\n[[case]]\ntape = \"1\"\nat = 992\nstart = 991\n"
                                          "step_limit = 1125899906842624\n";
     ChooseExercise(Check()->MCheckExercise, path);
     ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->maximum() == 1; }));
-    QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    ClickCancel();
     ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); }));
     EXPECT_EQ(Results()->CheckCases->rowCount(), 0);
     EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
@@ -230,9 +226,7 @@ TEST_F(CheckWindow, CancelStopsMakingCasesFromAReference)
                                          "step_limit = 1125899906842624\n";
     ChooseExercise(Check()->MCheckExercise, path);
     ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress != nullptr; }));
-    QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    ClickCancel();
     ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking(); }));
     EXPECT_EQ(Check()->CheckProgress, nullptr);
     EXPECT_TRUE(sink.shown.empty());

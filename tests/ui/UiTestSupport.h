@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +68,19 @@ inline void EndProgram(std::unique_ptr<TForm1>& form)
 }
 
 // The input helpers: clicks and keys as the user gives them.
+
+// Handles events until the condition holds; false after the timeout.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 inline void ClickCell(GridWidget* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton)
 {
