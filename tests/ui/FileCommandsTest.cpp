@@ -91,15 +91,11 @@ protected:
             if (!dialog->isVisible() || shown)
                 return;
             shown = true;
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
             if (typed.isEmpty()) {
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 return;
             }
-            edit->setFocus();
-            edit->setText(typed);
-            QTest::keyClick(edit, Qt::Key_Return);
+            EnterFileName(dialog, typed);
         });
         timer.start();
         command();

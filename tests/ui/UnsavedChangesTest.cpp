@@ -59,11 +59,7 @@ protected:
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 return;
             }
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            edit->setFocus();
-            edit->setText(typed);
-            QTest::keyClick(edit, Qt::Key_Return);
+            EnterFileName(dialog, typed);
         });
         timer.start();
         command();
