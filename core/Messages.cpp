@@ -14,7 +14,9 @@ constexpr const char* kTitle = "Машина тьюринга";
 constexpr const char* kTitleCommand = "Машина тьюринга (анализ команды)";
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 
-constexpr std::array<MessageEntry, 14> kMessages{{
+constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
+
+constexpr std::array<MessageEntry, 15> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -32,6 +34,7 @@ constexpr std::array<MessageEntry, 14> kMessages{{
      MessageIcon::Information},
     {"Сделано шагов: %d, а программа не остановилась. Выполнение приостановлено", kTitleRun,
      MessageIcon::Information},
+    {"Файл задания не прочитан: %s", kTitleCheck, MessageIcon::Error},
 }};
 
 }  // namespace

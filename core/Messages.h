@@ -20,6 +20,7 @@ enum class MessageId {
     SaveChanges,                // the question before a changed machine is dropped, with its file name
     MachineLoops,               // with the step the cycle begins at and its period
     StepLimitReached,           // with the steps made
+    ExerciseUnreadable,         // with the file, line, column, field and what is wrong
 };
 
 enum class MessageIcon { Warning, Error, Information };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the machine-file reader's fuzzer with clang and runs it for a while;
-# any finding fails. Usage: scripts/fuzz.sh [build-dir] [seconds]
+# Builds the fuzzers of the machine-file reader and the exercise reader with
+# clang and runs each for a while; any finding fails.
+# Usage: scripts/fuzz.sh [build-dir] [seconds for each]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-fuzz}
@@ -8,11 +9,16 @@ seconds=${2:-60}
 bash "$here/scripts/deps.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTM_BUILD_FUZZ=ON -DTM_BUILD_UI=OFF -DTM_BUILD_BENCH=OFF -DTM_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j "$(nproc)" --target read_machine_file_fuzz
-# New inputs go to a corpus of the build; the committed seeds stay as they are.
-corpus=$build/fuzz-corpus
-mkdir -p "$corpus"
+cmake --build "$build" -j "$(nproc)" --target read_machine_file_fuzz read_exercise_fuzz
 cd "$build"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/files/fuzz/read_machine_file_fuzz" "$corpus" "$here/files/fuzz/seeds" \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+# New inputs go to a corpus of the build; the committed seeds stay as they are.
+fuzz() {
+  local target=$1 seeds=$2
+  local corpus=$build/fuzz-corpus-$(basename "$target")
+  mkdir -p "$corpus"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$target" "$corpus" "$seeds" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+}
+fuzz "$build/files/fuzz/read_machine_file_fuzz" "$here/files/fuzz/seeds"
+fuzz "$build/check/fuzz/read_exercise_fuzz" "$here/check/fuzz/seeds"

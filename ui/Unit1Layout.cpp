@@ -1,5 +1,6 @@
 // The main window's construction: controls, menus, tool bar, layout, wiring.
 #include "Unit1.h"
+#include "Unit1Check.h"
 #include "Unit1Run.h"
 
 #include "GridWidget.h"
@@ -109,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     State.MainTape = BindTape(*SGLenta);
     NewMachine();
     Run = std::make_unique<Form1Run>(*this);
+    new Form1Check(*this);  // the "Проверка" menu; a child of the window
 
     // No control has the focus at start, so neither marker button is enabled.
     client_->setFocus(Qt::OtherFocusReason);

@@ -20,6 +20,12 @@ expected_files() {
   {
     echo "$p/bin/turing"
     [ "$with_checker" = 1 ] && echo "$p/bin/turing-check"
+    if [ "$with_checker" = 1 ]; then
+      for example in increment copy-ones parity unary-add; do
+        echo "$p/share/turing/examples/$example.toml"
+        echo "$p/share/turing/examples/$example-model.vx0"
+      done
+    fi
     echo "$p/share/applications/$app_id.desktop"
     for size in 16 22 24 32 48 64 128 256; do
       echo "$p/share/icons/hicolor/${size}x${size}/apps/turing.png"

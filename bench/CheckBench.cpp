@@ -1,0 +1,148 @@
+// Checks a class of machine files against one exercise, on one thread and on
+// every core: machines a second, steps a second, the speed-up, and the peak
+// memory, which must not grow with the number of machines.
+//   check_bench [machines=1000] [threads=all cores]
+#include "Check.h"
+#include "MachineFile.h"
+#include "ProgramValues.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The copy of a block of ones, in three kinds: right, one that leaves the
+// separator written, and one that loops at the first mark it meets again.
+MachineFile CopyMachine(int kind, int spareStates)
+{
+    MachineFile f;
+    f.StateCount = 6 + spareStates;
+    const int n = f.StateCount;
+    f.Cells.assign(static_cast<size_t>(2 * n), std::string());
+    auto set = [&](int q, int row, const char* text) { f.Cells[static_cast<size_t>((row - 1) * n + q)] = text; };
+    set(1, 2, "0>2");
+    set(2, 2, "1>2");
+    set(2, 1, " >3");
+    set(3, 2, "1>3");
+    set(3, 1, "1<4");
+    set(4, 2, "1<4");
+    set(4, 1, kind == 1 ? "0<5" : " <5");
+    set(5, 2, "1<5");
+    set(5, 1, kind == 2 ? "0!5" : "1>1");
+    return f;
+}
+
+// 50 cases: 30 short blocks (0 to 14 ones, a few hundred steps at most), 20
+// long ones (100 to 195 ones, 20,000 to 76,000 steps each); the looping
+// machines end every case at a proved loop.
+Exercise CopyExercise()
+{
+    Exercise ex;
+    ex.Title = "Копия блока единиц";
+    ex.StepLimit = 200000;
+    for (int i = 0; i < 50; ++i) {
+        const int ones = i < 30 ? i / 2 : 100 + 5 * (i - 30);
+        ExerciseCase c;
+        c.Name = std::to_string(ones);
+        c.Input = std::string(static_cast<size_t>(ones), '1');
+        c.ExpectTape = ones == 0 ? std::string() : c.Input + " " + c.Input;
+        c.StepLimit = ex.StepLimit;
+        ex.Cases.push_back(std::move(c));
+    }
+    return ex;
+}
+
+long PeakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+struct Pass {
+    double seconds;
+    double cpuSeconds;
+    BatchSummary summary;
+};
+
+Pass Check(const Exercise& ex, const std::vector<std::string>& files, int threads)
+{
+    const double cpu = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const BatchSummary s = CheckMachineFiles(ex, files, threads, [](const MachineResult&) {});
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {took.count(), CpuSeconds() - cpu, s};
+}
+
+// CPU time beside wall time: on a busy machine the speed-up falls short of
+// the threads while CPU time a machine stays what one thread needs.
+void Print(const char* what, int threads, const Pass& p)
+{
+    std::printf("%-24s %3d threads  %6.2f s wall  %6.2f s CPU  %6.0f machines/s  %7.1f M steps/s  (%lld steps, %d of %d "
+                "passed)\n",
+                what, threads, p.seconds, p.cpuSeconds, p.summary.Machines / p.seconds,
+                static_cast<double>(p.summary.Steps) / p.seconds / 1e6, static_cast<long long>(p.summary.Steps),
+                p.summary.MachinesPassed, p.summary.Machines);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    SetDefaultAlphabet();
+    const int machines = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int cores = argc > 2 ? std::atoi(argv[2]) : static_cast<int>(std::thread::hardware_concurrency());
+
+    const fs::path dir = fs::temp_directory_path() / ("check-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < machines; ++i) {
+        // One in ten loops, one in ten leaves its separator written.
+        const int kind = i % 10 == 0 ? 2 : i % 10 == 5 ? 1 : 0;
+        const auto path = dir / ("m" + std::to_string(i) + ".vx0");
+        std::ofstream(path, std::ios::binary) << WriteMachineFile(CopyMachine(kind, i % 5));
+        files.push_back(path.string());
+    }
+    const Exercise ex = CopyExercise();
+    std::printf("%d machines x %zu cases (30 short, 20 long; 1 machine in 10 loops), step limit %lld, %d cores\n",
+                machines, ex.Cases.size(), static_cast<long long>(ex.StepLimit), cores);
+
+    double load = 0;
+    getloadavg(&load, 1);
+    const Pass one = Check(ex, files, 1);
+    Print("one thread", 1, one);
+    const long rssOne = PeakRssKb();
+    const Pass all = Check(ex, files, cores);
+    Print("parallel", cores, all);
+    std::printf("speed-up 1 -> %d threads: %.2fx (load average before the run: %.1f)\n", cores, one.seconds / all.seconds,
+                load);
+    const long rssAll = PeakRssKb();
+
+    // Three times the machines: the peak memory stays where it was.
+    std::vector<std::string> three;
+    for (int k = 0; k < 3; ++k)
+        three.insert(three.end(), files.begin(), files.end());
+    const Pass more = Check(ex, three, cores);
+    Print("3x the machines", cores, more);
+    std::printf("peak memory: %ld KB after one thread, %ld KB after the parallel run, %ld KB after 3x the machines\n", rssOne,
+                rssAll, PeakRssKb());
+    fs::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include "CaseRunner.h"
+
+#include "Command.h"
+#include "FastEngine.h"
+#include "MachineFile.h"
+#include "MachineState.h"
+#include "MemoryGrid.h"
+#include "Messages.h"
+#include "ProgramValues.h"
+#include "RunHost.h"
+#include "StepEngine.h"
+
+#include <algorithm>
+#include <array>
+
+CheckProgram ProgramOfFile(const MachineFile& file)
+{
+    CheckProgram program;
+    program.StateCount = MachineFile::ColumnsOf(file.StateCount);
+    program.HeadCell = file.HeadCell;
+    program.Cells.reserve(file.Cells.size());
+    for (const auto& text : file.Cells) {
+        const auto command = text.empty() ? std::nullopt : ParseCommand(text, std::string_view("01", 2));
+        if (command && command->NextState < program.StateCount)
+            program.Cells.push_back(CanonicalText(*command));
+        else
+            program.Cells.emplace_back();
+    }
+    return program;
+}
+
+std::string EmptyTape() { return std::string(static_cast<size_t>(kTapeLength), ' '); }
+
+namespace {
+
+// The window as far as a run without one needs it: controls that only
+// remember their state, and a sink that notes the tape-end message.
+class HeadlessHost : public RunHost, public MessageSink {
+public:
+    bool Enabled(RunControlId id) const override { return enabled_[static_cast<size_t>(id)]; }
+    void SetEnabled(RunControlId id, bool on) override { enabled_[static_cast<size_t>(id)] = on; }
+    void SetRunStatus(const std::string&) override {}
+    void UpdateStatusBar() override {}
+    MessageSink& Messages() override { return *this; }
+    void CheckSpeed(int) override {}
+    void WaitOnUiThread(int) override {}
+    void Show(MessageId id, const std::string&) override
+    {
+        if (id == MessageId::TapeEnd)
+            tapeEnd = true;
+    }
+
+    bool tapeEnd = false;
+
+private:
+    std::array<bool, kRunControlCount> enabled_{};
+};
+
+// The step engine of the window over grids in memory: exactly the window's
+// run, steps counted the same way. It sees no loops; a machine that never
+// stops ends at the step limit.
+class StepEngineRunner : public CaseRunner {
+public:
+    explicit StepEngineRunner(const CheckProgram& program)
+        : table_(program.StateCount + 1, kTableRows, 1, 1), engine_(state_, table_, host_)
+    {
+        const int cols = program.StateCount;
+        for (int row = 1; row <= kAlphabetSize; ++row)
+            for (int col = 1; col <= cols; ++col) {
+                const size_t at = static_cast<size_t>(row - 1) * static_cast<size_t>(cols) + static_cast<size_t>(col - 1);
+                if (at < program.Cells.size())
+                    table_.SetCell(col, row, program.Cells[at]);
+            }
+        state_.MainTape = BindTape(tape_);
+        state_.StopMarks.FreeAll();
+        state_.SpeedLevel = 0;
+    }
+
+    RunOutcome Run(const RunRequest& request) override
+    {
+        PutTape(request.Tape);
+        state_.HeadCell = request.Start;
+        host_.tapeEnd = false;
+
+        RunOutcome out;
+        engine_.BeginRun();
+        engine_.EnterLoop();
+        int64_t shown = 0;  // the steps shown so far; FinishRun sets the count back to 0
+        int32_t stateColumn = 2;
+        for (;;) {
+            if (!engine_.StepBeforeWait()) {
+                // The tape's end is met before the step is counted; a step
+                // without a table cell to show has been counted.
+                out.End = host_.tapeEnd ? Ending::TapeEnd : Ending::Halt;
+                out.Steps = host_.tapeEnd ? shown : shown + 1;
+                break;
+            }
+            shown = state_.StepCount;
+            stateColumn = state_.StateColumn;
+            if (!engine_.StepAfterWait()) {
+                out.End = Ending::Halt;
+                out.Steps = shown;
+                break;
+            }
+            if (shown >= request.StepLimit) {
+                out.End = Ending::StepLimit;
+                out.Steps = shown;
+                engine_.FinishRun();
+                break;
+            }
+        }
+        engine_.LeaveLoop();
+        out.Head = state_.HeadCell;
+        out.State = stateColumn - 1;
+        out.Tape = TakeTape();
+        return out;
+    }
+
+private:
+    void PutTape(const std::string& symbols)
+    {
+        state_.MainTape.First = state_.MainTape.Last = -1;
+        for (int32_t c = 0; c < kTapeLength; ++c) {
+            const char ch = c < static_cast<int32_t>(symbols.size()) ? symbols[static_cast<size_t>(c)] : ' ';
+            if (ch == ' ' || ch == '\0') {
+                if (!tape_.Cell(c, 1).empty())
+                    tape_.SetCell(c, 1, std::string());
+                continue;
+            }
+            tape_.SetCell(c, 1, std::string(1, ch));
+            if (state_.MainTape.First < 0)
+                state_.MainTape.First = c;
+            state_.MainTape.Last = c;
+        }
+    }
+    std::string TakeTape() const
+    {
+        std::string out = EmptyTape();
+        for (int32_t c = 0; c < kTapeLength; ++c)
+            if (const auto& text = tape_.Cell(c, 1); !text.empty())
+                out[static_cast<size_t>(c)] = text.front();
+        return out;
+    }
+
+    MemoryGrid tape_{kTapeLength, 2, 0, 1};
+    MemoryGrid table_;
+    MachineState state_;
+    HeadlessHost host_;
+    StepEngine engine_;
+};
+
+// The compiled engine, with loop detection.
+class FastRunner : public CaseRunner {
+public:
+    explicit FastRunner(const CheckProgram& program)
+        : program_(CompileProgram(program.Cells, program.StateCount, NoMarks(), std::string_view("01", 2)))
+    {
+    }
+
+    RunOutcome Run(const RunRequest& request) override
+    {
+        Configuration config = StartConfiguration(request.Tape, request.Start, 0);
+        RunOptions options;
+        options.MaxSteps = request.StepLimit;
+        options.DetectLoops = true;
+        const RunResult run = RunMachine(program_, config, options);
+
+        RunOutcome out;
+        switch (run.Ending) {
+        case RunEnding::TapeEnd: out.End = Ending::TapeEnd; break;
+        case RunEnding::Loop: out.End = Ending::Loop; break;
+        case RunEnding::StepLimit: out.End = Ending::StepLimit; break;
+        // The window ends these as it ends at a cell without a command.
+        default: out.End = Ending::Halt; break;
+        }
+        out.Steps = config.StepCount;
+        out.Head = config.Head;
+        out.State = config.CellState >= 0 ? config.CellState : config.State;
+        out.LoopStart = run.LoopStart;
+        out.LoopPeriod = run.LoopPeriod;
+        out.Tape.assign(config.Tape.begin(), config.Tape.end());
+        std::replace(out.Tape.begin(), out.Tape.end(), '\0', ' ');
+        return out;
+    }
+
+private:
+    static StopMarks NoMarks()
+    {
+        StopMarks marks;
+        marks.FreeAll();
+        return marks;
+    }
+
+    Program program_;
+};
+
+}  // namespace
+
+std::unique_ptr<CaseRunner> MakeCaseRunner(const CheckProgram& program) { return std::make_unique<FastRunner>(program); }
+
+std::unique_ptr<CaseRunner> MakeStepEngineRunner(const CheckProgram& program)
+{
+    return std::make_unique<StepEngineRunner>(program);
+}

@@ -1,0 +1,291 @@
+#include "Check.h"
+
+#include "ProgramValues.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+char Norm(char ch, bool emptyIsZero) { return emptyIsZero && ch == ' ' ? '0' : ch; }
+
+// The first and one past the last cell that counts as written.
+std::pair<int32_t, int32_t> Extent(const std::string& tape, bool emptyIsZero)
+{
+    auto blank = [&](char ch) { return Norm(ch, emptyIsZero) == (emptyIsZero ? '0' : ' '); };
+    int32_t first = 0;
+    int32_t end = static_cast<int32_t>(tape.size());
+    while (first < end && blank(tape[static_cast<size_t>(first)]))
+        ++first;
+    while (end > first && blank(tape[static_cast<size_t>(end - 1)]))
+        --end;
+    return {first, end};
+}
+
+TapeComparison CompareWhole(const std::string& expected, const std::string& actual, bool emptyIsZero)
+{
+    TapeComparison out;
+    auto [ef, ee] = Extent(expected, false);
+    auto [af, ae] = Extent(actual, false);
+    int32_t from = std::min(ef < ee ? ef : kTapeLength, af < ae ? af : kTapeLength);
+    int32_t end = std::max(ef < ee ? ee : 0, af < ae ? ae : 0);
+    if (from >= end)
+        from = end = 0;
+    out.From = from;
+    out.Expected = expected.substr(static_cast<size_t>(from), static_cast<size_t>(end - from));
+    out.Actual = actual.substr(static_cast<size_t>(from), static_cast<size_t>(end - from));
+    for (int32_t i = 0; i < end - from; ++i)
+        if (Norm(out.Expected[static_cast<size_t>(i)], emptyIsZero) != Norm(out.Actual[static_cast<size_t>(i)], emptyIsZero))
+            out.Differ.push_back(i);
+    out.Equal = out.Differ.empty();
+    return out;
+}
+
+}  // namespace
+
+TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, bool emptyIsZero)
+{
+    if (c.ExpectWholeTape)
+        return CompareWhole(*c.ExpectWholeTape, actual, emptyIsZero);
+    if (c.ExpectAt) {
+        std::string whole = EmptyTape();
+        whole.replace(static_cast<size_t>(*c.ExpectAt), c.ExpectTape->size(), *c.ExpectTape);
+        return CompareWhole(whole, actual, emptyIsZero);
+    }
+    // The expected symbols may stand anywhere: the written part of the tape
+    // must read as they do.
+    const std::string& want = c.ExpectTape.value_or(std::string());
+    auto [wf, we] = Extent(want, emptyIsZero);
+    auto [af, ae] = Extent(actual, emptyIsZero);
+    const int32_t wantLen = we - wf;
+    const int32_t haveLen = ae - af;
+    TapeComparison out;
+    out.From = haveLen > 0 ? af : c.InputAt;
+    const int32_t len = std::min(std::max(wantLen, haveLen), kTapeLength - out.From);
+    out.Expected = want.substr(static_cast<size_t>(wf), static_cast<size_t>(wantLen));
+    out.Expected.resize(static_cast<size_t>(len), ' ');
+    out.Actual = actual.substr(static_cast<size_t>(out.From), static_cast<size_t>(len));
+    for (int32_t i = 0; i < len; ++i)
+        if (Norm(out.Expected[static_cast<size_t>(i)], emptyIsZero) != Norm(out.Actual[static_cast<size_t>(i)], emptyIsZero))
+            out.Differ.push_back(i);
+    out.Equal = out.Differ.empty() && wantLen <= len;
+    return out;
+}
+
+RunRequest RequestOf(const ExerciseCase& c)
+{
+    RunRequest request{EmptyTape(), c.Start, c.StepLimit};
+    request.Tape.replace(static_cast<size_t>(c.InputAt), c.Input.size(), c.Input);
+    return request;
+}
+
+namespace {
+
+const char* EndingName(Ending e)
+{
+    switch (e) {
+    case Ending::Halt: return "останов";
+    case Ending::TapeEnd: return "выход за пределы ленты";
+    case Ending::Loop: return "зацикливание";
+    case Ending::StepLimit: return "предел шагов";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string EndingText(const CaseResult& r)
+{
+    switch (r.End) {
+    case Ending::Halt: return "останов на шаге " + std::to_string(r.Steps);
+    case Ending::TapeEnd: return "выход за пределы ленты на шаге " + std::to_string(r.Steps);
+    case Ending::Loop:
+        return "зацикливание с шага " + std::to_string(r.LoopStart) + " с периодом " + std::to_string(r.LoopPeriod);
+    case Ending::StepLimit: return "превышен предел шагов (" + std::to_string(r.Steps) + ")";
+    }
+    return "";
+}
+
+CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes)
+{
+    RunOutcome run = runner.Run(RequestOf(c));
+    CaseResult r;
+    r.Name = c.Name;
+    r.End = run.End;
+    r.Steps = run.Steps;
+    r.Head = run.Head;
+    r.State = run.State;
+    r.LoopStart = run.LoopStart;
+    r.LoopPeriod = run.LoopPeriod;
+    r.ExpectHead = c.ExpectHead;
+    r.ExpectEnding = c.ExpectEnding;
+
+    r.TapeChecked = c.ExpectTape || c.ExpectWholeTape;
+    TapeComparison tape;
+    if (r.TapeChecked) {
+        tape = CompareTape(c, run.Tape, exercise.EmptyIsZero);
+        if (!tape.Equal)
+            r.Reasons.push_back("лента не совпадает с ожидаемой (отличающихся клеток: " +
+                                std::to_string(tape.Differ.size()) + ")");
+    }
+    if (run.End != c.ExpectEnding)
+        r.Reasons.push_back(std::string("ожидался ") + EndingName(c.ExpectEnding) + ", получено: " +
+                            EndingText(r));
+    if (c.ExpectHead && *c.ExpectHead != run.Head)
+        r.Reasons.push_back("головка в клетке " + std::to_string(run.Head + 1) + ", а ожидалась клетка " +
+                            std::to_string(*c.ExpectHead + 1));
+    r.Passed = r.Reasons.empty();
+    if (!r.Passed || keepTapes) {
+        r.Input = c.Input;
+        r.InputFrom = c.InputAt;
+        if (!r.TapeChecked) {
+            // Show the tape the run left even when only its ending counts.
+            ExerciseCase none = c;
+            none.ExpectTape = std::string();
+            none.ExpectAt.reset();
+            tape = CompareTape(none, run.Tape, exercise.EmptyIsZero);
+            tape.Expected.clear();
+            tape.Differ.clear();
+        }
+        r.Tape = std::move(tape);
+    }
+    return r;
+}
+
+MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& program, std::string name,
+                                const std::atomic<bool>* cancel, const std::function<void(int)>& progress,
+                                bool keepTapes)
+{
+    MachineResult result;
+    result.Name = std::move(name);
+    auto runner = MakeCaseRunner(program);
+    for (const ExerciseCase& c : exercise.Cases) {
+        if (cancel && cancel->load())
+            break;
+        CaseResult r = CheckCase(exercise, c, *runner, keepTapes);
+        (r.Passed ? result.Passed : result.Failed) += 1;
+        result.Steps += r.Steps;
+        result.Cases.push_back(std::move(r));
+        if (progress)
+            progress(static_cast<int>(result.Cases.size()));
+    }
+    return result;
+}
+
+BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::string>& files, int threads,
+                               const std::function<void(const MachineResult&)>& done,
+                               const std::function<void(int, int)>& progress)
+{
+    const int total = static_cast<int>(files.size());
+    const int cases = static_cast<int>(exercise.Cases.size());
+    threads = std::max(1, threads);
+    // Fewer files than threads: each file's cases are split into parts, so
+    // one machine with many cases still uses every core.
+    const int parts = total == 0 ? 1 : std::clamp(threads / total, 1, std::max(1, cases));
+    const int units = total * parts;
+    threads = std::min(threads, std::max(1, units));
+    // Results that are ready but wait for an earlier file to be told; a
+    // worker that runs too far ahead waits, so this stays small.
+    const int window = 4 * threads;
+    std::mutex mutex;
+    std::condition_variable changed;
+    struct Pieces {
+        std::vector<MachineResult> part;
+        int done = 0;
+    };
+    std::map<int, Pieces> pending;  // files with parts still running
+    std::map<int, MachineResult> ready;
+    int next = 0;     // the next unit a worker takes: file next / parts, part next % parts
+    int emitted = 0;  // files handed to `done`
+
+    auto work = [&] {
+        for (;;) {
+            int unit;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return next >= units || next / parts - emitted < window; });
+                if (next >= units)
+                    return;
+                unit = next++;
+            }
+            const int index = unit / parts;
+            const int part = unit % parts;
+            const std::string& file = files[static_cast<size_t>(index)];
+            MachineResult r;
+            r.Name = file;
+            if (auto program = LoadProgramFile(file)) {
+                const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
+                const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
+                auto runner = MakeCaseRunner(*program);
+                for (size_t i = first; i < last; ++i) {
+                    CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);
+                    (c.Passed ? r.Passed : r.Failed) += 1;
+                    r.Steps += c.Steps;
+                    r.Cases.push_back(std::move(c));
+                }
+            } else {
+                r.Damaged = true;
+            }
+            {
+                std::lock_guard lock(mutex);
+                Pieces& pieces = pending[index];
+                pieces.part.resize(static_cast<size_t>(parts));
+                pieces.part[static_cast<size_t>(part)] = std::move(r);
+                if (++pieces.done == parts) {
+                    MachineResult whole = std::move(pieces.part[0]);
+                    for (int k = 1; k < parts; ++k) {
+                        MachineResult& more = pieces.part[static_cast<size_t>(k)];
+                        whole.Damaged = whole.Damaged || more.Damaged;
+                        whole.Passed += more.Passed;
+                        whole.Failed += more.Failed;
+                        whole.Steps += more.Steps;
+                        std::move(more.Cases.begin(), more.Cases.end(), std::back_inserter(whole.Cases));
+                    }
+                    if (whole.Damaged) {
+                        whole.Cases.clear();
+                        whole.Passed = whole.Failed = 0;
+                        whole.Steps = 0;
+                    }
+                    pending.erase(index);
+                    ready.emplace(index, std::move(whole));
+                }
+            }
+            changed.notify_all();
+        }
+    };
+
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back(work);
+
+    BatchSummary summary;
+    summary.Machines = total;
+    while (emitted < total) {
+        MachineResult r;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return ready.count(emitted) > 0; });
+            auto it = ready.find(emitted);
+            r = std::move(it->second);
+            ready.erase(it);
+            ++emitted;
+        }
+        changed.notify_all();
+        summary.MachinesPassed += r.AllPassed() ? 1 : 0;
+        summary.Damaged += r.Damaged ? 1 : 0;
+        summary.Cases += static_cast<int64_t>(r.Cases.size());
+        summary.Steps += r.Steps;
+        if (done)
+            done(r);
+        if (progress)
+            progress(emitted, total);
+    }
+    for (auto& t : pool)
+        t.join();
+    return summary;
+}

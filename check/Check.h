@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CaseRunner.h"
+#include "Exercise.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The cells of one comparison as a report shows them: the expected and the
+// actual tape over the same stretch of cells, with the cells that differ.
+struct TapeComparison {
+    bool Equal = true;
+    int32_t From = 0;  // 0-based cell of the first character below
+    std::string Expected;  // a blank for an empty cell
+    std::string Actual;
+    std::vector<int32_t> Differ;  // offsets into Expected and Actual
+};
+
+// Compares a tape after a run with what a case wants.
+TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, bool emptyIsZero);
+
+// The result of one case on one machine.
+struct CaseResult {
+    std::string Name;
+    bool Passed = false;
+    Ending End = Ending::Halt;
+    int64_t Steps = 0;
+    int32_t Head = 0;
+    int32_t State = 0;
+    int64_t LoopStart = 0;
+    int64_t LoopPeriod = 0;
+    // The rest is filled for a failed case only (unless asked), so a batch
+    // holds no tapes for the cases that passed.
+    std::string Input;  // the input over the compared stretch
+    int32_t InputFrom = 0;
+    TapeComparison Tape;
+    bool TapeChecked = false;
+    std::optional<int32_t> ExpectHead;
+    Ending ExpectEnding = Ending::Halt;
+    std::vector<std::string> Reasons;  // Russian, one per check that failed
+};
+
+struct MachineResult {
+    std::string Name;  // as the user named the file
+    bool Damaged = false;  // the file does not read; no case ran
+    std::vector<CaseResult> Cases;
+    int Passed = 0;
+    int Failed = 0;
+    int64_t Steps = 0;
+    bool AllPassed() const { return !Damaged && Failed == 0; }
+};
+
+// The whole tape of a case's input.
+RunRequest RequestOf(const ExerciseCase& c);
+
+// Runs one case and judges it. keepTapes keeps the tapes of a passed case too,
+// for a window that shows any case.
+CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes = false);
+
+// Runs every case of the exercise on one machine, in order. progress is told
+// after each case with the number done; cancel ends the check between cases
+// (the cases not run are left out).
+MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& program, std::string name,
+                                const std::atomic<bool>* cancel = nullptr,
+                                const std::function<void(int)>& progress = {}, bool keepTapes = false);
+
+// Checks machine files on `threads` threads (at least one). Each worker loads
+// one file at a time, so memory does not grow with the number of files; with
+// fewer files than threads, each file's cases are shared among several.
+// Results reach `done` in the order of the files, on the calling thread;
+// `progress` is told there too, with the number of files checked.
+struct BatchSummary {
+    int Machines = 0;
+    int MachinesPassed = 0;
+    int Damaged = 0;
+    int64_t Cases = 0;
+    int64_t Steps = 0;
+};
+BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::string>& files, int threads,
+                               const std::function<void(const MachineResult&)>& done,
+                               const std::function<void(int done, int total)>& progress = {});
+
+// "останов", "выход за пределы ленты", ... for reports.
+std::string EndingText(const CaseResult& result);

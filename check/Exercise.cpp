@@ -1,0 +1,389 @@
+#include "Exercise.h"
+
+#include "MachineFile.h"
+#include "ProgramValues.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+
+std::string ExerciseError::ToString() const
+{
+    std::string out = Source;
+    if (Line > 0)
+        out += ":" + std::to_string(Line) + ":" + std::to_string(Column);
+    out += ": ";
+    if (!Field.empty())
+        out += "поле «" + Field + "»: ";
+    return out + Text;
+}
+
+const char* EndingKey(Ending ending)
+{
+    switch (ending) {
+    case Ending::Halt: return "halt";
+    case Ending::TapeEnd: return "tape_end";
+    case Ending::Loop: return "loop";
+    case Ending::StepLimit: return "step_limit";
+    }
+    return "halt";
+}
+
+namespace {
+
+// Thrown inside the reader; becomes the ExerciseError of the reading.
+struct FieldError {
+    toml::source_region where;
+    std::string field;
+    std::string text;
+};
+
+[[noreturn]] void Fail(const toml::node& node, std::string field, std::string text)
+{
+    throw FieldError{node.source(), std::move(field), std::move(text)};
+}
+
+// The keys a table may hold; any other is a typing error worth telling.
+void CheckKeys(const toml::table& table, const std::string& prefix, std::initializer_list<std::string_view> allowed)
+{
+    for (auto&& [key, value] : table) {
+        bool known = false;
+        for (auto name : allowed)
+            known = known || key.str() == name;
+        if (!known) {
+            std::string all;
+            for (auto name : allowed)
+                all += (all.empty() ? "" : ", ") + std::string(name);
+            throw FieldError{key.source(), prefix + std::string(key.str()),
+                             "неизвестное поле; допустимы: " + all};
+        }
+    }
+}
+
+std::string FieldName(const std::string& prefix, std::string_view key) { return prefix + std::string(key); }
+
+std::optional<std::string> String(const toml::table& table, const std::string& prefix, std::string_view key)
+{
+    const toml::node* node = table.get(key);
+    if (!node)
+        return std::nullopt;
+    if (!node->is_string())
+        Fail(*node, FieldName(prefix, key), "ожидается строка в кавычках");
+    return node->as_string()->get();
+}
+
+std::optional<int64_t> Integer(const toml::table& table, const std::string& prefix, std::string_view key,
+                               int64_t min, int64_t max)
+{
+    const toml::node* node = table.get(key);
+    if (!node)
+        return std::nullopt;
+    if (!node->is_integer())
+        Fail(*node, FieldName(prefix, key), "ожидается целое число");
+    const int64_t value = node->as_integer()->get();
+    if (value < min || value > max)
+        Fail(*node, FieldName(prefix, key),
+             "число " + std::to_string(value) + " вне пределов от " + std::to_string(min) + " до " + std::to_string(max));
+    return value;
+}
+
+std::optional<bool> Boolean(const toml::table& table, const std::string& prefix, std::string_view key)
+{
+    const toml::node* node = table.get(key);
+    if (!node)
+        return std::nullopt;
+    if (!node->is_boolean())
+        Fail(*node, FieldName(prefix, key), "ожидается true или false");
+    return node->as_boolean()->get();
+}
+
+// A cell number as the tape header shows it (1..999), 0-based in the result.
+std::optional<int32_t> Cell(const toml::table& table, const std::string& prefix, std::string_view key)
+{
+    if (auto n = Integer(table, prefix, key, 1, kTapeLength))
+        return static_cast<int32_t>(*n - 1);
+    return std::nullopt;
+}
+
+// A tape string: "0", "1" and "_" for an empty cell.
+std::optional<std::string> Symbols(const toml::table& table, const std::string& prefix, std::string_view key)
+{
+    auto text = String(table, prefix, key);
+    if (!text)
+        return std::nullopt;
+    for (char& ch : *text) {
+        if (ch == '_')
+            ch = ' ';
+        else if (ch != '0' && ch != '1')
+            Fail(*table.get(key), FieldName(prefix, key),
+                 "на ленте допустимы только символы 0, 1 и _ (пустая клетка)");
+    }
+    if (text->size() > static_cast<size_t>(kTapeLength))
+        Fail(*table.get(key), FieldName(prefix, key), "строка длиннее ленты (999 клеток)");
+    return text;
+}
+
+void CheckFits(const toml::table& table, const std::string& prefix, std::string_view key, int32_t at, size_t length)
+{
+    if (static_cast<int64_t>(at) + static_cast<int64_t>(length) > kTapeLength) {
+        const toml::node* node = table.get(key);
+        Fail(node ? *node : static_cast<const toml::node&>(table), FieldName(prefix, key),
+             "строка с клетки " + std::to_string(at + 1) + " не помещается на ленту из 999 клеток");
+    }
+}
+
+Ending EndingOf(const toml::table& table, const std::string& prefix)
+{
+    auto text = String(table, prefix, "ending");
+    if (!text)
+        return Ending::Halt;
+    for (Ending e : {Ending::Halt, Ending::TapeEnd, Ending::Loop, Ending::StepLimit})
+        if (*text == EndingKey(e))
+            return e;
+    Fail(*table.get("ending"), FieldName(prefix, "ending"), "допустимы \"halt\", \"tape_end\", \"loop\", \"step_limit\"");
+}
+
+ExerciseCase ReadCase(const toml::table& table, const std::string& prefix, const Exercise& exercise, size_t number)
+{
+    CheckKeys(table, prefix,
+              {"name", "tape", "start", "at", "expect", "expect_at", "head", "ending", "step_limit"});
+    ExerciseCase c;
+    c.Name = String(table, prefix, "name").value_or("случай " + std::to_string(number));
+    auto input = Symbols(table, prefix, "tape");
+    if (!input)
+        Fail(table, FieldName(prefix, "tape"), "не задана входная лента (tape = \"...\")");
+    c.Input = *input;
+    c.Start = Cell(table, prefix, "start").value_or(kStartHeadCell);
+    c.InputAt = Cell(table, prefix, "at").value_or(c.Start);
+    CheckFits(table, prefix, "tape", c.InputAt, c.Input.size());
+    c.StepLimit = Integer(table, prefix, "step_limit", 1, int64_t{1} << 50).value_or(exercise.StepLimit);
+    c.ExpectTape = Symbols(table, prefix, "expect");
+    c.ExpectAt = Cell(table, prefix, "expect_at");
+    if (c.ExpectAt && !c.ExpectTape)
+        Fail(*table.get("expect_at"), FieldName(prefix, "expect_at"), "задано место без ленты (expect = \"...\")");
+    if (c.ExpectAt)
+        CheckFits(table, prefix, "expect", *c.ExpectAt, c.ExpectTape->size());
+    c.ExpectHead = Cell(table, prefix, "head");
+    c.ExpectEnding = EndingOf(table, prefix);
+    return c;
+}
+
+CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix, const Exercise& exercise)
+{
+    CheckKeys(table, prefix,
+              {"reference", "symbols", "min_length", "max_length", "random", "seed", "start", "at", "compare_head",
+               "step_limit"});
+    CaseGenerator g;
+    g.Line = static_cast<int>(table.source().begin.line);
+    g.Column = static_cast<int>(table.source().begin.column);
+    auto reference = String(table, prefix, "reference");
+    if (!reference || reference->empty())
+        Fail(table, FieldName(prefix, "reference"), "не задан файл эталонной машины (reference = \"....vx0\")");
+    g.Reference = *reference;
+    g.RandomCount = static_cast<int>(Integer(table, prefix, "random", 1, kMaxRandomInputs).value_or(0));
+    g.MinLength = static_cast<int>(Integer(table, prefix, "min_length", 0, kTapeLength).value_or(0));
+    auto max = Integer(table, prefix, "max_length", 0, kTapeLength);
+    if (!max)
+        Fail(table, FieldName(prefix, "max_length"), "не задана наибольшая длина входа");
+    g.MaxLength = static_cast<int>(*max);
+    if (g.MaxLength < g.MinLength)
+        Fail(*table.get("max_length"), FieldName(prefix, "max_length"), "меньше, чем min_length");
+    if (auto symbols = Symbols(table, prefix, "symbols")) {
+        std::set<char> distinct(symbols->begin(), symbols->end());
+        if (distinct.empty())
+            Fail(*table.get("symbols"), FieldName(prefix, "symbols"), "не задано ни одного символа");
+        g.Symbols.assign(distinct.begin(), distinct.end());
+    }
+    if (g.RandomCount == 0) {
+        int64_t total = 0;
+        int64_t power = 1;
+        for (int len = 0; len <= g.MaxLength && total <= kMaxAllInputs; ++len) {
+            if (len >= g.MinLength)
+                total += power;
+            power = std::min(power * static_cast<int64_t>(g.Symbols.size()), kMaxAllInputs + 1);
+        }
+        if (total > kMaxAllInputs)
+            Fail(*table.get("max_length"), FieldName(prefix, "max_length"),
+                 "слишком много входов (больше " + std::to_string(kMaxAllInputs) +
+                     "); уменьшите длину или задайте random = число случайных входов");
+    }
+    g.Seed = static_cast<uint64_t>(Integer(table, prefix, "seed", 0, INT64_MAX).value_or(1));
+    g.Start = Cell(table, prefix, "start").value_or(kStartHeadCell);
+    g.InputAt = Cell(table, prefix, "at").value_or(g.Start);
+    CheckFits(table, prefix, "max_length", g.InputAt, static_cast<size_t>(g.MaxLength));
+    g.CompareHead = Boolean(table, prefix, "compare_head").value_or(false);
+    g.StepLimit = Integer(table, prefix, "step_limit", 1, int64_t{1} << 50).value_or(exercise.StepLimit);
+    return g;
+}
+
+const toml::array* ArrayOfTables(const toml::table& root, std::string_view key)
+{
+    const toml::node* node = root.get(key);
+    if (!node)
+        return nullptr;
+    const toml::array* array = node->as_array();
+    if (!array || !array->is_array_of_tables())
+        Fail(*node, std::string(key), "ожидается список разделов [[" + std::string(key) + "]]");
+    return array;
+}
+
+Exercise Read(const toml::table& root)
+{
+    CheckKeys(root, "", {"title", "statement", "step_limit", "empty_is_zero", "case", "generate"});
+    Exercise ex;
+    auto title = String(root, "", "title");
+    if (!title || title->empty())
+        Fail(root, "title", "не задано название задания (title = \"...\")");
+    ex.Title = *title;
+    ex.Statement = String(root, "", "statement").value_or("");
+    ex.StepLimit = Integer(root, "", "step_limit", 1, int64_t{1} << 50).value_or(kExerciseStepLimit);
+    ex.EmptyIsZero = Boolean(root, "", "empty_is_zero").value_or(false);
+    if (const auto* cases = ArrayOfTables(root, "case"))
+        for (size_t i = 0; i < cases->size(); ++i)
+            ex.Cases.push_back(ReadCase(*cases->get(i)->as_table(), "case[" + std::to_string(i + 1) + "].", ex, i + 1));
+    if (const auto* rules = ArrayOfTables(root, "generate"))
+        for (size_t i = 0; i < rules->size(); ++i)
+            ex.Generators.push_back(
+                ReadGenerator(*rules->get(i)->as_table(), "generate[" + std::to_string(i + 1) + "].", ex));
+    if (ex.Cases.empty() && ex.Generators.empty())
+        Fail(root, "case", "в задании нет ни одного случая ([[case]] или [[generate]])");
+    return ex;
+}
+
+// The inputs of a rule, in a fixed order: by length, then counting in the
+// rule's symbols;
+// random ones from a generator whose sequence the C++ standard fixes.
+std::vector<std::string> InputsOf(const CaseGenerator& g)
+{
+    std::vector<std::string> inputs;
+    const size_t k = g.Symbols.size();
+    if (g.RandomCount == 0) {
+        for (int len = g.MinLength; len <= g.MaxLength; ++len) {
+            // Count in base k, the first symbol as the digit 0.
+            std::vector<size_t> digits(static_cast<size_t>(len), 0);
+            for (;;) {
+                std::string s;
+                for (size_t d : digits)
+                    s += g.Symbols[d];
+                inputs.push_back(std::move(s));
+                int i = len - 1;
+                while (i >= 0 && ++digits[static_cast<size_t>(i)] == k)
+                    digits[static_cast<size_t>(i--)] = 0;
+                if (i < 0)
+                    break;
+            }
+        }
+        return inputs;
+    }
+    std::mt19937_64 random(g.Seed);
+    const uint64_t span = static_cast<uint64_t>(g.MaxLength - g.MinLength) + 1;
+    for (int n = 0; n < g.RandomCount; ++n) {
+        const size_t len = static_cast<size_t>(g.MinLength) + static_cast<size_t>(random() % span);
+        std::string s(len, ' ');
+        for (char& ch : s)
+            ch = g.Symbols[static_cast<size_t>((random() >> 32) % k)];
+        inputs.push_back(std::move(s));
+    }
+    return inputs;
+}
+
+}  // namespace
+
+ExerciseReading ReadExercise(std::string_view text, const std::string& source)
+{
+    ExerciseReading reading;
+    reading.Error.Source = source;
+    try {
+        const toml::table root = toml::parse(text, source);
+        reading.Exercise = Read(root);
+    } catch (const toml::parse_error& e) {
+        reading.Error.Line = static_cast<int>(e.source().begin.line);
+        reading.Error.Column = static_cast<int>(e.source().begin.column);
+        reading.Error.Text = "ошибка записи TOML: " + std::string(e.description());
+    } catch (const FieldError& e) {
+        reading.Error.Line = static_cast<int>(e.where.begin.line);
+        reading.Error.Column = static_cast<int>(e.where.begin.column);
+        reading.Error.Field = e.field;
+        reading.Error.Text = e.text;
+    }
+    return reading;
+}
+
+std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    const auto reading = ReadMachineFile(bytes);
+    if (!reading.File)
+        return std::nullopt;
+    return ProgramOfFile(*reading.File);
+}
+
+std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesystem::path& baseDir,
+                                           const std::string& source, const ProgramLoader& load)
+{
+    for (size_t i = 0; i < exercise.Generators.size(); ++i) {
+        const CaseGenerator& g = exercise.Generators[i];
+        const auto path = baseDir / g.Reference;
+        const auto program = load(path);
+        if (!program) {
+            std::error_code ec;
+            return ExerciseError{source, g.Line, g.Column, "generate[" + std::to_string(i + 1) + "].reference",
+                                 std::filesystem::exists(path, ec)
+                                     ? "эталонная машина «" + g.Reference + "»: Неверный формат файла"
+                                     : "файл эталонной машины «" + g.Reference + "» не найден"};
+        }
+        auto runner = MakeCaseRunner(*program);
+        for (const std::string& input : InputsOf(g)) {
+            ExerciseCase c;
+            std::string shown = input;
+            std::replace(shown.begin(), shown.end(), ' ', '_');
+            c.Name = "эталон: " + (input.empty() ? std::string("пустая лента") : shown);
+            c.Input = input;
+            c.InputAt = g.InputAt;
+            c.Start = g.Start;
+            c.StepLimit = g.StepLimit;
+            RunRequest request{EmptyTape(), g.Start, g.StepLimit};
+            request.Tape.replace(static_cast<size_t>(g.InputAt), input.size(), input);
+            RunOutcome want = runner->Run(request);
+            c.ExpectWholeTape = std::move(want.Tape);
+            if (g.CompareHead)
+                c.ExpectHead = want.Head;
+            c.ExpectEnding = want.End;
+            c.ExpectLoopStart = want.LoopStart;
+            c.ExpectLoopPeriod = want.LoopPeriod;
+            exercise.Cases.push_back(std::move(c));
+        }
+    }
+    exercise.Generators.clear();
+    return std::nullopt;
+}
+
+ExerciseReading LoadExercise(const std::filesystem::path& path)
+{
+    ExerciseReading reading;
+    reading.Error.Source = path.string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reading.Error.Text = "файл задания не открывается";
+        return reading;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    reading = ReadExercise(text, path.string());
+    if (!reading.Exercise)
+        return reading;
+    if (auto error = GenerateCases(*reading.Exercise, path.parent_path(), path.string())) {
+        reading.Exercise.reset();
+        reading.Error = *error;
+    }
+    return reading;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "CaseRunner.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The step limit of an exercise that names none. Every case of the shipped
+// examples ends within a few thousand steps, and a machine that never stops
+// either loops, which the engine proves, or leaves the tape; ten million
+// leaves room for slow solutions and holds a case for about a tenth of a
+// second on the compiled engine.
+constexpr int64_t kExerciseStepLimit = 10000000;
+// The most inputs an "every input" rule may make: every binary input of
+// length 0 to 16.
+constexpr int64_t kMaxAllInputs = (int64_t{1} << 17) - 1;
+// The most inputs one random rule may ask for.
+constexpr int kMaxRandomInputs = 100000;
+
+// One case: an input, a run, what must come of it. Cells are 0-based here;
+// the file numbers them from 1, as the tape header does.
+struct ExerciseCase {
+    std::string Name;
+    std::string Input;  // symbols '0', '1' and ' ' for an empty cell
+    int32_t InputAt = 9;
+    int32_t Start = 9;
+    int64_t StepLimit = kExerciseStepLimit;
+
+    // The tape wanted after the run: a string of symbols that must make up
+    // the written part of the tape, or stand from ExpectAt when given...
+    std::optional<std::string> ExpectTape;
+    std::optional<int32_t> ExpectAt;
+    // ...or, for a case from a reference machine, the whole tape it left.
+    std::optional<std::string> ExpectWholeTape;
+    std::optional<int32_t> ExpectHead;
+    Ending ExpectEnding = Ending::Halt;
+    // For a reference case, where the reference ended its run.
+    int64_t ExpectLoopStart = 0;
+    int64_t ExpectLoopPeriod = 0;
+};
+
+// A rule that makes cases from a teacher's machine.
+struct CaseGenerator {
+    std::string Reference;  // the machine file, relative to the exercise file
+    int MinLength = 0;
+    int MaxLength = 0;
+    int RandomCount = 0;  // 0: every input of each length, else this many random ones
+    std::string Symbols = "01";  // what inputs are made of; ' ' for an empty cell
+    uint64_t Seed = 1;
+    int32_t InputAt = 9;
+    int32_t Start = 9;
+    bool CompareHead = false;
+    int64_t StepLimit = kExerciseStepLimit;
+    int Line = 0;  // where the rule stands, for its errors
+    int Column = 0;
+};
+
+struct Exercise {
+    std::string Title;      // UTF-8
+    std::string Statement;  // UTF-8; the task memo of a new machine
+    int64_t StepLimit = kExerciseStepLimit;
+    bool EmptyIsZero = false;
+    std::vector<ExerciseCase> Cases;
+    std::vector<CaseGenerator> Generators;
+};
+
+// What is wrong with an exercise file, and where.
+struct ExerciseError {
+    std::string Source;  // the file's name as given
+    int Line = 0;
+    int Column = 0;
+    std::string Field;  // "case[2].tape"; empty for a syntax error
+    std::string Text;   // Russian, UTF-8
+
+    // "file:line:column: поле «field»: text"
+    std::string ToString() const;
+};
+
+struct ExerciseReading {
+    std::optional<::Exercise> Exercise;
+    ExerciseError Error;
+};
+
+// Reads the text of an exercise file (UTF-8 TOML). Nothing is run; the
+// generated cases come from GenerateCases.
+ExerciseReading ReadExercise(std::string_view text, const std::string& source);
+
+// Loads a machine file named by an exercise; nothing when it cannot.
+using ProgramLoader = std::function<std::optional<CheckProgram>(const std::filesystem::path&)>;
+
+// A machine file from disk as the checker sees it; nothing when the file
+// cannot be read or is damaged.
+std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path);
+
+// Runs every rule's inputs on its reference machine and appends the cases.
+// Reference paths are taken relative to baseDir.
+std::optional<ExerciseError> GenerateCases(::Exercise& exercise, const std::filesystem::path& baseDir,
+                                           const std::string& source, const ProgramLoader& load = LoadProgramFile);
+
+// Reads a whole exercise file from disk and generates its cases.
+ExerciseReading LoadExercise(const std::filesystem::path& path);
+
+// The name of an ending in the file ("halt", "tape_end", "loop", "step_limit").
+const char* EndingKey(Ending ending);

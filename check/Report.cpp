@@ -1,0 +1,220 @@
+#include "Report.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+std::string ShownTape(const std::string& cells)
+{
+    std::string out = cells;
+    std::replace(out.begin(), out.end(), ' ', '_');
+    return out;
+}
+
+namespace {
+
+// The lines that show a failed case's tapes, each indented by `pad`.
+std::string TapeLines(const CaseResult& r, const std::string& pad)
+{
+    std::string out;
+    out += pad + "вход с клетки " + std::to_string(r.InputFrom + 1) + ": " +
+           (r.Input.empty() ? std::string("(пустая лента)") : ShownTape(r.Input)) + "\n";
+    const TapeComparison& t = r.Tape;
+    const size_t len = std::max(t.Expected.size(), t.Actual.size());
+    if (len == 0) {
+        out += pad + "лента после работы пуста\n";
+        return out;
+    }
+    out += pad + "клетки " + std::to_string(t.From + 1) + "–" + std::to_string(t.From + static_cast<int32_t>(len)) + ":\n";
+    if (r.TapeChecked)
+        out += pad + "  ожидалось: " + ShownTape(t.Expected) + "\n";
+    out += pad + "  получено:  " + ShownTape(t.Actual) + "\n";
+    if (!t.Differ.empty()) {
+        std::string marks(len, ' ');
+        for (int32_t i : t.Differ)
+            marks[static_cast<size_t>(i)] = '^';
+        while (!marks.empty() && marks.back() == ' ')
+            marks.pop_back();
+        out += pad + "  отличия:   " + marks + "\n";
+    }
+    return out;
+}
+
+std::string XmlEscape(const std::string& text)
+{
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string out;
+    for (const auto& p : parts)
+        out += (out.empty() ? "" : "; ") + p;
+    return out;
+}
+
+}  // namespace
+
+std::string MachineText(const MachineResult& m)
+{
+    std::string out = "Машина " + m.Name + "\n";
+    if (m.Damaged)
+        return out + "  Неверный формат файла: машина не проверена\n\n";
+    for (const CaseResult& r : m.Cases) {
+        if (r.Passed) {
+            out += "  + «" + r.Name + "»: пройден (" + EndingText(r) + ")\n";
+            continue;
+        }
+        out += "  - «" + r.Name + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
+        out += TapeLines(r, "      ");
+        out += "      окончание: " + EndingText(r) + "; шагов: " + std::to_string(r.Steps) + "; головка в клетке " +
+               std::to_string(r.Head + 1) + "\n";
+    }
+    out += "  пройдено " + std::to_string(m.Passed) + " из " + std::to_string(m.Cases.size()) + "\n\n";
+    return out;
+}
+
+void SummaryTable::Add(const MachineResult& r) { rows_.push_back({r.Name, r.Passed, r.Failed, r.Damaged}); }
+
+std::string SummaryTable::Text(const BatchSummary& s) const
+{
+    // Names are UTF-8; pad by characters, not bytes.
+    auto width = [](const std::string& text) {
+        size_t n = 0;
+        for (unsigned char ch : text)
+            n += (ch & 0xC0) != 0x80;
+        return n;
+    };
+    size_t nameWidth = width("Машина");
+    for (const Row& row : rows_)
+        nameWidth = std::max(nameWidth, width(row.Name));
+    auto pad = [&](const std::string& text, size_t to) { return text + std::string(to - std::min(to, width(text)), ' '); };
+
+    std::string out = "Итог\n";
+    out += pad("Машина", nameWidth) + "  пройдено  не пройдено  результат\n";
+    for (const Row& row : rows_) {
+        out += pad(row.Name, nameWidth) + "  " + pad(std::to_string(row.Passed), 8) + "  " +
+               pad(std::to_string(row.Failed), 11) + "  ";
+        out += row.Damaged ? "Неверный формат файла" : row.Failed == 0 ? "зачтено" : "не зачтено";
+        out += "\n";
+    }
+    out += "Машин: " + std::to_string(s.Machines) + ", зачтено: " + std::to_string(s.MachinesPassed) +
+           ", не зачтено: " + std::to_string(s.Machines - s.MachinesPassed - s.Damaged) +
+           ", неверный формат: " + std::to_string(s.Damaged) + "\n";
+    return out;
+}
+
+struct JsonReport::Data {
+    nlohmann::json root;
+};
+
+JsonReport::JsonReport(const Exercise& exercise) : data_(std::make_unique<Data>())
+{
+    data_->root["exercise"] = exercise.Title;
+    data_->root["cases"] = exercise.Cases.size();
+    data_->root["machines"] = nlohmann::json::array();
+}
+
+JsonReport::~JsonReport() = default;
+
+void JsonReport::Add(const MachineResult& m)
+{
+    nlohmann::json j;
+    j["file"] = m.Name;
+    j["damaged"] = m.Damaged;
+    j["passed"] = m.Passed;
+    j["failed"] = m.Failed;
+    j["cases"] = nlohmann::json::array();
+    for (const CaseResult& r : m.Cases) {
+        nlohmann::json c;
+        c["name"] = r.Name;
+        c["passed"] = r.Passed;
+        c["ending"] = EndingKey(r.End);
+        c["steps"] = r.Steps;
+        c["head"] = r.Head + 1;
+        if (r.End == Ending::Loop) {
+            c["loop_start"] = r.LoopStart;
+            c["loop_period"] = r.LoopPeriod;
+        }
+        if (!r.Passed) {
+            c["reasons"] = r.Reasons;
+            c["input"] = ShownTape(r.Input);
+            c["input_from"] = r.InputFrom + 1;
+            c["from"] = r.Tape.From + 1;
+            if (r.TapeChecked)
+                c["expected"] = ShownTape(r.Tape.Expected);
+            c["actual"] = ShownTape(r.Tape.Actual);
+            nlohmann::json differ = nlohmann::json::array();
+            for (int32_t i : r.Tape.Differ)
+                differ.push_back(r.Tape.From + i + 1);
+            c["differ"] = differ;
+            c["expected_ending"] = EndingKey(r.ExpectEnding);
+            if (r.ExpectHead)
+                c["expected_head"] = *r.ExpectHead + 1;
+        }
+        j["cases"].push_back(std::move(c));
+    }
+    data_->root["machines"].push_back(std::move(j));
+}
+
+std::string JsonReport::Text(const BatchSummary& s) const
+{
+    nlohmann::json root = data_->root;
+    root["summary"] = {{"machines", s.Machines},
+                       {"passed", s.MachinesPassed},
+                       {"failed", s.Machines - s.MachinesPassed - s.Damaged},
+                       {"damaged", s.Damaged}};
+    // A file name need not be UTF-8; such bytes become U+FFFD rather than an exception.
+    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+JunitReport::JunitReport(const Exercise& exercise) : title_(exercise.Title) {}
+
+void JunitReport::Add(const MachineResult& m)
+{
+    std::string cases;
+    int failures = 0;
+    int errors = 0;
+    int tests = 0;
+    if (m.Damaged) {
+        tests = errors = 1;
+        cases = "    <testcase classname=\"" + XmlEscape(m.Name) +
+                "\" name=\"чтение файла\" time=\"0\">\n      <error message=\"Неверный формат файла\"/>\n    </testcase>\n";
+    }
+    for (const CaseResult& r : m.Cases) {
+        ++tests;
+        cases += "    <testcase classname=\"" + XmlEscape(m.Name) + "\" name=\"" + XmlEscape(r.Name) + "\" time=\"0\"";
+        if (r.Passed) {
+            cases += "/>\n";
+            continue;
+        }
+        ++failures;
+        std::string details = TapeLines(r, "") + "окончание: " + EndingText(r) + "; шагов: " + std::to_string(r.Steps) +
+                              "; головка в клетке " + std::to_string(r.Head + 1) + "\n";
+        cases += ">\n      <failure message=\"" + XmlEscape(Joined(r.Reasons)) + "\">" + XmlEscape(details) +
+                 "</failure>\n    </testcase>\n";
+    }
+    tests_ += tests;
+    failures_ += failures;
+    errors_ += errors;
+    suites_ += "  <testsuite name=\"" + XmlEscape(m.Name) + "\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
+               std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"0\">\n" + cases +
+               "  </testsuite>\n";
+}
+
+std::string JunitReport::Text() const
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"" + XmlEscape(title_) + "\" tests=\"" +
+           std::to_string(tests_) + "\" failures=\"" + std::to_string(failures_) + "\" errors=\"" +
+           std::to_string(errors_) + "\">\n" + suites_ + "</testsuites>\n";
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Check.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Tape text as reports show it: an empty cell as "_".
+std::string ShownTape(const std::string& cells);
+
+// The report of one machine in Russian, as turing-check prints it.
+std::string MachineText(const MachineResult& result);
+
+// A table of every machine's counts, with totals; it remembers one row per
+// machine and nothing else.
+class SummaryTable {
+public:
+    void Add(const MachineResult& result);
+    std::string Text(const BatchSummary& summary) const;
+
+private:
+    struct Row {
+        std::string Name;
+        int Passed;
+        int Failed;
+        bool Damaged;
+    };
+    std::vector<Row> rows_;
+};
+
+// The machine-readable report (JSON). Cases that passed keep a line each.
+class JsonReport {
+public:
+    explicit JsonReport(const Exercise& exercise);
+    ~JsonReport();
+    void Add(const MachineResult& result);
+    std::string Text(const BatchSummary& summary) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+};
+
+// JUnit XML: a test suite per machine, a test case per case.
+class JunitReport {
+public:
+    explicit JunitReport(const Exercise& exercise);
+    void Add(const MachineResult& result);
+    std::string Text() const;
+
+private:
+    std::string title_;
+    std::string suites_;
+    int tests_ = 0;
+    int failures_ = 0;
+    int errors_ = 0;
+};

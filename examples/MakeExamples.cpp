@@ -1,0 +1,140 @@
+// Writes the example machines and the machines of the checker's tests with
+// the program's own file writer: make-examples EXAMPLES_DIR TEST_CASES_DIR.
+// The files are committed; run this again after changing a machine here.
+#include "MachineFile.h"
+#include "ProgramValues.h"
+
+#include <iconv.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ToCp1251(const std::string& utf8)
+{
+    iconv_t cd = iconv_open("CP1251", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("iconv_open");
+    std::string in = utf8;
+    std::string out(in.size() + 1, '\0');
+    char* src = in.data();
+    size_t left = in.size();
+    char* dst = out.data();
+    size_t room = out.size();
+    const size_t r = iconv(cd, &src, &left, &dst, &room);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1))
+        throw std::runtime_error("text not in Windows-1251: " + utf8);
+    out.resize(out.size() - room);
+    return out;
+}
+
+// A machine: its task text and its commands by (state, symbol).
+struct Machine {
+    std::string task;
+    int states;
+    std::map<std::pair<int, char>, std::string> commands;  // (Qn, '0'/'1') -> command text
+    std::string tape;   // the main tape as saved, from cell 10
+};
+
+void Write(const fs::path& path, const Machine& m)
+{
+    MachineFile f;
+    f.TaskText = ToCp1251("Условия задачи:\n" + m.task + "\n");
+    f.CommentText = ToCp1251("Комментарии:\n");
+    for (size_t i = 0; i < m.tape.size(); ++i)
+        if (m.tape[i] != '_') {
+            f.MainTape.Symbols.push_back(m.tape[i]);
+            f.MainTape.Positions.push_back(kStartHeadCell + static_cast<int32_t>(i));
+        }
+    f.MainTape.Count = static_cast<int32_t>(f.MainTape.Symbols.size());
+    f.HeadCell = kStartHeadCell;
+    f.StateCount = m.states;
+    for (char symbol : {'0', '1'})
+        for (int q = 0; q < m.states; ++q) {
+            auto it = m.commands.find({q, symbol});
+            f.Cells.push_back(it == m.commands.end() ? std::string() : it->second);
+        }
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << WriteMachineFile(f);
+    std::cout << path.string() << "\n";
+}
+
+// Adds one to a binary number; the head starts on its last digit.
+const Machine kIncrement{"Прибавить единицу к двоичному числу. Каретка стоит на последней (младшей) цифре.",
+                         2,
+                         {{{1, '0'}, "1!0"}, {{1, '1'}, "0<1"}},
+                         ""};
+
+// Copies a block of ones: 1..1 becomes 1..1_1..1.
+const Machine kCopyOnes{"Скопировать блок единиц: справа от блока через одну пустую клетку записать такой же блок. "
+                        "Каретка стоит на первой единице.",
+                        6,
+                        {{{1, '1'}, "0>2"},
+                         {{2, '1'}, "1>2"},
+                         {{2, '0'}, " >3"},
+                         {{3, '1'}, "1>3"},
+                         {{3, '0'}, "1<4"},
+                         {{4, '1'}, "1<4"},
+                         {{4, '0'}, " <5"},
+                         {{5, '1'}, "1<5"},
+                         {{5, '0'}, "1>1"}},
+                        ""};
+
+// Erases a block of ones and writes 1 after it when it held an odd number, 0 when even.
+const Machine kParity{"Определить чётность числа единиц в блоке: стереть блок и в клетке за ним записать 1, если "
+                      "единиц нечётное число, и 0, если чётное. Каретка стоит на первой единице.",
+                      3,
+                      {{{1, '1'}, " >2"}, {{1, '0'}, "0!0"}, {{2, '1'}, " >1"}, {{2, '0'}, "1!0"}},
+                      ""};
+
+// Adds two unary numbers separated by one empty cell.
+const Machine kUnaryAdd{"Сложить два числа в унарной записи: блоки единиц разделены одной пустой клеткой; "
+                        "в итоге должен остаться один блок. Каретка стоит на первой клетке первого блока.",
+                        4,
+                        {{{1, '1'}, "1>1"}, {{1, '0'}, "1>2"}, {{2, '1'}, "1>2"}, {{2, '0'}, " <3"}, {{3, '1'}, " !0"}},
+                        ""};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: make-examples EXAMPLES_DIR TEST_CASES_DIR\n";
+        return 2;
+    }
+    SetDefaultAlphabet();
+    const fs::path examples = argv[1];
+    const fs::path cases = argv[2];
+
+    Write(examples / "increment-model.vx0", kIncrement);
+    Write(examples / "copy-ones-model.vx0", kCopyOnes);
+    Write(examples / "parity-model.vx0", kParity);
+    Write(examples / "unary-add-model.vx0", kUnaryAdd);
+
+    // A class's work on the increment: a right one, one that forgets the
+    // carry, one that never stops, one that runs off the tape.
+    const fs::path work = cases / "increment-class" / "work";
+    Write(work / "a-right.vx0", kIncrement);
+    Write(work / "b-no-carry.vx0", {"Прибавить единицу.", 2, {{{1, '0'}, "1!0"}, {{1, '1'}, "1!0"}}, ""});
+    Write(work / "c-never-stops.vx0", {"Прибавить единицу.", 2, {{{1, '0'}, "1!1"}, {{1, '1'}, "0!1"}}, ""});
+    Write(work / "d-runs-left.vx0", {"Прибавить единицу.", 2, {{{1, '0'}, "0<1"}, {{1, '1'}, "0<1"}}, ""});
+    std::ofstream(work / "e-damaged.vx0", std::ios::binary) << "Vexmor 01 5 abc";
+    std::cout << (work / "e-damaged.vx0").string() << "\n";
+    // A binary counter left of a sentinel 1: it counts for ever without a
+    // configuration ever coming back, so only a step limit ends it.
+    Write(cases / "run-step-limit" / "counter.vx0",
+          {"Считать без конца.", 3, {{{1, '0'}, "1>2"}, {{1, '1'}, "0<1"}, {{2, '0'}, "0>2"}, {{2, '1'}, "1<1"}}, ""});
+    // A machine with a tape of its own, for `run` without --tape.
+    Write(cases / "run-own-tape" / "increment-with-tape.vx0", {kIncrement.task, 2, kIncrement.commands, "1"});
+    return 0;
+}

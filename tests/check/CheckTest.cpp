@@ -1,0 +1,347 @@
+#include "Check.h"
+
+#include "MachineFile.h"
+#include "ProgramValues.h"
+#include "Report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// A program from (state, symbol row) commands: cells[row][state].
+CheckProgram Program(int states, std::vector<std::pair<std::pair<int, int>, std::string>> commands)
+{
+    CheckProgram p;
+    p.StateCount = states;
+    p.Cells.assign(static_cast<size_t>(2 * states), std::string());
+    for (auto& [at, text] : commands)
+        p.Cells[static_cast<size_t>((at.second - 1) * states + at.first)] = text;
+    return p;
+}
+
+// The increment of the help: Q1 turns 1 into 0 going left and the first 0 into 1.
+CheckProgram Increment() { return Program(2, {{{1, 1}, "1!0"}, {{1, 2}, "0<1"}}); }
+
+RunRequest Request(const std::string& symbols, int32_t at, int32_t start, int64_t limit = 1000)
+{
+    RunRequest r{EmptyTape(), start, limit};
+    r.Tape.replace(static_cast<size_t>(at), symbols.size(), symbols);
+    return r;
+}
+
+class CheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetDefaultAlphabet(); }
+};
+
+// The window's counting: the first step applies nothing; the visit of the
+// cell without a command counts; the step that meets the tape's end does not.
+TEST_F(CheckTest, RunsCountStepsAsTheWindowDoes)
+{
+    struct Row {
+        const char* what;
+        CheckProgram program;
+        RunRequest request;
+        Ending end;
+        int64_t steps;
+        int32_t head;
+        std::string tape;  // cells 1..12
+    };
+    const Row table[] = {
+        {"help's example 1011", Increment(), Request("1011", 6, 9), Ending::Halt, 4, 7, "______1100__"},
+        {"carry into an empty cell", Increment(), Request("111", 7, 9), Ending::Halt, 5, 6, "______1000__"},
+        {"carry off the tape's start", Increment(), Request("11", 0, 1), Ending::TapeEnd, 2, 0, "00__________"},
+        {"an empty table ends at step 1", Program(4, {}), Request("1", 9, 9), Ending::Halt, 1, 9, "_________1__"},
+        {"no Q1 column ends at step 1", Program(1, {{{0, 1}, "1>0"}}), Request("", 0, 9), Ending::Halt, 1, 9,
+         "____________"},
+        {"a blank symbol empties the cell", Program(2, {{{1, 2}, " >0"}}), Request("11", 9, 9), Ending::Halt, 2, 10,
+         "__________1_"},
+        {"the step limit", Program(2, {{{1, 1}, "1>1"}}), Request("", 0, 0, 5), Ending::StepLimit, 5, 4,
+         "1111________"},
+    };
+    for (const Row& row : table) {
+        auto runner = MakeCaseRunner(row.program);
+        const RunOutcome out = runner->Run(row.request);
+        EXPECT_EQ(out.End, row.end) << row.what;
+        EXPECT_EQ(out.Steps, row.steps) << row.what;
+        EXPECT_EQ(out.Head, row.head) << row.what;
+        std::string cells = out.Tape.substr(0, 12);
+        std::replace(cells.begin(), cells.end(), ' ', '_');
+        EXPECT_EQ(cells, row.tape) << row.what;
+    }
+}
+
+// The checker's runner on the compiled engine against the window's step
+// engine: every case of the examples on their models and on a class of
+// wrong machines, and step limits around a run's last step.
+TEST_F(CheckTest, TheCompiledRunnerRunsAsTheStepEngine)
+{
+    std::vector<std::pair<std::string, CheckProgram>> machines;
+    for (const char* name : {"increment", "copy-ones", "parity", "unary-add"})
+        machines.emplace_back(name, *LoadProgramFile(std::string(TM_EXAMPLES_DIR) + "/" + name + "-model.vx0"));
+    machines.emplace_back("no carry", Program(2, {{{1, 1}, "1!0"}, {{1, 2}, "1!0"}}));
+    machines.emplace_back("runs left", Program(2, {{{1, 1}, "0<1"}, {{1, 2}, " <1"}}));
+    machines.emplace_back("names a missing state", Program(2, {{{1, 1}, "1>5"}, {{1, 2}, "0>1"}}));
+
+    int compared = 0;
+    for (const char* exercise : {"increment", "copy-ones", "parity", "unary-add"}) {
+        const auto reading = LoadExercise(std::string(TM_EXAMPLES_DIR) + "/" + exercise + ".toml");
+        ASSERT_TRUE(reading.Exercise) << reading.Error.ToString();
+        for (const auto& [name, program] : machines) {
+            auto fast = MakeCaseRunner(program);
+            auto slow = MakeStepEngineRunner(program);
+            for (const ExerciseCase& c : reading.Exercise->Cases) {
+                for (int64_t limit : {c.StepLimit, int64_t{1}, int64_t{3}, int64_t{4}, int64_t{5}}) {
+                    RunRequest request = RequestOf(c);
+                    request.StepLimit = limit;
+                    const RunOutcome a = fast->Run(request);
+                    const RunOutcome b = slow->Run(request);
+                    const std::string what = std::string(exercise) + " / " + name + " / " + c.Name + " / limit " +
+                                             std::to_string(limit);
+                    EXPECT_EQ(a.End, b.End) << what;
+                    EXPECT_EQ(a.Steps, b.Steps) << what;
+                    EXPECT_EQ(a.Head, b.Head) << what;
+                    EXPECT_EQ(a.State, b.State) << what;
+                    EXPECT_EQ(a.Tape, b.Tape) << what;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
+}
+
+TEST_F(CheckTest, ALoopIsProvedWithItsStartAndPeriod)
+{
+    // Back and forth between cells 10 and 11 for ever.
+    auto runner = MakeCaseRunner(Program(3, {{{1, 1}, "0>2"}, {{2, 1}, "0<1"}}));
+    const RunOutcome out = runner->Run(Request("", 0, 9, 1000000));
+    EXPECT_EQ(out.End, Ending::Loop);
+    EXPECT_EQ(out.LoopPeriod, 2);
+    EXPECT_LE(out.LoopStart, 3);
+    EXPECT_LT(out.Steps, 100);
+}
+
+TEST_F(CheckTest, ARunnerStartsEachRunAfresh)
+{
+    auto runner = MakeCaseRunner(Increment());
+    const RunOutcome first = runner->Run(Request("1011", 6, 9));
+    const RunOutcome again = runner->Run(Request("1011", 6, 9));
+    EXPECT_EQ(again.Tape, first.Tape);
+    EXPECT_EQ(again.Steps, first.Steps);
+    const RunOutcome empty = runner->Run(Request("", 0, 9));
+    EXPECT_EQ(empty.Tape.find_first_not_of(' '), 9u);  // only the 1 written into the empty cell
+    EXPECT_EQ(empty.Steps, 2);
+}
+
+ExerciseCase Case(std::string expect, std::optional<int32_t> at = std::nullopt)
+{
+    ExerciseCase c;
+    c.ExpectTape = std::move(expect);
+    c.ExpectAt = at;
+    return c;
+}
+
+std::string TapeWith(const std::string& symbols, int32_t at)
+{
+    std::string t = EmptyTape();
+    t.replace(static_cast<size_t>(at), symbols.size(), symbols);
+    return t;
+}
+
+TEST_F(CheckTest, ComparesTapesAnywhereInPlaceAndWithEmptyAsZero)
+{
+    struct Row {
+        const char* what;
+        ExerciseCase c;
+        std::string actual;
+        bool emptyIsZero;
+        bool equal;
+        std::vector<int32_t> differ;
+    };
+    const Row table[] = {
+        {"anywhere: same symbols elsewhere", Case("1100"), TapeWith("1100", 40), false, true, {}},
+        {"anywhere: blanks around the expectation", Case(" 11 "), TapeWith("11", 3), false, true, {}},
+        {"anywhere: one cell differs", Case("1100"), TapeWith("1101", 40), false, false, {3}},
+        {"anywhere: longer result", Case("11"), TapeWith("111", 40), false, false, {2}},
+        {"anywhere: empty is not 0", Case("0110"), TapeWith("11", 5), false, false, {0, 2, 3}},
+        {"anywhere: empty as 0", Case("0110"), TapeWith("11", 5), true, true, {}},
+        {"in place: right cells", Case("11", 5), TapeWith("11", 5), false, true, {}},
+        {"in place: shifted by one", Case("11", 5), TapeWith("11", 6), false, false, {0, 2}},
+        {"in place: a symbol outside counts", Case("1", 5), TapeWith("1", 5).replace(300, 1, "0"), false, false,
+         {295}},
+        {"in place: empty as 0 outside", Case("1", 5), TapeWith("1", 5).replace(300, 1, "0"), true, true, {}},
+        {"empty expected, empty tape", Case(""), EmptyTape(), false, true, {}},
+    };
+    for (const Row& row : table) {
+        const TapeComparison t = CompareTape(row.c, row.actual, row.emptyIsZero);
+        EXPECT_EQ(t.Equal, row.equal) << row.what;
+        EXPECT_EQ(t.Differ, row.differ) << row.what;
+        for (int32_t i : t.Differ)
+            EXPECT_NE(t.Expected[static_cast<size_t>(i)], t.Actual[static_cast<size_t>(i)]) << row.what;
+    }
+}
+
+TEST_F(CheckTest, AFailedCaseSaysWhatDiffersAndAPassedOneKeepsNoTapes)
+{
+    Exercise ex;
+    ExerciseCase c = Case("1100", 6);
+    c.Name = "1011";
+    c.Input = "1011";
+    c.InputAt = 6;
+    c.Start = 9;
+    c.ExpectHead = 7;
+    ex.Cases.push_back(c);
+    c.ExpectHead = 9;  // wrong on purpose
+    c.ExpectEnding = Ending::TapeEnd;
+    c.ExpectTape = "1101";
+    ex.Cases.push_back(c);
+
+    const MachineResult m = CheckProgramCases(ex, Increment(), "m.vx0");
+    ASSERT_EQ(m.Cases.size(), 2u);
+    EXPECT_EQ(m.Passed, 1);
+    EXPECT_EQ(m.Failed, 1);
+    EXPECT_TRUE(m.Cases[0].Passed);
+    EXPECT_TRUE(m.Cases[0].Tape.Actual.empty());
+    const CaseResult& bad = m.Cases[1];
+    EXPECT_FALSE(bad.Passed);
+    EXPECT_EQ(bad.Reasons.size(), 3u);  // tape, ending, head
+    EXPECT_EQ(bad.Tape.From, 6);
+    EXPECT_EQ(bad.Tape.Expected, "1101");
+    EXPECT_EQ(bad.Tape.Actual, "1100");
+    EXPECT_EQ(bad.Tape.Differ, std::vector<int32_t>{3});
+
+    const std::string text = MachineText(m);
+    EXPECT_NE(text.find("ожидалось: 1101"), std::string::npos) << text;
+    EXPECT_NE(text.find("получено:  1100"), std::string::npos) << text;
+    EXPECT_NE(text.find("отличия:      ^\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("пройдено 1 из 2"), std::string::npos) << text;
+}
+
+TEST_F(CheckTest, CancelStopsBetweenCases)
+{
+    Exercise ex;
+    for (int i = 0; i < 5; ++i)
+        ex.Cases.push_back(Case("1"));
+    std::atomic<bool> cancel{false};
+    const MachineResult m = CheckProgramCases(ex, Increment(), "m", &cancel, [&](int done) {
+        if (done == 2)
+            cancel = true;
+    });
+    EXPECT_EQ(m.Cases.size(), 2u);
+}
+
+// A batch gives its results in the order of the files whatever the number of
+// threads, and tells a damaged file apart.
+TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("check-batch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < 24; ++i) {
+        const auto path = dir / ("m" + std::to_string(i) + ".vx0");
+        std::ofstream out(path, std::ios::binary);
+        if (i % 7 == 3) {
+            out << "not a machine";
+        } else {
+            MachineFile f;
+            f.StateCount = 2;
+            // Every third machine forgets the carry.
+            f.Cells = {"", "1!0", "", i % 3 == 0 ? "1!0" : "0<1"};
+            out << WriteMachineFile(f);
+        }
+        files.push_back(path.string());
+    }
+    Exercise ex;
+    ExerciseCase c = Case("1100", 6);
+    c.Input = "1011";
+    c.InputAt = 6;
+    ex.Cases.push_back(c);
+
+    std::string oneThread;
+    for (int threads : {1, 8, 100}) {
+        std::vector<std::string> names;
+        std::string text;
+        const BatchSummary s = CheckMachineFiles(ex, files, threads, [&](const MachineResult& r) {
+            names.push_back(r.Name);
+            text += MachineText(r);
+        });
+        EXPECT_EQ(names, files);
+        EXPECT_EQ(s.Machines, 24);
+        EXPECT_EQ(s.Damaged, 3);   // 3, 10, 17
+        EXPECT_EQ(s.MachinesPassed, 14);  // 24 less 3 damaged less 7 without the carry
+        if (threads == 1)
+            oneThread = text;
+        else
+            EXPECT_EQ(text, oneThread);
+    }
+
+    // Few files, many cases: the cases of a file are shared among the
+    // threads and come back whole and in order.
+    for (int i = 0; i < 40; ++i) {
+        ExerciseCase more = c;
+        more.Name = "case " + std::to_string(i);
+        more.Input = i % 2 ? "1011" : "111";
+        ex.Cases.push_back(more);
+    }
+    const std::vector<std::string> few{files[0], files[1], files[3]};
+    std::string single;
+    for (int threads : {1, 7, 64}) {
+        std::string text;
+        const BatchSummary s = CheckMachineFiles(ex, few, threads, [&](const MachineResult& r) {
+            text += MachineText(r);
+            if (!r.Damaged) {
+                EXPECT_EQ(r.Cases.size(), 41u);
+            }
+        });
+        EXPECT_EQ(s.Damaged, 1);
+        EXPECT_EQ(s.Cases, 82);
+        if (threads == 1)
+            single = text;
+        else
+            EXPECT_EQ(text, single) << threads;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Names come from the user: a file name that is no UTF-8 and a case name
+// with XML's special characters still give well-formed reports.
+TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
+{
+    SetDefaultAlphabet();
+    Exercise ex;
+    ex.Title = "a < b & \"c\"";
+    MachineResult m;
+    m.Name = "work/\xff\xfe.vx0";
+    CaseResult r;
+    r.Name = "<case & \"1\">";
+    r.Passed = false;
+    r.Reasons = {"x > y"};
+    m.Cases.push_back(r);
+    m.Failed = 1;
+
+    JsonReport json(ex);
+    json.Add(m);
+    std::string text;
+    ASSERT_NO_THROW(text = json.Text(BatchSummary{1, 0, 0, 1, 0}));
+    EXPECT_NE(text.find("work/\xEF\xBF\xBD\xEF\xBF\xBD.vx0"), std::string::npos) << text;
+
+    JunitReport junit(ex);
+    junit.Add(m);
+    const std::string xml = junit.Text();
+    EXPECT_NE(xml.find("name=\"&lt;case &amp; &quot;1&quot;&gt;\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testsuites name=\"a &lt; b &amp; &quot;c&quot;\" tests=\"1\" failures=\"1\""),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("message=\"x &gt; y\""), std::string::npos) << xml;
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include "Exercise.h"
+
+#include "ProgramValues.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+ExerciseReading Read(const std::string& text) { return ReadExercise(text, "ex.toml"); }
+
+TEST(ExerciseTest, ReadsCasesWithCellsFromOneAndDefaultsFromTheExercise)
+{
+    const auto r = Read(R"(
+title = "Инкремент"
+statement = "Прибавить 1"
+step_limit = 500
+empty_is_zero = true
+[[case]]
+tape = "1_0"
+[[case]]
+name = "второй"
+tape = "1"
+start = 12
+at = 3
+expect = "10"
+expect_at = 2
+head = 4
+ending = "tape_end"
+step_limit = 7
+)");
+    ASSERT_TRUE(r.Exercise) << r.Error.ToString();
+    const Exercise& ex = *r.Exercise;
+    EXPECT_EQ(ex.Title, "Инкремент");
+    EXPECT_EQ(ex.Statement, "Прибавить 1");
+    EXPECT_TRUE(ex.EmptyIsZero);
+    ASSERT_EQ(ex.Cases.size(), 2u);
+
+    const ExerciseCase& a = ex.Cases[0];
+    EXPECT_EQ(a.Name, "случай 1");
+    EXPECT_EQ(a.Input, "1 0");
+    EXPECT_EQ(a.Start, kStartHeadCell);
+    EXPECT_EQ(a.InputAt, kStartHeadCell);
+    EXPECT_EQ(a.StepLimit, 500);
+    EXPECT_FALSE(a.ExpectTape);
+    EXPECT_FALSE(a.ExpectHead);
+    EXPECT_EQ(a.ExpectEnding, Ending::Halt);
+
+    const ExerciseCase& b = ex.Cases[1];
+    EXPECT_EQ(b.Name, "второй");
+    EXPECT_EQ(b.Start, 11);
+    EXPECT_EQ(b.InputAt, 2);
+    EXPECT_EQ(b.ExpectTape, "10");
+    EXPECT_EQ(b.ExpectAt, 1);
+    EXPECT_EQ(b.ExpectHead, 3);
+    EXPECT_EQ(b.ExpectEnding, Ending::TapeEnd);
+    EXPECT_EQ(b.StepLimit, 7);
+}
+
+// Each bad file names the line, the column and the field at fault.
+TEST(ExerciseTest, ErrorsGiveLineColumnAndField)
+{
+    struct Bad {
+        const char* text;
+        int line;
+        int column;
+        const char* field;
+    };
+    const Bad table[] = {
+        {"title = \"x\"\n[[case]]\ntape = \"1\nexpect = \"1\"\n", 3, 10, ""},
+        {"title = \"x\"\n[[case]]\ntape = \"1\"\n  expct = \"1\"\n", 4, 3, "case[1].expct"},
+        {"title = \"x\"\n[[case]]\ntape = \"1\"\n[[case]]\ntape = \"12\"\n", 5, 8, "case[2].tape"},
+        {"title = \"x\"\n[[case]]\ntape = \"1\"\nstart = \"10\"\n", 4, 9, "case[1].start"},
+        {"title = \"x\"\n[[case]]\ntape = \"1\"\nhead = 0\n", 4, 8, "case[1].head"},
+        {"title = \"x\"\n[[case]]\nname = \"без ленты\"\n", 2, 1, "case[1].tape"},
+        {"[[case]]\ntape = \"1\"\n", 1, 1, "title"},
+        {"title = \"x\"\n", 1, 1, "case"},
+        {"title = \"x\"\n[[case]]\ntape = \"111\"\nat = 998\n", 3, 8, "case[1].tape"},
+        {"title = \"x\"\n[[case]]\ntape = \"1\"\nending = \"stop\"\n", 4, 10, "case[1].ending"},
+        {"title = \"x\"\n[[generate]]\nreference = \"r.vx0\"\nmax_length = 17\n", 4, 14, "generate[1].max_length"},
+        {"title = \"x\"\n[[generate]]\nreference = \"r.vx0\"\n", 2, 1, "generate[1].max_length"},
+        {"title = \"x\"\ncase = 3\n", 2, 8, "case"},
+    };
+    for (const Bad& bad : table) {
+        const auto r = Read(bad.text);
+        EXPECT_FALSE(r.Exercise) << bad.text;
+        EXPECT_EQ(r.Error.Line, bad.line) << bad.text << r.Error.ToString();
+        EXPECT_EQ(r.Error.Column, bad.column) << bad.text << r.Error.ToString();
+        EXPECT_EQ(r.Error.Field, bad.field) << bad.text;
+        EXPECT_FALSE(r.Error.Text.empty());
+    }
+}
+
+TEST(ExerciseTest, ErrorTextNamesFileLineColumnAndField)
+{
+    const auto r = Read("title = \"x\"\n[[case]]\ntape = \"1\"\nstart = \"10\"\n");
+    EXPECT_EQ(r.Error.ToString(), "ex.toml:4:9: поле «case[1].start»: ожидается целое число");
+}
+
+// A loader that hands out the same one-state machine for any path and
+// remembers the paths asked for.
+struct FakeLoader {
+    std::vector<std::filesystem::path> asked;
+    bool fail = false;
+    std::optional<CheckProgram> operator()(const std::filesystem::path& path)
+    {
+        asked.push_back(path);
+        if (fail)
+            return std::nullopt;
+        CheckProgram p;
+        p.StateCount = 2;
+        p.Cells = {"", "1!0", "", "0<1"};  // the binary increment
+        return p;
+    }
+};
+
+std::vector<std::string> Inputs(const Exercise& ex)
+{
+    std::vector<std::string> out;
+    for (const auto& c : ex.Cases)
+        out.push_back(c.Input);
+    return out;
+}
+
+TEST(ExerciseTest, EveryInputOfEachLengthInCountingOrder)
+{
+    SetDefaultAlphabet();
+    auto r = Read("title = \"x\"\n[[generate]]\nreference = \"m/ref.vx0\"\nmin_length = 1\nmax_length = 2\n");
+    ASSERT_TRUE(r.Exercise);
+    FakeLoader loader;
+    auto error = GenerateCases(*r.Exercise, "base", "ex.toml", std::ref(loader));
+    ASSERT_FALSE(error);
+    EXPECT_EQ(Inputs(*r.Exercise), (std::vector<std::string>{"0", "1", "00", "01", "10", "11"}));
+    ASSERT_EQ(loader.asked.size(), 1u);
+    EXPECT_EQ(loader.asked[0], std::filesystem::path("base/m/ref.vx0"));
+
+    // The expectation is what the reference left: "1" + 1 = "10" at 9..10.
+    const ExerciseCase& one = r.Exercise->Cases[1];
+    ASSERT_TRUE(one.ExpectWholeTape);
+    EXPECT_EQ(one.ExpectWholeTape->substr(8, 2), "10");
+    EXPECT_EQ(one.ExpectEnding, Ending::Halt);
+    EXPECT_FALSE(one.ExpectHead);
+    EXPECT_EQ(one.Name, "эталон: 1");
+}
+
+TEST(ExerciseTest, RandomInputsRepeatWithTheSeedAndKeepTheirBounds)
+{
+    SetDefaultAlphabet();
+    auto make = [](int seed) {
+        auto r = Read("title = \"x\"\n[[generate]]\nreference = \"r.vx0\"\nsymbols = \"1_\"\nmin_length = 2\n"
+                      "max_length = 6\nrandom = 50\nseed = " +
+                      std::to_string(seed) + "\n");
+        FakeLoader loader;
+        EXPECT_FALSE(GenerateCases(*r.Exercise, ".", "ex.toml", std::ref(loader)));
+        return Inputs(*r.Exercise);
+    };
+    const auto a = make(7);
+    EXPECT_EQ(a, make(7));
+    EXPECT_NE(a, make(8));
+    ASSERT_EQ(a.size(), 50u);
+    std::map<size_t, int> lengths;
+    for (const auto& s : a) {
+        EXPECT_GE(s.size(), 2u);
+        EXPECT_LE(s.size(), 6u);
+        EXPECT_EQ(s.find_first_not_of("1 "), std::string::npos) << s;
+        ++lengths[s.size()];
+    }
+    EXPECT_EQ(lengths.size(), 5u);  // every length turns up in 50 draws
+}
+
+TEST(ExerciseTest, AnUnreadableReferenceIsAnErrorAtItsRule)
+{
+    auto r = Read("title = \"x\"\n[[case]]\ntape = \"1\"\n\n[[generate]]\nreference = \"r.vx0\"\nmax_length = 2\n");
+    FakeLoader loader;
+    loader.fail = true;
+    const auto error = GenerateCases(*r.Exercise, ".", "ex.toml", std::ref(loader));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Line, 5);
+    EXPECT_EQ(error->Field, "generate[1].reference");
+    EXPECT_EQ(error->Text, "файл эталонной машины «r.vx0» не найден");
+}
+
+}  // namespace
+
+namespace {
+
+// The teacher's examples in the help are exercises the checker reads: the
+// <pre> blocks of its exercise section that hold a title.
+TEST(ExerciseTest, TheHelpsExamplesReadAsExercises)
+{
+    SetDefaultAlphabet();
+    std::ifstream in(TM_HELP_FILE, std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = help.find("<a name=\"exercise\">");
+    ASSERT_NE(at, std::string::npos);
+    int read = 0;
+    while ((at = help.find("<pre>", at)) != std::string::npos) {
+        const size_t end = help.find("</pre>", at);
+        std::string text = help.substr(at + 5, end - at - 5);
+        at = end;
+        if (text.find("title = ") == std::string::npos)
+            continue;
+        for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+            for (size_t p; (p = text.find(from)) != std::string::npos;)
+                text.replace(p, std::string(from).size(), to);
+        auto r = ReadExercise(text, "help");
+        ASSERT_TRUE(r.Exercise) << r.Error.ToString() << "\n" << text;
+        // Its reference machine is the example's model.
+        EXPECT_FALSE(GenerateCases(*r.Exercise, TM_EXAMPLES_DIR, "help"));
+        EXPECT_FALSE(r.Exercise->Cases.empty());
+        ++read;
+    }
+    EXPECT_EQ(read, 2);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+# Writes the example and test machines afresh and compares them byte for byte
+# with the committed ones.
+file(REMOVE_RECURSE "${WORK}")
+execute_process(COMMAND "${TOOL}" "${WORK}/examples" "${WORK}/cases" RESULT_VARIABLE rc OUTPUT_VARIABLE made)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make-examples failed: ${rc}")
+endif()
+file(GLOB_RECURSE written RELATIVE "${WORK}" "${WORK}/*.vx0")
+list(LENGTH written count)
+if(count LESS 10)
+  message(FATAL_ERROR "only ${count} machines written")
+endif()
+foreach(file ${written})
+  string(REGEX REPLACE "^cases/" "tests/check/cases/" committed "${file}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/${file}" "${SOURCE}/${committed}"
+    RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${committed} differs from what make-examples writes")
+  endif()
+endforeach()

@@ -1,0 +1,307 @@
+// The "Проверка" menu through the real window: checking the machine against
+// an exercise, the results window, loading a case onto the tape, and the
+// window's runs agreeing with the checker's.
+#include "CheckResultsWindow.h"
+#include "StatusPanel.h"
+#include "Unit1Check.h"
+#include "UiTestSupport.h"
+#include "Unit1Run.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace {
+
+const QString kExamples = QStringLiteral(TM_EXAMPLES_DIR);
+
+class CheckWindow : public MainWindow {
+protected:
+    Form1Check* Check() const { return form->findChild<Form1Check*>(QStringLiteral("Form1Check")); }
+    CheckResultsWindow* Results() const { return Check()->Results; }
+
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+
+    // Chooses the menu item and, when its file dialog shows, types the path
+    // and confirms it with Enter.
+    void ChooseExercise(QAction* item, const QString& path)
+    {
+        QFileDialog* dialog = Check()->CheckOpenDialog;
+        bool typed = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (typed || !dialog->isVisible())
+                return;
+            typed = true;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        timer.start();
+        item->trigger();
+        EXPECT_TRUE(typed);
+    }
+    bool CheckAgainst(const QString& path)
+    {
+        ChooseExercise(Check()->MCheckExercise, path);
+        return PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); });
+    }
+
+    void TypeCommand(int col, int row, const QString& text)
+    {
+        ClickCell(Table(), col, row);
+        for (QChar ch : text)
+            Type(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    void SetCommand(int q, int row, const char* text) { Table()->SetCell(q + 1, row, text); }
+
+    QString TapeCell(QTableWidget* tapes, int row, int col) const
+    {
+        auto* item = tapes->item(row, col);
+        return item ? item->text() : QString();
+    }
+    void ClickRow(int row)
+    {
+        QTableWidget* cases = Results()->CheckCases;
+        const QRect rect = cases->visualItemRect(cases->item(row, 0));
+        QTest::mouseClick(cases->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    QString Panel(int i) const { return form->StatusPanels[i]->text(); }
+};
+
+// The student's road: a program typed into the table, the exercise chosen
+// from the menu, every case in the results window, and the same verdicts as
+// the command-line checker's.
+TEST_F(CheckWindow, ChecksTheTypedMachineAndAgreesWithTheChecker)
+{
+    TypeCommand(2, 1, QStringLiteral("1!0"));
+    TypeCommand(2, 2, QStringLiteral("0<1"));
+    ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
+
+    QTableWidget* cases = Results()->CheckCases;
+    ASSERT_EQ(cases->rowCount(), 6);
+    EXPECT_EQ(Results()->CheckSummary->text(), QStringLiteral("Задание «Двоичный инкремент»: пройдено 6 из 6"));
+
+    auto exercise = LoadExercise((kExamples + "/increment.toml").toStdString());
+    ASSERT_TRUE(exercise.Exercise);
+    const MachineResult cli = CheckProgramCases(*exercise.Exercise, Check()->WindowProgram(), "m");
+    for (int row = 0; row < 6; ++row) {
+        const CaseResult& r = cli.Cases[static_cast<size_t>(row)];
+        EXPECT_EQ(cases->item(row, 0)->text().toStdString(), r.Name);
+        EXPECT_EQ(cases->item(row, 1)->text(), r.Passed ? QStringLiteral("пройден") : QStringLiteral("НЕ ПРОЙДЕН"));
+        EXPECT_EQ(cases->item(row, 2)->text().toStdString(), EndingText(r));
+        EXPECT_EQ(cases->item(row, 3)->text(), QString::number(r.Steps));
+    }
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+// A failed case shows its tapes with the differing cells marked, and its
+// input goes onto the main tape as typing would put it there.
+TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
+{
+    // Forgets the carry: 1011 becomes 1011.
+    SetCommand(1, 1, "1!0");
+    SetCommand(1, 2, "1!0");
+    ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
+    EXPECT_EQ(Results()->CheckSummary->text(), QStringLiteral("Задание «Двоичный инкремент»: пройдено 2 из 6"));
+
+    ClickRow(2);  // "0 + 1 = 1" passed
+    EXPECT_EQ(Results()->SelectedCase(), 2);
+    ClickRow(0);  // "1011 + 1 = 1100" failed
+    ASSERT_EQ(Results()->SelectedCase(), 0);
+    QTableWidget* tapes = Results()->CheckTapes;
+    ASSERT_EQ(tapes->columnCount(), 4);
+    EXPECT_EQ(tapes->horizontalHeaderItem(0)->text(), QStringLiteral("7"));
+    QString input, expected, actual;
+    for (int col = 0; col < 4; ++col) {
+        input += TapeCell(tapes, 0, col);
+        expected += TapeCell(tapes, 1, col);
+        actual += TapeCell(tapes, 2, col);
+    }
+    EXPECT_EQ(input, QStringLiteral("1011"));
+    EXPECT_EQ(expected, QStringLiteral("1100"));
+    EXPECT_EQ(actual, QStringLiteral("1011"));
+    const QBrush plain = tapes->item(2, 0)->background();
+    for (int col = 0; col < 4; ++col) {
+        const bool differs = col > 0;
+        EXPECT_EQ(tapes->item(2, col)->background() != plain, differs) << col;
+        EXPECT_EQ(tapes->item(1, col)->background() != plain, differs) << col;
+    }
+    EXPECT_NE(Results()->CheckReasons->text().indexOf(QStringLiteral("лента не совпадает")), -1);
+
+    QTest::mouseClick(Results()->BLoadCase, Qt::LeftButton);
+    for (int cell = 0; cell < 20; ++cell) {
+        const char* want = cell == 6 || cell == 8 || cell == 9 ? "1" : cell == 7 ? "0" : "";
+        EXPECT_EQ(Tape()->Cell(cell, 1), want) << cell;
+    }
+    EXPECT_EQ(form->State.HeadCell, 9);
+    EXPECT_EQ(Panel(0), QStringLiteral("мин 7"));
+    EXPECT_EQ(Panel(1), QStringLiteral("макс 10"));
+    EXPECT_TRUE(form->TBClearLenta->isEnabled());
+    EXPECT_TRUE(form->TBSaveLenta->isEnabled());
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
+{
+    // A binary counter left of a sentinel 1 at cell 992: it never stops and
+    // never repeats itself, so every case runs to its limit.
+    SetCommand(1, 1, "1>2");
+    SetCommand(1, 2, "0<1");
+    SetCommand(2, 1, "0>2");
+    SetCommand(2, 2, "1<1");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.toml");
+    {
+        std::ofstream out(path.toStdString());
+        out << "title = \"Долго\"\nstep_limit = 50000000\n";
+        for (int i = 0; i < 100; ++i)
+            out << "[[case]]\ntape = \"1\"\nat = 992\nstart = 991\n";
+    }
+    ChooseExercise(Check()->MCheckExercise, path);
+    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->value() >= 1; }));
+    // The window goes on painting and handling input meanwhile.
+    EXPECT_TRUE(Check()->Checking());
+    QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); }));
+    const int rows = Results()->CheckCases->rowCount();
+    EXPECT_GE(rows, 1);
+    EXPECT_LT(rows, 100);
+    EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
+    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (50000000)"));
+}
+
+TEST_F(CheckWindow, ABadExerciseIsToldWithItsLineAndNothingRuns)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.toml");
+    std::ofstream(path.toStdString()) << "title = \"x\"\n[[case]]\ntape = \"12\"\n";
+    ChooseExercise(Check()->MCheckExercise, path);
+    ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && !sink.shown.empty(); }));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].Id, MessageId::ExerciseUnreadable);
+    EXPECT_EQ(sink.shown[0].Text, "Файл задания не прочитан: " + path.toStdString() +
+                                      ":3:8: поле «case[1].tape»: на ленте допустимы только символы 0, 1 и _ "
+                                      "(пустая клетка)");
+    EXPECT_FALSE(Results()->isVisible());
+}
+
+TEST_F(CheckWindow, ANewMachineFromAnExerciseCarriesItsStatement)
+{
+    SetCommand(1, 1, "1!0");
+    ChooseExercise(Check()->MNewFromExercise, kExamples + "/unary-add.toml");
+    EXPECT_EQ(Table()->Cell(2, 1), "");
+    const QString memo = form->MemoDano->toPlainText();
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("Условия задачи:\nСложение в унарной записи\nНа ленте два блока")))
+        << memo.toStdString();
+}
+
+TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)
+{
+    SetCommand(1, 1, "0>1");
+    Click(form->TBTrace);
+    ASSERT_TRUE(form->State.Running);
+    EXPECT_FALSE(Check()->MNewFromExercise->isEnabled());
+    EXPECT_TRUE(Check()->MCheckExercise->isEnabled());
+    Click(form->TBStop);
+    EXPECT_FALSE(form->State.Running);
+    EXPECT_TRUE(Check()->MNewFromExercise->isEnabled());
+}
+
+// Watches every event of the UI thread for the step count of the open run:
+// the run resets it when it closes, after the last step has been shown.
+struct StepWatch : QObject {
+    const MachineState& state;
+    int64_t seen = 0;
+    explicit StepWatch(const MachineState& s) : state(s) {}
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        seen = std::max(seen, state.StepCount);
+        return false;
+    }
+};
+
+// The same machine run through the window at speed 0 and through the
+// checker ends with the same tape, head and step count.
+TEST_F(CheckWindow, TheWindowAtSpeedZeroAndTheCheckerAgree)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::pair<std::pair<int, int>, const char*>> commands;  // (state, row) -> text
+        std::string input;
+        int32_t at;
+        int32_t start;
+    };
+    const Row table[] = {
+        {"increment 1011", {{{1, 1}, "1!0"}, {{1, 2}, "0<1"}}, "1011", 6, 9},
+        {"increment off the tape's start", {{{1, 1}, "1!0"}, {{1, 2}, "0<1"}}, "11", 0, 1},
+        {"copy of 111",
+         {{{1, 2}, "0>2"}, {{2, 2}, "1>2"}, {{2, 1}, " >3"}, {{3, 2}, "1>3"}, {{3, 1}, "1<4"}, {{4, 2}, "1<4"},
+          {{4, 1}, " <5"}, {{5, 2}, "1<5"}, {{5, 1}, "1>1"}},
+         "111", 9, 9},
+        {"unary 2 + 3", {{{1, 2}, "1>1"}, {{1, 1}, "1>2"}, {{2, 2}, "1>2"}, {{2, 1}, " <3"}, {{3, 2}, " !0"}}, "11 111", 9,
+         9},
+        {"off the tape's end", {{{1, 1}, "1>1"}, {{1, 2}, "1>1"}}, "", 0, 990},
+    };
+    form->MFast->trigger();
+    StepWatch watch(form->State);
+    App().installEventFilter(&watch);
+    for (const Row& row : table) {
+        form->NewMachine();
+        form->AddCClick();
+        form->AddCClick();
+        for (auto& [at, text] : row.commands)
+            SetCommand(at.first, at.second, text);
+        for (size_t i = 0; i < row.input.size(); ++i)
+            if (row.input[i] != ' ')
+                TypeOnTape(Tape(), row.at + static_cast<int>(i), row.input[i]);
+        form->State.HeadCell = row.start;
+        sink.shown.clear();
+        sink.onShow = [&](MessageId) { watch.seen = std::max(watch.seen, form->State.StepCount); };
+        watch.seen = 0;
+
+        ::ClickButton(form->ButtonOf(form->TBRun));
+        ASSERT_TRUE(PumpUntil([&] { return !form->Run->Control.WorkerActive() && !form->State.Running; })) << row.what;
+
+        RunRequest request{EmptyTape(), row.start, 1000000};
+        request.Tape.replace(static_cast<size_t>(row.at), row.input.size(), row.input);
+        const RunOutcome checker = MakeCaseRunner(Check()->WindowProgram())->Run(request);
+        std::string windowTape = EmptyTape();
+        for (int c = 0; c < kTapeLength; ++c)
+            if (!Tape()->Cell(c, 1).empty())
+                windowTape[static_cast<size_t>(c)] = Tape()->Cell(c, 1).front();
+        EXPECT_EQ(windowTape, checker.Tape) << row.what;
+        EXPECT_EQ(form->State.HeadCell, checker.Head) << row.what;
+        EXPECT_EQ(watch.seen, checker.Steps) << row.what;
+        EXPECT_EQ(sink.Ids().back(), MessageId::ProgramDone) << row.what;
+        EXPECT_EQ(sink.shown.size() == 2, checker.End == Ending::TapeEnd) << row.what;
+    }
+    App().removeEventFilter(&watch);
+    sink.onShow = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "CheckResultsWindow.h"
+
+#include "GridWidget.h"
+#include "Report.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kDiffers(255, 180, 180);
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+}  // namespace
+
+CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
+{
+    setObjectName(QStringLiteral("CheckResultsWindow"));
+    setWindowTitle(QStringLiteral("Результаты проверки"));
+    resize(640, 480);
+
+    auto* layout = new QVBoxLayout(this);
+    CheckSummary = new QLabel(this);
+    CheckSummary->setObjectName(QStringLiteral("CheckSummary"));
+    layout->addWidget(CheckSummary);
+
+    CheckCases = new QTableWidget(0, 4, this);
+    CheckCases->setObjectName(QStringLiteral("CheckCases"));
+    CheckCases->setHorizontalHeaderLabels(
+        {QStringLiteral("Случай"), QStringLiteral("Результат"), QStringLiteral("Окончание"), QStringLiteral("Шагов")});
+    CheckCases->setSelectionBehavior(QAbstractItemView::SelectRows);
+    CheckCases->setSelectionMode(QAbstractItemView::SingleSelection);
+    CheckCases->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CheckCases->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    CheckCases->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    CheckCases->setWordWrap(false);
+    CheckCases->verticalHeader()->hide();
+    layout->addWidget(CheckCases, 3);
+
+    CheckReasons = new QLabel(this);
+    CheckReasons->setObjectName(QStringLiteral("CheckReasons"));
+    CheckReasons->setWordWrap(true);
+    layout->addWidget(CheckReasons);
+
+    CheckTapes = new QTableWidget(3, 0, this);
+    CheckTapes->setObjectName(QStringLiteral("CheckTapes"));
+    CheckTapes->setVerticalHeaderLabels(
+        {QStringLiteral("Вход"), QStringLiteral("Ожидалось"), QStringLiteral("Получено")});
+    CheckTapes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CheckTapes->setSelectionMode(QAbstractItemView::NoSelection);
+    CheckTapes->horizontalHeader()->setDefaultSectionSize(28);
+    CheckTapes->setFixedHeight(CheckTapes->horizontalHeader()->sizeHint().height() +
+                               3 * CheckTapes->verticalHeader()->defaultSectionSize() + 24);
+    layout->addWidget(CheckTapes);
+
+    BLoadCase = new QPushButton(QStringLiteral("Поставить вход случая на ленту"), this);
+    BLoadCase->setObjectName(QStringLiteral("BLoadCase"));
+    BLoadCase->setEnabled(false);
+    layout->addWidget(BLoadCase);
+
+    connect(CheckCases, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { ShowCase(row); });
+    connect(BLoadCase, &QPushButton::clicked, this, &CheckResultsWindow::BLoadCaseClick);
+}
+
+void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult result, bool cancelled)
+{
+    exercise_ = exercise;
+    result_ = std::move(result);
+    QString summary = QStringLiteral("Задание «%1»: пройдено %2 из %3")
+                          .arg(Text(exercise.Title))
+                          .arg(result_.Passed)
+                          .arg(exercise.Cases.size());
+    if (cancelled)
+        summary += QStringLiteral(" (проверка прервана, проверено случаев: %1)").arg(result_.Cases.size());
+    CheckSummary->setText(summary);
+
+    CheckCases->clearContents();
+    CheckCases->setRowCount(static_cast<int>(result_.Cases.size()));
+    for (int row = 0; row < CheckCases->rowCount(); ++row) {
+        const CaseResult& r = result_.Cases[static_cast<size_t>(row)];
+        const QString cells[] = {Text(r.Name), r.Passed ? QStringLiteral("пройден") : QStringLiteral("НЕ ПРОЙДЕН"),
+                                 Text(EndingText(r)), QString::number(r.Steps)};
+        for (int col = 0; col < 4; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            if (!r.Passed)
+                item->setBackground(kDiffers);
+            CheckCases->setItem(row, col, item);
+        }
+    }
+    CheckTapes->setColumnCount(0);
+    CheckReasons->clear();
+    BLoadCase->setEnabled(false);
+    if (CheckCases->rowCount() > 0)
+        CheckCases->setCurrentCell(0, 0);
+}
+
+int CheckResultsWindow::SelectedCase() const
+{
+    const int row = CheckCases->currentRow();
+    return row >= 0 && row < static_cast<int>(result_.Cases.size()) ? row : -1;
+}
+
+void CheckResultsWindow::ShowCase(int index)
+{
+    CheckTapes->setColumnCount(0);
+    BLoadCase->setEnabled(index >= 0 && index < static_cast<int>(result_.Cases.size()));
+    if (!BLoadCase->isEnabled())
+        return;
+    const CaseResult& r = result_.Cases[static_cast<size_t>(index)];
+    QStringList reasons;
+    for (const auto& reason : r.Reasons)
+        reasons << Text(reason);
+    CheckReasons->setText(r.Passed ? QStringLiteral("Случай пройден: %1.").arg(Text(EndingText(r)))
+                                   : reasons.join(QStringLiteral("; ")) + QStringLiteral("."));
+
+    // One stretch of cells for the three tapes, numbered as the main tape.
+    const TapeComparison& t = r.Tape;
+    const int32_t shown = static_cast<int32_t>(std::max(t.Expected.size(), t.Actual.size()));
+    int32_t from = shown > 0 ? t.From : r.InputFrom;
+    int32_t end = shown > 0 ? t.From + shown : r.InputFrom;
+    if (!r.Input.empty()) {
+        from = std::min(from, r.InputFrom);
+        end = std::max(end, r.InputFrom + static_cast<int32_t>(r.Input.size()));
+    }
+    CheckTapes->setColumnCount(end - from);
+    QStringList numbers;
+    for (int32_t c = from; c < end; ++c)
+        numbers << QString::number(c + 1);
+    CheckTapes->setHorizontalHeaderLabels(numbers);
+    auto put = [&](int row, int32_t cellFrom, const std::string& symbols) {
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            const char ch = symbols[i];
+            CheckTapes->setItem(row, cellFrom - from + static_cast<int>(i),
+                                new QTableWidgetItem(ch == ' ' ? QString() : QString(QChar::fromLatin1(ch))));
+        }
+    };
+    put(0, r.InputFrom, r.Input);
+    if (r.TapeChecked)
+        put(1, t.From, t.Expected);
+    put(2, t.From, t.Actual);
+    for (int32_t i : t.Differ)
+        for (int row : {1, 2}) {
+            const int col = t.From + i - from;
+            if (!CheckTapes->item(row, col))
+                CheckTapes->setItem(row, col, new QTableWidgetItem());
+            CheckTapes->item(row, col)->setBackground(kDiffers);
+        }
+    if (!t.Differ.empty())
+        CheckTapes->scrollToItem(CheckTapes->item(2, t.From + t.Differ.front() - from));
+}
+
+void CheckResultsWindow::BLoadCaseClick()
+{
+    const int index = SelectedCase();
+    if (index < 0 || form_.State.Running)
+        return;
+    // The results are the exercise's first cases, in its order.
+    if (index >= static_cast<int>(exercise_.Cases.size()))
+        return;
+    const ExerciseCase* c = &exercise_.Cases[static_cast<size_t>(index)];
+    // As the user would: clear the tape, type each symbol into its cell, set the start cell.
+    form_.TBClearLentaClick();
+    for (size_t i = 0; i < c->Input.size(); ++i) {
+        if (c->Input[i] == ' ')
+            continue;
+        form_.SGLenta->Select(c->InputAt + static_cast<int>(i), 1);
+        form_.SGLentaKeyPress(QString(QChar::fromLatin1(c->Input[i])));
+    }
+    form_.State.HeadCell = c->Start;
+    form_.ScrollTapeToHead();
+    form_.SGLenta->Repaint();
+    form_.activateWindow();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Check.h"
+#include "Exercise.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TForm1;
+
+// The results of checking the window's machine against an exercise: a row
+// per case, and the tapes of the selected case with the differing cells
+// marked. BLoadCase puts the selected case's input on the main tape.
+class CheckResultsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CheckResultsWindow(TForm1& form);
+
+    // Shows the results; cancelled says the check was stopped before its end.
+    void ShowResults(const Exercise& exercise, MachineResult result, bool cancelled);
+
+    // The case of the selected row, or -1.
+    int SelectedCase() const;
+
+    QLabel* CheckSummary = nullptr;
+    QTableWidget* CheckCases = nullptr;
+    QLabel* CheckReasons = nullptr;
+    QTableWidget* CheckTapes = nullptr;
+    QPushButton* BLoadCase = nullptr;
+
+public slots:
+    void BLoadCaseClick();
+
+private:
+    void ShowCase(int index);
+
+    TForm1& form_;
+    Exercise exercise_;
+    MachineResult result_;
+};

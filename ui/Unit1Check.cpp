@@ -1,0 +1,221 @@
+// The "Проверка" menu of the main window.
+#include "Unit1Check.h"
+
+#include "CheckResultsWindow.h"
+#include "Command.h"
+#include "GridWidget.h"
+#include "MessageBoxSink.h"
+#include "Messages.h"
+#include "ProgramTable.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+
+#include <functional>
+#include <memory>
+
+Form1Check::Form1Check(TForm1& form) : QObject(&form), form_(form)
+{
+    setObjectName(QStringLiteral("Form1Check"));
+    MCheck = new QMenu(QStringLiteral("Проверка"), form.Menus);
+    MCheck->setObjectName(QStringLiteral("MCheck"));
+    MCheck->setFont(form.font());
+    form.Menus->insertMenu(form.N1->menuAction(), MCheck);
+    MCheckExercise = MCheck->addAction(QStringLiteral("Проверить по заданию..."));
+    MCheckExercise->setObjectName(QStringLiteral("MCheckExercise"));
+    MNewFromExercise = MCheck->addAction(QStringLiteral("Новая машина по заданию..."));
+    MNewFromExercise->setObjectName(QStringLiteral("MNewFromExercise"));
+    connect(MCheckExercise, &QAction::triggered, this, &Form1Check::MCheckExerciseClick);
+    connect(MNewFromExercise, &QAction::triggered, this, &Form1Check::MNewFromExerciseClick);
+    // A new machine from an exercise is a New: it is there when New is (a run takes both away).
+    connect(form.MNew, &QAction::changed, this, [this] { MNewFromExercise->setEnabled(form_.MNew->isEnabled()); });
+
+    CheckOpenDialog = new QFileDialog(&form);
+    CheckOpenDialog->setObjectName(QStringLiteral("CheckOpenDialog"));
+    CheckOpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    CheckOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    CheckOpenDialog->setFileMode(QFileDialog::ExistingFile);
+    CheckOpenDialog->setNameFilters({QStringLiteral("Задание (*.toml)"), QStringLiteral("Все файлы (*)")});
+
+    Results = new CheckResultsWindow(form);
+}
+
+Form1Check::~Form1Check()
+{
+    cancel_ = true;
+    Join();
+}
+
+void Form1Check::Join()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+CheckProgram Form1Check::WindowProgram() const
+{
+    // The cells as a run reads them: commands naming a state without a
+    // column stay, as they do in the table.
+    CheckProgram program;
+    program.StateCount = StateColumnCount(*form_.SGProg);
+    program.HeadCell = form_.State.HeadCell;
+    for (int row = 1; row <= kAlphabetSize; ++row)
+        for (int col = 1; col <= program.StateCount; ++col) {
+            const auto command = ReadCommandCell(*form_.SGProg, col, row);
+            program.Cells.push_back(command ? CanonicalText(*command) : std::string());
+        }
+    return program;
+}
+
+void Form1Check::MCheckExerciseClick()
+{
+    CheckOpenDialog->setWindowTitle(QStringLiteral("Проверить по заданию"));
+    const auto chosen = connect(CheckOpenDialog, &QFileDialog::fileSelected, this, &Form1Check::StartCheck);
+    CheckOpenDialog->exec();
+    disconnect(chosen);
+}
+
+void Form1Check::MNewFromExerciseClick()
+{
+    CheckOpenDialog->setWindowTitle(QStringLiteral("Новая машина по заданию"));
+    const auto chosen = connect(CheckOpenDialog, &QFileDialog::fileSelected, this, &Form1Check::NewFromExercise);
+    CheckOpenDialog->exec();
+    disconnect(chosen);
+}
+
+void Form1Check::Fail(const ExerciseError& error)
+{
+    Messages().Show(MessageId::ExerciseUnreadable, FormatMessage(MessageId::ExerciseUnreadable, error.ToString()));
+}
+
+void Form1Check::NewFromExercise(const QString& path)
+{
+    if (!form_.MNew->isEnabled())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail({path.toStdString(), 0, 0, "", "файл задания не открывается"});
+        return;
+    }
+    const QByteArray text = file.readAll();
+    const auto reading = ReadExercise(std::string_view(text.constData(), static_cast<size_t>(text.size())),
+                                      path.toStdString());
+    if (!reading.Exercise) {
+        Fail(reading.Error);
+        return;
+    }
+    form_.NewMachine();
+    QString task = QStringLiteral("Условия задачи:\n") + QString::fromStdString(reading.Exercise->Title);
+    if (!reading.Exercise->Statement.empty())
+        task += QStringLiteral("\n") + QString::fromStdString(reading.Exercise->Statement);
+    form_.MemoDano->setPlainText(task);
+}
+
+void Form1Check::StartCheck(const QString& path)
+{
+    // The check copies the table and runs on tapes of its own, so it may
+    // also start while a run of the window is open.
+    if (Checking())
+        return;
+    cancel_ = false;
+    CheckProgress = new QProgressDialog(QStringLiteral("Проверка по заданию..."), QStringLiteral("Отмена"), 0, 0, &form_);
+    CheckProgress->setObjectName(QStringLiteral("CheckProgress"));
+    CheckProgress->setWindowTitle(QStringLiteral("Проверка"));
+    CheckProgress->setWindowModality(Qt::WindowModal);
+    CheckProgress->setMinimumDuration(0);
+    CheckProgress->setAutoClose(false);
+    CheckProgress->setAutoReset(false);
+    connect(CheckProgress, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
+    CheckProgress->show();
+
+    // The worker gets copies and shares nothing with the window but the
+    // flag and the mailbox. Qt's queue carries only a call of Collect by
+    // name, with nothing the worker wrote: every exchange goes through the
+    // mailbox's mutex.
+    {
+        std::lock_guard lock(mailbox_.Mutex);
+        mailbox_ = {};
+    }
+    worker_ = std::thread([this, program = WindowProgram(), file = path.toStdString()] {
+        auto post = [this](const std::function<void(Mailbox&)>& write) {
+            {
+                std::lock_guard lock(mailbox_.Mutex);
+                write(mailbox_);
+            }
+            QMetaObject::invokeMethod(this, "Collect", Qt::QueuedConnection);
+        };
+        auto reading = LoadExercise(file);
+        if (!reading.Exercise) {
+            post([&](Mailbox& m) {
+                m.Error = reading.Error;
+                m.Finished = true;
+            });
+            return;
+        }
+        Exercise exercise = std::move(*reading.Exercise);
+        const int total = static_cast<int>(exercise.Cases.size());
+        post([&](Mailbox& m) {
+            m.Total = total;
+            m.Title = exercise.Title;
+        });
+        MachineResult result = CheckProgramCases(
+            exercise, program, file, &cancel_, [&](int done) { post([&](Mailbox& m) { m.Done = done; }); }, true);
+        post([&](Mailbox& m) {
+            m.Cancelled = static_cast<int>(result.Cases.size()) < total;
+            m.Exercise = std::move(exercise);
+            m.Result = std::move(result);
+            m.Finished = true;
+        });
+    });
+}
+
+void Form1Check::Collect()
+{
+    Mailbox got;
+    {
+        std::lock_guard lock(mailbox_.Mutex);
+        got.Total = mailbox_.Total;
+        got.Title = mailbox_.Title;
+        got.Done = mailbox_.Done;
+        got.Finished = mailbox_.Finished;
+        got.Cancelled = mailbox_.Cancelled;
+        if (got.Finished) {
+            got.Error = std::move(mailbox_.Error);
+            got.Exercise = std::move(mailbox_.Exercise);
+            got.Result = std::move(mailbox_.Result);
+            mailbox_.Finished = false;  // later calls of a finished check find nothing to do
+            mailbox_.Total = -1;
+        }
+    }
+    if (CheckProgress && got.Total >= 0) {
+        CheckProgress->setMaximum(got.Total);
+        CheckProgress->setLabelText(
+            QStringLiteral("Проверка по заданию «%1»...").arg(QString::fromStdString(got.Title)));
+        CheckProgress->setValue(got.Done);
+    }
+    if (!got.Finished)
+        return;
+    Join();
+    if (CheckProgress) {
+        CheckProgress->deleteLater();
+        CheckProgress = nullptr;
+    }
+    if (got.Error) {
+        Fail(*got.Error);
+        return;
+    }
+    Finish(*got.Exercise, std::move(*got.Result), got.Cancelled);
+}
+
+void Form1Check::Finish(const Exercise& exercise, MachineResult result, bool cancelled)
+{
+    Results->ShowResults(exercise, std::move(result), cancelled);
+    Results->show();
+    Results->raise();
+}
