@@ -1,8 +1,16 @@
 #include "Handoff.h"
 
-#include <chrono>
-
 Handoff::Result Handoff::Call(std::function<void()> task)
+{
+    return Await([task = std::move(task)] {
+        task();
+        return false;
+    });
+}
+
+Handoff::Result Handoff::CallWhile(std::function<bool()> task) { return Await(std::move(task)); }
+
+Handoff::Result Handoff::Await(std::function<bool()> task)
 {
     {
         std::lock_guard lock(mutex_);
@@ -12,15 +20,8 @@ Handoff::Result Handoff::Call(std::function<void()> task)
         pending_ = true;
         done_ = false;
         failed_ = false;
-        settled_.store(false, std::memory_order_relaxed);
     }
     waker_.Wake();
-    // A step's task takes the UI thread a fraction of a millisecond: watch
-    // for its end for a while before sleeping, which spares the UI thread a
-    // wake-up of the worker at every step.
-    const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
-    while (!settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
-    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return done_ || abandoned_; });
     if (!done_)
@@ -39,7 +40,7 @@ bool Handoff::Sleep(int milliseconds)
 
 void Handoff::RunPending()
 {
-    std::function<void()> task;
+    std::function<bool()> task;
     {
         std::lock_guard lock(mutex_);
         if (!pending_ || abandoned_ || running_)
@@ -50,17 +51,28 @@ void Handoff::RunPending()
         task_ = nullptr;
     }
     std::exception_ptr error;
+    bool again = false;
     try {
-        task();
+        again = task();
     } catch (...) {
         error = std::current_exception();
     }
     {
         std::lock_guard lock(mutex_);
         running_ = false;
-        done_ = true;
-        failed_ = error != nullptr;
-        settled_.store(true, std::memory_order_release);
+        if (again && !abandoned_) {
+            // The worker goes on sleeping; the next run comes at the next turn.
+            task_ = std::move(task);
+            pending_ = true;
+        } else {
+            again = false;
+            done_ = true;
+            failed_ = error != nullptr;
+        }
+    }
+    if (again) {
+        waker_.Wake();
+        return;
     }
     changed_.notify_all();
     if (error)
@@ -74,7 +86,6 @@ void Handoff::Abandon()
         abandoned_ = true;
         pending_ = false;
         task_ = nullptr;
-        settled_.store(true, std::memory_order_release);
     }
     changed_.notify_all();
 }

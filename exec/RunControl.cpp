@@ -229,8 +229,10 @@ void RunControl::RunWorker()
     // task: no input comes between FinishRun enabling Run and the worker
     // being done, so a click on Run never meets a worker still running.
     // Where a step has no wait (level 0) the after-half and the next step's
-    // before-half go as one task; input is still handled between any two
-    // steps, and the cross-thread calls are halved.
+    // before-half go as one task, and such tasks follow one another on the UI
+    // thread, one a turn of its event loop, until a step needs a wait or the
+    // loop ends: input is still handled between any two steps, and the worker
+    // sleeps through it all instead of being woken at every step.
     using Result = Handoff::Result;
     Result result = handoff_.Call([this] { engine_.EnterLoop(); });
     bool shown = false;  // the next step's before-half has run already
@@ -246,7 +248,7 @@ void RunControl::RunWorker()
         }
         if (const int ms = engine_.WaitMilliseconds(); ms > 0 && !handoff_.Sleep(ms))
             return;
-        result = handoff_.Call([this] {
+        result = handoff_.CallWhile([this] {
             nextShown_ = false;
             stepGoesOn_ = engine_.StepAfterWait();
             if (stepGoesOn_ && engine_.WaitMilliseconds() == 0) {
@@ -255,6 +257,9 @@ void RunControl::RunWorker()
             }
             if (!stepGoesOn_)
                 CloseWorker();
+            // The step just shown begins its wait: when there is none, its
+            // after-half comes at the next turn; otherwise the worker waits.
+            return stepGoesOn_ && nextShown_ && engine_.WaitMilliseconds() == 0;
         });
         if (result != Result::Done || !stepGoesOn_)
             break;

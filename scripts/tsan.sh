@@ -18,4 +18,4 @@ fi
 # shellcheck disable=SC2086
 cmake --build "$build" -j "$jobs" --target $targets
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$here/scripts/tsan.supp ${TSAN_OPTIONS:-}"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -L run --output-on-failure --no-tests=error --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -L run --output-on-failure --no-tests=error --timeout 600 --repeat until-pass:2

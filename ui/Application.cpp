@@ -15,7 +15,23 @@
 #include <exception>
 #include <utility>
 
-TuringApplication::TuringApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// Qt's X11 backing store hands a repaint to the X server in shared memory,
+// and before it paints over pixels handed over earlier it waits for the
+// server to answer: a round trip at every step of a run, which repaints the
+// same few cells step after step. Sending those cells' pixels down the
+// connection costs far less. Set before the platform plugin starts.
+int& BeforeThePlatform(int& argc)
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return argc;
+}
+
+}  // namespace
+
+TuringApplication::TuringApplication(int& argc, char** argv) : QApplication(BeforeThePlatform(argc), argv) {}
 
 bool TuringApplication::notify(QObject* receiver, QEvent* event)
 {

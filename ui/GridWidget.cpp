@@ -63,24 +63,34 @@ public:
 protected:
     void sliderChange(SliderChange change) override
     {
-        // The thumb of a 999-cell tape moves a pixel only every other step.
-        if (change == SliderValueChange && isVisible() && ThumbRect() == paintedThumb_)
+        // A new value moves only the thumb: the track where it was and where
+        // it goes is all there is to draw again. The thumb of a 999-cell tape
+        // moves a pixel only every other step.
+        if (change == SliderValueChange && isVisible() && !paintedThumb_.isNull()) {
+            const QRect thumb = ThumbRect();
+            if (thumb != paintedThumb_)
+                update(QRegion(paintedThumb_) + thumb);
             return;
+        }
         QScrollBar::sliderChange(change);
     }
 
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
         QStyleOptionSlider opt;
         initStyleOption(&opt);
         paintedThumb_ = ThumbRect();
-        p.fillRect(rect(), kTrack);
+        const QRect area = e->rect();
+        p.fillRect(area, kTrack);
         const bool active = isEnabled() && maximum() > minimum();
         const QColor arrow = active ? QColor(0, 0, 0) : kFixedShadow;
-        Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, this), arrow, true);
-        Button(p, style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, this), arrow, false);
-        if (active)
+        for (const auto control : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+            const QRect button = style()->subControlRect(QStyle::CC_ScrollBar, &opt, control, this);
+            if (button.intersects(area))
+                Button(p, button, arrow, control == QStyle::SC_ScrollBarSubLine);
+        }
+        if (active && paintedThumb_.intersects(area))
             Button(p, paintedThumb_, {}, false);
     }
 
@@ -774,7 +784,10 @@ void GridWidget::HideEditor()
 {
     if (!EditorShown())
         return;
-    const bool hadFocus = editor_->hasFocus();
+    // Also while another window (the Open dialog) is active: the window
+    // would otherwise give the focus back to the hidden editor, which eats
+    // the next key.
+    const bool hadFocus = editor_->hasFocus() || window()->focusWidget() == editor_;
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
     editor_->hide();

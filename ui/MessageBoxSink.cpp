@@ -1,5 +1,7 @@
 #include "MessageBoxSink.h"
 
+#include "WindowHints.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -15,6 +17,16 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// What every box of the program has beyond its texts.
+void Prepare(QMessageBox& box)
+{
+    // The text as it stands: a path or a reason could pass for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Minimised, the box would leave every window blocked and nothing to click.
+    AskForNoMinimiseButton(&box);
+}
+
 MessageSink* installed = nullptr;
 ErrorBoxFunction errorBox;
 
@@ -25,9 +37,7 @@ void MessageBoxSink::Show(MessageId id, const std::string& text)
     const MessageEntry& entry = MessageEntryOf(id);
     QMessageBox box(ToQtIcon(entry.Icon), QString::fromUtf8(entry.Title), QString::fromStdString(text),
                     QMessageBox::Ok, nullptr);
-    // The text as it stands: a path or a reason could pass for markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    Prepare(box);
     box.exec();
 }
 
@@ -47,8 +57,7 @@ void ShowErrorBox(const QString& message)
     }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
                     nullptr);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    Prepare(box);
     box.exec();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -56,8 +57,10 @@ void StatusPanel::setText(const QString& text)
 
 void StatusPanel::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::FontChange)
+    if (e->type() == QEvent::FontChange) {
         glyphs_.clear();
+        rawFont_ = QRawFont();
+    }
     QFrame::changeEvent(e);
 }
 
@@ -80,19 +83,52 @@ void StatusPanel::paintEvent(QPaintEvent* e)
     const QRect area = contentsRect().adjusted(2, 0, -1, 0);
     p.setClipRect(area);
     const QFontMetrics metrics(font());
-    int x = area.left();
-    const int y = area.top() + (area.height() - metrics.height()) / 2;
+    if (!rawFont_.isValid())
+        rawFont_ = QRawFont::fromFont(font());
     for (QChar ch : text_) {
-        auto glyph = glyphs_.find(ch);
-        if (glyph == glyphs_.end()) {
-            Glyph laidOut{QStaticText(QString(ch)), metrics.horizontalAdvance(ch)};
-            laidOut.text.setTextFormat(Qt::PlainText);
-            laidOut.text.prepare(QTransform(), font());
-            glyph = glyphs_.insert(ch, laidOut);
+        if (glyphs_.contains(ch))
+            continue;
+        Glyph laidOut{QStaticText(QString(ch)), metrics.horizontalAdvance(ch)};
+        laidOut.text.setTextFormat(Qt::PlainText);
+        laidOut.text.prepare(QTransform(), font());
+        const auto indexes = rawFont_.glyphIndexesForString(QString(ch));
+        if (indexes.size() == 1)
+            laidOut.index = indexes.front();
+        glyphs_.insert(ch, laidOut);
+    }
+    const int y = area.top() + (area.height() - metrics.height()) / 2;
+    // The glyphs up to the first that reaches past the end.
+    qsizetype count = 0;
+    bool oneRun = rawFont_.isValid();
+    for (int x = area.left(); count < text_.size() && x <= area.right(); ++count) {
+        const Glyph& glyph = glyphs_[text_[count]];
+        oneRun = oneRun && glyph.index != 0;
+        x += glyph.advance;
+    }
+    int x = area.left();
+    if (oneRun) {
+        // All in one run of glyphs: one call instead of one per character.
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(count);
+        positions.reserve(count);
+        const qreal baseline = y + metrics.ascent();
+        for (qsizetype i = 0; i < count; ++i) {
+            const Glyph& glyph = glyphs_[text_[i]];
+            indexes.push_back(glyph.index);
+            positions.push_back(QPointF(x, baseline));
+            x += glyph.advance;
         }
-        p.drawStaticText(x, y, glyph->text);
-        x += glyph->advance;
-        if (x > area.right())
-            break;
+        QGlyphRun run;
+        run.setRawFont(rawFont_);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        p.drawGlyphRun(QPointF(), run);
+        return;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        const Glyph& glyph = glyphs_[text_[i]];
+        p.drawStaticText(x, y, glyph.text);
+        x += glyph.advance;
     }
 }

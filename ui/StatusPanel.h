@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QHash>
+#include <QRawFont>
 #include <QStaticText>
 #include <QString>
 
@@ -26,9 +27,12 @@ private:
     struct Glyph {
         QStaticText text;
         int advance = 0;
+        // In rawFont_; 0 when the font has none and a fallback font draws it.
+        quint32 index = 0;
     };
     QString text_;
     QHash<QChar, Glyph> glyphs_;
+    QRawFont rawFont_;
 };
 
 // The width of a panel showing a tape extent ("мин 1" ... "макс 999"): 50 as

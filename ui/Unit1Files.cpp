@@ -10,7 +10,9 @@
 #include "TextCodec.h"
 #include "Unit2.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -63,6 +65,11 @@ void RunDialog(TForm1& form, QFileDialog* dialog, void (TForm1::*canClose)(const
     const auto query = QObject::connect(dialog, &QFileDialog::fileSelected, &form, canClose);
     dialog->exec();
     QObject::disconnect(query);
+    // Enter on a typed name closes the dialog with its completion list still
+    // the open popup, which would swallow the next key typed in the window.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+        if (completer->popup()->isVisible())
+            completer->popup()->hide();
 }
 
 // The system's reason in the program's language where it is a common one.

@@ -74,7 +74,8 @@ void Form1Run::WaitOnUiThread(int milliseconds)
 
 void Form1Run::Wake()
 {
-    // Called on the worker. A nudge to a window that is gone is dropped with it.
+    // Called on the worker, or on the UI thread for a repeated task. A nudge
+    // to a window that is gone is dropped with it.
     static const QMetaMethod slot =
         staticMetaObject.method(staticMetaObject.indexOfSlot("RunPendingTask()"));
     slot.invoke(this, Qt::QueuedConnection);

@@ -57,10 +57,13 @@ void TForm1::SGLentaDrawCell(QPainter& painter, int col, int row, const QRect& r
 {
     if (col != State.HeadCell || row != 1)
         return;
-    // A blue border one pixel wide marks the start cell, or the carriage in a run.
-    painter.setPen(QPen(QColor(0, 0, 255), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    // A blue border one pixel wide marks the start cell, or the carriage in a
+    // run; four fills cost less than a stroked rectangle, at every step.
+    static const QColor blue(0, 0, 255);
+    painter.fillRect(rect.left(), rect.top(), rect.width(), 1, blue);
+    painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, blue);
+    painter.fillRect(rect.left(), rect.top(), 1, rect.height(), blue);
+    painter.fillRect(rect.right(), rect.top(), 1, rect.height(), blue);
 }
 
 int TForm1::SGLentaCellState(int col, int row) const { return col == State.HeadCell && row == 1 ? 1 : 0; }

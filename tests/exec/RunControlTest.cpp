@@ -183,6 +183,31 @@ TEST_F(RunControlTest, PauseAndStopEndANeverEndingRun)
     EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
+// At full speed the steps follow one another on the UI thread, one a turn
+// of its loop: the worker sleeps through them instead of being woken, and
+// waking the UI thread, at every step.
+TEST_F(RunControlTest, AtFullSpeedTheWorkerSleepsThroughTheSteps)
+{
+    control.TBRunClick();
+    PumpTasks(3);  // into the loop, the first cell shown, then steps
+    const int fromWorker = waker.WakesFromOtherThreads();
+    const int64_t steps = m.state.StepCount;
+    PumpTasks(200);
+    EXPECT_EQ(m.state.StepCount, steps + 200);
+    EXPECT_EQ(waker.WakesFromOtherThreads(), fromWorker);
+    // A wait hands the steps back to the worker, and full speed again to the UI thread.
+    control.MSeveralClick();
+    PumpTasks(2);  // the command read; the next cell shown by the worker's task
+    ASSERT_TRUE(WaitForSleeps(1));
+    control.MFastClick();
+    PumpTasks(50);
+    EXPECT_EQ(waker.WakesFromOtherThreads(), fromWorker + 2);
+    control.TBPauseClick();
+    PumpToTheEnd();
+    EXPECT_TRUE(m.state.Running);
+    EXPECT_EQ((std::pair{m.table.Col(), m.table.Row()}), (std::pair{m.state.StateColumn, m.state.SymbolRow}));
+}
+
 struct SelfEndCase {
     const char* name;
     int start;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 // The test's own thread plays the UI thread: it pumps the worker's tasks one
 // at a time and clicks in between.
@@ -15,8 +16,16 @@ public:
         {
             std::lock_guard lock(mutex_);
             ++wakes_;
+            if (std::this_thread::get_id() != uiThread_)
+                ++wakesFromOtherThreads_;
         }
         woken_.notify_one();
+    }
+    // The wakes the worker gave; the others came from the UI thread itself.
+    int WakesFromOtherThreads()
+    {
+        std::lock_guard lock(mutex_);
+        return wakesFromOtherThreads_;
     }
     bool TakeWake(std::chrono::milliseconds timeout)
     {
@@ -31,4 +40,6 @@ private:
     std::mutex mutex_;
     std::condition_variable woken_;
     int wakes_ = 0;
+    int wakesFromOtherThreads_ = 0;
+    const std::thread::id uiThread_ = std::this_thread::get_id();
 };

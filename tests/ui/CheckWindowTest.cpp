@@ -52,11 +52,7 @@ protected:
             if (typed || !dialog->isVisible())
                 return;
             typed = true;
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            edit->setFocus();
-            edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
+            EnterFileName(dialog, path);
         });
         timer.start();
         item->trigger();

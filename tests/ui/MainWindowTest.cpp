@@ -329,13 +329,15 @@ TEST_F(Boxes, AMessageIsAModalBoxWithoutOwnerAndOneOkButton)
         Qt::WindowModality modality = Qt::NonModal;
         QList<QAbstractButton*> buttons;
         QMessageBox::StandardButtons standard;
+        int windowType = 0;
     } seen;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
         seen = {true, box->windowTitle(), box->text(), box->icon(), box->parent() == nullptr, box->windowModality(),
-                box->buttons(), box->standardButtons()};
+                box->buttons(), box->standardButtons(),
+                box->windowHandle() ? box->windowHandle()->property("_q_xcb_wm_window_type").toInt() : 0};
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     ClickCell(Tape(), 12, 1);
@@ -348,6 +350,9 @@ TEST_F(Boxes, AMessageIsAModalBoxWithoutOwnerAndOneOkButton)
     EXPECT_EQ(seen.modality, Qt::ApplicationModal);
     EXPECT_EQ(seen.buttons.size(), 1);
     EXPECT_EQ(seen.standard, QMessageBox::Ok);
+    // No minimise button under any window manager: a minimised box would
+    // block every window of the program with nothing left to click.
+    EXPECT_EQ(seen.windowType, 0x8);  // X11 _NET_WM_WINDOW_TYPE_TOOLBAR, as the About box
     EXPECT_EQ(Tape()->Cell(12, 1), "");
 }
 

@@ -1,8 +1,14 @@
+#include "StatusPanel.h"
 #include "UiTestSupport.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -11,23 +17,26 @@ namespace {
 // when they scroll, and a run batches the tape's moves.
 class Painting : public MainWindow {
 protected:
-    // The viewport as it stands in the window's backing store.
-    static QImage Shown(GridWidget* grid)
+    // A widget as it stands in the window's backing store.
+    static QImage Shown(QWidget* widget)
     {
         QCoreApplication::processEvents();
-        const QPoint at = grid->viewport()->mapTo(grid->window(), QPoint(0, 0));
-        const QImage window = grid->screen()->grabWindow(grid->window()->winId()).toImage();
-        return window.copy(QRect(at, grid->viewport()->size()));
+        const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+        const QImage window = widget->screen()->grabWindow(widget->window()->winId()).toImage();
+        return window.copy(QRect(at, widget->size()));
     }
-    // The viewport painted afresh from its cells.
-    static QImage Fresh(GridWidget* grid) { return grid->viewport()->grab().toImage(); }
 
-    void ExpectShownAsFresh(GridWidget* grid, int step)
+    static void ExpectShownAsFresh(QWidget* widget, const std::string& name, int step)
     {
-        const QImage shown = Shown(grid).convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = Fresh(grid).convertToFormat(QImage::Format_RGB32);
+        const QImage shown = Shown(widget).convertToFormat(QImage::Format_RGB32);
+        // Painted afresh, all of it.
+        const QImage fresh = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), fresh.size());
-        EXPECT_TRUE(shown == fresh) << grid->objectName().toStdString() << " differs after step " << step;
+        EXPECT_TRUE(shown == fresh) << name << " differs after step " << step;
+    }
+    static void ExpectShownAsFresh(GridWidget* grid, int step)
+    {
+        ExpectShownAsFresh(grid->viewport(), grid->objectName().toStdString(), step);
     }
 };
 
@@ -49,6 +58,39 @@ TEST_F(Painting, StepsShowWhatAFullPaintingShows)
     ClickButton("TBStop");
     ExpectShownAsFresh(Tape(), 31);
     ExpectShownAsFresh(Table(), 31);
+}
+
+// A run that goes back and forth scrolls the tape one cell each way at every
+// step: the scroll bar repaints only where its thumb was and is, the step
+// panel at every step.
+TEST_F(Painting, ScrollBarAndStatusPanelsShowWhatAFullPaintingShows)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "reads the window back from the offscreen platform";
+    Action("MFast")->trigger();
+    // Between cells 9 and 10 for ever; the view follows eight cells either side.
+    Table()->SetCell(2, 1, "1>2");
+    Table()->SetCell(2, 2, "0>2");
+    Table()->SetCell(3, 1, "1<1");
+    Table()->SetCell(3, 2, "0<1");
+    QScrollBar* bar = Tape()->horizontalScrollBar();
+    std::vector<StatusPanel*> panels;
+    for (StatusPanel* panel : form->findChildren<StatusPanel*>())
+        if (panel->window() == form.get())
+            panels.push_back(panel);
+    ASSERT_EQ(panels.size(), 4u);
+    std::vector<int> thumbAt;
+    for (int step = 1; step <= 12; ++step) {
+        ClickButton("TBTrace");
+        thumbAt.push_back(bar->value());
+        ExpectShownAsFresh(bar, "the tape's scroll bar", step);
+        for (StatusPanel* panel : panels)
+            ExpectShownAsFresh(panel, "a status panel", step);
+    }
+    // The bar did move, both ways.
+    EXPECT_NE(*std::min_element(thumbAt.begin(), thumbAt.end()), *std::max_element(thumbAt.begin(), thumbAt.end()));
+    ClickButton("TBStop");
+    ExpectShownAsFresh(bar, "the tape's scroll bar", 13);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "RunWindow.h"
+#include "StatusPanel.h"
 
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -360,6 +365,67 @@ TEST(RunWindowTest, ReplicationOKIsOffWhileStepsRun)
     QTest::mouseClick(Form4->BOK, Qt::LeftButton);
     EXPECT_EQ(w.form->SGProg->Cell(1, 2), "1>1");
     EXPECT_FALSE(Form4->isVisible());
+}
+
+
+// At full speed a click that waits in the event queue, as the user's does, is
+// handled before the next step: the run stops within one step of it.
+TEST(RunWindowTest, AtFullSpeedAQueuedClickOnPauseEndsTheRunWithinOneStep)
+{
+    RunWindow w;
+    w.NeverEnding();
+    w.Item("MFast")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 100; }));
+    QToolButton* pause = w.Button("TBPause");
+    const QPointF at = pause->rect().center();
+    int64_t handled = -1;
+    QObject::connect(w.Item("TBPause"), &QAction::triggered, [&] { handled = w.State().StepCount; });
+    const int64_t queued = w.State().StepCount;
+    QCoreApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonPress, at, pause->mapToGlobal(at),
+                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonRelease, at, pause->mapToGlobal(at),
+                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_NE(handled, -1) << "the click never came";
+    EXPECT_LE(handled, queued + 1);
+    EXPECT_LE(w.State().StepCount, handled + 1);
+    EXPECT_TRUE(w.State().Running);
+}
+
+// At full speed every step is painted before the next: the tape, the table
+// and the step panel each get a paint for every step count.
+TEST(RunWindowTest, AtFullSpeedEveryStepIsPaintedBeforeTheNext)
+{
+    RunWindow w;
+    w.NeverEnding();
+    w.Item("MFast")->trigger();
+    struct PaintLog : QObject {
+        RunWindow* window = nullptr;
+        std::map<QObject*, std::set<int64_t>> painted;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted[watched].insert(window->State().StepCount);
+            return false;
+        }
+    } log;
+    log.window = &w;
+    // The step count is panel 2.
+    const std::vector<QObject*> watched = {w.form->SGLenta->viewport(), w.form->SGProg->viewport(),
+                                           w.form->StatusPanels[2]};
+    for (QObject* o : watched)
+        o->installEventFilter(&log);
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 300; }));
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    for (QObject* o : watched) {
+        const auto& steps = log.painted[o];
+        ASSERT_FALSE(steps.empty());
+        for (int64_t step = *steps.begin(); step <= 300; ++step)
+            EXPECT_TRUE(steps.count(step)) << o->objectName().toStdString() << ": step " << step << " not painted";
+    }
 }
 
 }  // namespace

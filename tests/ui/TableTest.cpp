@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QFile>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -392,8 +395,9 @@ protected:
         return path;
     }
 
-    // Open on the tool bar, the file's name typed into the dialog.
-    void Open(const QString& path)
+    // Open on the tool bar, the file's name typed into the dialog (by
+    // enterName, or set and confirmed with Enter).
+    void Open(const QString& path, const std::function<void(QLineEdit*)>& enterName = {})
     {
         QFileDialog* dialog = form->OpenDialog1;
         QTimer timer;
@@ -406,8 +410,11 @@ protected:
                 return;
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
-            edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
+            if (enterName) {
+                enterName(edit);
+                return;
+            }
+            EnterFileName(dialog, path);
         });
         timer.start();
         ClickButton("TBOpen");
@@ -484,6 +491,55 @@ TEST_F(TableShape, RemovingTheCurrentColumnChecksTheCellMovedTo)
     QTest::keyClick(KeyTarget(), Qt::Key_Tab);
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
     EXPECT_EQ(Table()->Cell(3, 1), "");
+}
+
+TEST_F(TableShape, KeysAfterOpenFromAnOpenEditorReachTheTable)
+{
+    // The editor open on Q3 when Open is pressed: the dialog has the focus
+    // while loading closes the editor, and the window gives it back after.
+    ClickCell(Table(), 4, 2);
+    QTest::keyClick(Table(), Qt::Key_F2);
+    ASSERT_TRUE(Table()->EditorShown());
+    Open(MachineOf(2));
+    ASSERT_EQ(Table()->Col(), 1);
+    // Keys go where the desktop sends them: to the focus widget.
+    for (const char key : {'1', '>', '9'}) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    }
+    EXPECT_EQ(Table()->Cell(1, 2), "1>9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
+}
+
+TEST_F(TableShape, KeysAfterAFileNameTypedWithItsCompletionReachTheTable)
+{
+    // In a folder of a plain name, which keys can type.
+    QTemporaryDir plain(QDir::tempPath() + QStringLiteral("/turing-XXXXXX"));
+    const QString path = plain.filePath(QStringLiteral("m.vx0"));
+    ASSERT_TRUE(QFile::copy(MachineOf(2), path));
+    ClickCell(Table(), 4, 2);
+    // The name typed key by key: the dialog offers to complete it in a list
+    // of its own, and Enter opens the file with the list still shown.
+    bool listShown = false;
+    bool typed = false;
+    Open(path, [&](QLineEdit* edit) {
+        // Once: the wait for the list lets the helper's timer come again.
+        if (std::exchange(typed, true))
+            return;
+        edit->clear();
+        QTest::keyClicks(edit, path.chopped(1));
+        QTRY_VERIFY_WITH_TIMEOUT(edit->completer() && edit->completer()->popup()->isVisible(), 3000);
+        listShown = true;
+        QTest::keyClicks(edit, path.right(1));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ASSERT_TRUE(listShown);
+    // Keys as the desktop sends them, to the window.
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_Greater, Qt::Key_9})
+        QTest::keyClick(form->windowHandle(), key);
+    EXPECT_EQ(Table()->Cell(1, 2), "1>9");
 }
 
 TEST_F(TableShape, TheTableReachedByTabAtStartChecksItsFirstCell)

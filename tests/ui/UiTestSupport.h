@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -36,6 +38,20 @@ inline QApplication& App()
     // Never destroyed: Qt's own statics may be gone by the time statics die.
     static auto* app = new TuringApplication(argc, argv);
     return *app;
+}
+
+// Types a name into a file dialog's name box and presses Enter, as a user
+// does. The box's completion list can come up on its own once the folder has
+// loaded, and while it is up the box leaves Enter to it: the list goes first.
+inline void EnterFileName(QFileDialog* dialog, const QString& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->setText(name);
+    if (QCompleter* completer = edit->completer(); completer && completer->popup()->isVisible())
+        completer->popup()->hide();
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // The answers to the question about unsaved changes while a test runs:
@@ -145,11 +161,7 @@ inline bool AnswerFileDialog(QFileDialog* dialog, const QString& typed, const st
             QTest::keyClick(dialog, Qt::Key_Escape);
             return;
         }
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->setText(typed);
-        QTest::keyClick(edit, Qt::Key_Return);
+        EnterFileName(dialog, typed);
     });
     timer.start();
     command();
