@@ -95,7 +95,9 @@ void StepEngine::EnterLoop()
 bool StepEngine::StepBeforeWait()
 {
     Grid& tape = *state_.MainTape.Grid;
+    taken_ = {};
     if (state_.NextStateColumn != -1) {
+        taken_ = {state_.StateColumn, state_.SymbolRow};
         tape.SetCol(state_.HeadCell);
         TapeKey(state_.MainTape, pendingSymbol_);
         if (state_.NextHeadCell < 0 || state_.NextHeadCell > kLastTapeCell) {

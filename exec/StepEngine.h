@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RunHost.h"
+#include "TableEditing.h"
 
 #include <cstdint>
 
@@ -34,6 +35,9 @@ public:
     // An instant run hands back the command it left pending.
     void SetPendingSymbol(char symbol) { pendingSymbol_ = symbol; }
     Grid& Table() const { return table_; }
+    // The cell whose command the latest step carried out; column -1 after a
+    // run's first step. What a diagram shows as the arrow just taken.
+    CellAddress TakenCell() const { return taken_; }
 
     // The halves of RunSteps, in the order EnterLoop, then per step
     // StepBeforeWait, the wait, StepAfterWait, and LeaveLoop on every way out.
@@ -56,6 +60,7 @@ private:
     Grid& table_;
     RunHost& host_;
     char pendingSymbol_ = ' ';
+    CellAddress taken_;
     bool savedSetStart_ = false;
     bool savedSetPause_ = false;
     // Whether any stop mark was set when the loop began. No mark can be set

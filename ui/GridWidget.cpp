@@ -335,6 +335,7 @@ void GridWidget::UpdateCell(int col, int row)
 
 void GridWidget::CellChanged(int col, int row)
 {
+    emit ContentsChanged();
     UpdateCell(col, row);
     if (!syncingEditor_ && EditorShown() && col == Col() && row == Row()) {
         // The program rewrote the cell under the editor: show what it holds now.
@@ -347,6 +348,7 @@ void GridWidget::CellChanged(int col, int row)
 
 void GridWidget::ShapeChanged()
 {
+    emit ContentsChanged();
     // The edited cell may have gone or moved; its text is in the cell already.
     HideEditor();
     UpdateScrollBars();

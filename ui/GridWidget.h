@@ -106,6 +106,9 @@ signals:
     // The grid's own enabled state (SetEnabled) has changed, as a run
     // switches it off and on around its steps.
     void EnabledSwitched(bool enabled);
+    // A cell's text or the grid's shape has changed: for views of the grid's
+    // content, such as the state diagram.
+    void ContentsChanged();
 
 protected:
     void CellChanged(int col, int row) override;

@@ -83,6 +83,9 @@ void Form1Check::MCheckExerciseClick()
 
 void Form1Check::MNewFromExerciseClick()
 {
+    // It drops the machine as New does: a changed one brings the question first.
+    if (!form_.QuerySaveChanges())
+        return;
     CheckOpenDialog->setWindowTitle(QStringLiteral("Новая машина по заданию"));
     const auto chosen = connect(CheckOpenDialog, &QFileDialog::fileSelected, this, &Form1Check::NewFromExercise);
     CheckOpenDialog->exec();

@@ -2,6 +2,7 @@
 // memory, the table clipboard, the replication dialog, help and About.
 #include "Unit1.h"
 #include "Unit1Tools.h"
+#include "Unit1Diagram.h"
 
 #include "GridWidget.h"
 #include "HelpWindow.h"
@@ -85,4 +86,5 @@ void CreateToolWindows(TForm1* main)
     // OK would write into the table under the running machine: it is off
     // while steps run, as the table itself is.
     QObject::connect(main->SGProg, &GridWidget::EnabledSwitched, Form4->BOK, &QPushButton::setEnabled);
+    CreateStateDiagram(main);
 }

@@ -170,6 +170,24 @@ TEST_F(StepEngineTest, QZeroIsAStateLikeAnyOther)
     EXPECT_EQ(m.state.HeadCell, 11);
 }
 
+TEST_F(StepEngineTest, TakenCellIsTheCommandTheLatestStepCarriedOut)
+{
+    m.SetCommand(1, 1, "1>2");  // (Q1, 0) into Q2
+    m.SetCommand(2, 1, "0<1");  // (Q2, 0) back to Q1
+    Step();
+    EXPECT_EQ(engine.TakenCell().Col, -1) << "the first step carries nothing out";
+    Step();
+    EXPECT_EQ(engine.TakenCell().Col, 2);
+    EXPECT_EQ(engine.TakenCell().Row, 1);
+    EXPECT_EQ(m.state.StateColumn, 3);
+    Step();
+    EXPECT_EQ(engine.TakenCell().Col, 3);
+    EXPECT_EQ(engine.TakenCell().Row, 1);
+    engine.FinishRun();
+    Step();
+    EXPECT_EQ(engine.TakenCell().Col, -1) << "a new run starts without one";
+}
+
 struct TapeEndCase {
     const char* name;
     int start;

@@ -35,8 +35,8 @@ protected:
     }
 
     // Chooses the menu item and, when its file dialog shows, types the path
-    // and confirms it with Enter.
-    void ChooseExercise(QAction* item, const QString& path)
+    // and confirms it with Enter; expects the dialog to show, or not.
+    void ChooseExercise(QAction* item, const QString& path, bool shows = true)
     {
         QFileDialog* dialog = Check()->CheckOpenDialog;
         bool typed = false;
@@ -50,7 +50,7 @@ protected:
         });
         timer.start();
         item->trigger();
-        EXPECT_TRUE(typed);
+        EXPECT_EQ(typed, shows);
     }
     bool CheckAgainst(const QString& path)
     {
@@ -251,6 +251,23 @@ TEST_F(CheckWindow, ANewMachineFromAnExerciseCarriesItsStatement)
     const QString memo = form->MemoDano->toPlainText();
     EXPECT_TRUE(memo.startsWith(QStringLiteral("Условия задачи:\nСложение в унарной записи\nНа ленте два блока")))
         << memo.toStdString();
+}
+
+// It drops the machine as New does, and so asks first about a changed one.
+TEST_F(CheckWindow, ANewMachineFromAnExerciseAsksAboutAChangedMachine)
+{
+    TypeCommand(2, 1, QStringLiteral("1>1"));
+    TestQuestions().answer = SaveAnswer::Cancel;
+    ChooseExercise(Check()->MNewFromExercise, kExamples + "/unary-add.toml", false);
+    ASSERT_EQ(TestQuestions().asked.size(), 1u);
+    EXPECT_EQ(TestQuestions().asked[0].Text, "Сохранить изменения в машине «БезИмени»?");
+    EXPECT_EQ(Table()->Cell(2, 1), "1>1");
+
+    TestQuestions().answer = SaveAnswer::DontSave;
+    ChooseExercise(Check()->MNewFromExercise, kExamples + "/unary-add.toml");
+    EXPECT_EQ(TestQuestions().asked.size(), 2u);
+    EXPECT_EQ(Table()->Cell(2, 1), "");
+    EXPECT_TRUE(form->MemoDano->toPlainText().contains(QStringLiteral("Сложение в унарной записи")));
 }
 
 TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)

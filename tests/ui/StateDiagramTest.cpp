@@ -1,0 +1,425 @@
+// The state diagram's window through the real main window: opened from its
+// tool button and menu, following the table, clicked into, run, exported,
+// and its picture compared with a kept one.
+#include "UiTestSupport.h"
+
+#include "Command.h"
+#include "DiagramPicture.h"
+#include "ProgramTable.h"
+#include "StateDiagramWindow.h"
+#include "Unit4.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+class StateDiagram : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        window = form->findChild<StateDiagramWindow*>(QStringLiteral("StateDiagramWindow"));
+        ASSERT_NE(window, nullptr);
+    }
+
+    void Open()
+    {
+        ClickButton("TBStateDiagram");
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_TRUE(WaitForPicture());
+    }
+
+    // Lets the event loop run until the window shows the table as it is now.
+    bool WaitForPicture()
+    {
+        for (int i = 0; i < 500; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (!window->LayoutPending() && !window->Layout().Nodes.empty())
+                return true;
+            QTest::qWait(5);
+        }
+        return false;
+    }
+
+    // Types a command into a cell as the user does, and confirms it with Enter.
+    void TypeCommand(int col, int row, const QString& text)
+    {
+        ReactivateWindowOf(Table());
+        ClickCell(Table(), col, row);
+        for (QChar ch : text)
+            Type(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    // Q1 writes 1 and moves right into Q2 on either symbol; Q2 goes back to
+    // Q1 on 0 and names the missing Q7 on 1.
+    void TypeKnownMachine()
+    {
+        TypeCommand(2, 1, QStringLiteral("1>2"));
+        TypeCommand(2, 2, QStringLiteral("1>2"));
+        TypeCommand(3, 1, QStringLiteral("0<1"));
+        Table()->SetCell(3, 2, "1!7");  // as a file or a removed column leaves it
+    }
+
+    QPoint WidgetPoint(DiagramPoint p) const
+    {
+        return window->View->FromPicture(QPointF(p.X + kDiagramMargin, p.Y + kDiagramMargin)).toPoint();
+    }
+    int EdgeOf(int32_t from, int32_t to) const
+    {
+        const StateGraph& g = window->Graph();
+        for (size_t i = 0; i < g.Edges.size(); ++i)
+            if (g.Nodes[static_cast<size_t>(g.Edges[i].From)].State == from &&
+                g.Nodes[static_cast<size_t>(g.Edges[i].To)].State == to)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    StateDiagramWindow* window = nullptr;
+};
+
+TEST_F(StateDiagram, OpensFromItsToolButtonAndItsMenuItem)
+{
+    QToolButton* button = Button("TBStateDiagram");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+
+    Open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Диаграмма состояний"));
+    EXPECT_FALSE(window->isModal());
+    // The new machine: Q0 to Q3, no commands, Q0 the end state.
+    ASSERT_EQ(window->Graph().Nodes.size(), 4u);
+    EXPECT_TRUE(window->Graph().Nodes[0].EndState);
+    EXPECT_TRUE(window->Graph().Edges.empty());
+
+    window->hide();
+    Action("MStateDiagram")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Action("MStateDiagram")->text(), QStringLiteral("Диаграмма состояний"));
+}
+
+TEST_F(StateDiagram, FollowsEditsColumnsPastesAndNew)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    const StateGraph& g = window->Graph();
+    ASSERT_EQ(g.Nodes.size(), 5u);
+    EXPECT_TRUE(g.Nodes[4].Missing);
+    ASSERT_EQ(g.Edges.size(), 3u);
+    ASSERT_EQ(g.Edges[0].Labels.size(), 2u) << "the two commands of Q1 share one arrow";
+    EXPECT_EQ(g.Edges[0].Labels[0].Text, "0 → 1 >");
+    EXPECT_EQ(g.Edges[0].Labels[1].Text, "1 → 1 >");
+    EXPECT_TRUE(g.Edges[2].ToMissing);
+
+    // Another move on the same arrow: the same picture, a new text.
+    const DiagramPoint q2 = window->Layout().Nodes[2].Center;
+    TypeCommand(2, 1, QStringLiteral("1<2"));
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_EQ(window->Graph().Edges[0].Labels[0].Text, "0 → 1 <");
+    EXPECT_EQ(window->Layout().Nodes[2].Center.X, q2.X);
+    EXPECT_EQ(window->Layout().Nodes[2].Center.Y, q2.Y);
+
+    // A column added with Ctrl+A, and Q3's column filled by pasting Q1's.
+    ReactivateWindowOf(Table());
+    ClickCell(Table(), 2, 1);
+    QTest::keyClick(Table(), Qt::Key_A, Qt::ControlModifier);
+    ChooseFromTableMenu(2, 1, Action("CopyC"));
+    ClickCell(Table(), 4, 1);
+    ChooseFromTableMenu(4, 1, Action("PasteC"));
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_EQ(window->Graph().Nodes.size(), 6u);  // Q0..Q4 and the missing Q7
+    EXPECT_GE(EdgeOf(3, 2), 0) << "the pasted column's arrow";
+
+    // New: the default table again.
+    Click(Action("TBNew"));
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_EQ(window->Graph().Nodes.size(), 4u);
+    EXPECT_TRUE(window->Graph().Edges.empty());
+}
+
+TEST_F(StateDiagram, FollowsALoadedFileReplicationAndStopMarks)
+{
+    Open();
+    TypeKnownMachine();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    form->State.FileName = dir.filePath(QStringLiteral("known.vx0")).toStdString();
+    form->SaveMachineFile();
+    Click(Action("TBNew"));
+    ASSERT_TRUE(WaitForPicture());
+    ASSERT_TRUE(window->Graph().Edges.empty());
+
+    form->State.FileName = dir.filePath(QStringLiteral("known.vx0")).toStdString();
+    ASSERT_TRUE(form->LoadMachineFile());
+    ASSERT_TRUE(WaitForPicture());
+    // Loading checks every cell: the command naming Q7 is reported and erased.
+    EXPECT_EQ(window->Graph().Edges.size(), 2u);
+    EXPECT_EQ(window->Graph().Nodes.size(), 4u);
+
+    // "0>3" over all of Q1's column, through the replication dialog.
+    ReactivateWindowOf(Table());
+    ClickCell(Table(), 2, 1);
+    form->N6->trigger();
+    TForm4* dialog = form->findChild<TForm4*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Edit1->setText(QStringLiteral("0>3"));
+    QTest::mouseClick(dialog->BOK, Qt::LeftButton);
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_LT(EdgeOf(1, 2), 0);
+    const int q1q3 = EdgeOf(1, 3);
+    ASSERT_GE(q1q3, 0);
+    EXPECT_EQ(window->Graph().Edges[static_cast<size_t>(q1q3)].Labels.size(), 2u);
+
+    // A stop mark set on (Q1, 1) shows on its line at the next look.
+    ReactivateWindowOf(Table());
+    ClickCell(Table(), 2, 2);
+    Click(Action("TBSetPause"));
+    for (int i = 0; i < 100 && !window->Graph().Edges[static_cast<size_t>(q1q3)].Labels[1].StopMark; ++i)
+        QTest::qWait(5);
+    EXPECT_TRUE(window->Graph().Edges[static_cast<size_t>(q1q3)].Labels[1].StopMark);
+    EXPECT_FALSE(window->Graph().Edges[static_cast<size_t>(q1q3)].Labels[0].StopMark);
+}
+
+TEST_F(StateDiagram, ZoomsWithTheWheelAndPansByDragging)
+{
+    Open();
+    StateDiagramView* view = window->View;
+    const double zoom = view->Zoom();
+    const QPoint at(view->width() / 3, view->height() / 3);
+    const QPointF under = view->ToPicture(at);
+    QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_GT(view->Zoom(), zoom);
+    EXPECT_NEAR(view->ToPicture(at).x(), under.x(), 1e-6) << "the point under the pointer stays";
+
+    const QPointF before = view->FromPicture(QPointF(0, 0));
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(view, QPoint(60, 50));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_NEAR(view->FromPicture(QPointF(0, 0)).x() - before.x(), 40, 1e-6);
+    EXPECT_NEAR(view->FromPicture(QPointF(0, 0)).y() - before.y(), 30, 1e-6);
+
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("TBZoomOut")), Qt::LeftButton);
+    EXPECT_LT(view->Zoom(), zoom * 1.25);
+}
+
+TEST_F(StateDiagram, ShowsEveryExampleMachine)
+{
+    Open();
+    const QStringList machines =
+        QDir(QStringLiteral(TM_EXAMPLES_DIR)).entryList({QStringLiteral("*.vx0")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(machines.isEmpty());
+    for (const QString& name : machines) {
+        form->State.FileName = QDir(QStringLiteral(TM_EXAMPLES_DIR)).filePath(name).toStdString();
+        ASSERT_TRUE(form->LoadMachineFile()) << name.toStdString();
+        ASSERT_TRUE(WaitForPicture()) << name.toStdString();
+        const StateGraph& g = window->Graph();
+        EXPECT_EQ(static_cast<int>(g.Nodes.size()), StateColumnCount(*Table())) << name.toStdString();
+        size_t lines = 0;
+        for (const DiagramEdge& e : g.Edges)
+            lines += e.Labels.size();
+        size_t commands = 0;
+        for (int col = 1; col < Table()->ColCount(); ++col)
+            for (int row = 1; row < Table()->RowCount(); ++row)
+                commands += ReadCommandCell(*Table(), col, row).has_value() ? 1 : 0;
+        EXPECT_EQ(lines, commands) << name.toStdString();
+        EXPECT_GT(commands, 0u) << name.toStdString();
+        EXPECT_EQ(window->Layout().Edges.size(), g.Edges.size());
+        for (const EdgePlace& e : window->Layout().Edges)
+            EXPECT_GE(e.Curve.size(), 4u) << name.toStdString();
+    }
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(StateDiagram, KeepsTheOldPictureUntilTheNewLayoutIsReady)
+{
+    Open();
+    const StateGraph before = window->Graph();
+    Table()->SetCell(2, 1, "1>2");
+    EXPECT_TRUE(window->LayoutPending());
+    EXPECT_EQ(window->Graph(), before);
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_EQ(window->Graph().Edges.size(), 1u);
+}
+
+TEST_F(StateDiagram, ClicksMakeTheTableCellCurrentThroughItsChecks)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    const StateLayout& layout = window->Layout();
+
+    // A click on the second line of Q1's arrow: its cell (Q1, "1").
+    const int q1q2 = EdgeOf(1, 2);
+    ASSERT_GE(q1q2, 0);
+    const EdgePlace& arrow = layout.Edges[static_cast<size_t>(q1q2)];
+    const DiagramPoint secondLine{arrow.LabelCenter.X, arrow.LabelCenter.Y + arrow.LabelSize.Height / 4};
+    QTest::mouseClick(window->View, Qt::LeftButton, {}, WidgetPoint(secondLine));
+    EXPECT_EQ(Table()->Col(), 2);
+    EXPECT_EQ(Table()->Row(), 2);
+
+    // A click on Q2's node keeps the row and takes its column.
+    QTest::mouseClick(window->View, Qt::LeftButton, {}, WidgetPoint(layout.Nodes[2].Center));
+    EXPECT_EQ(Table()->Col(), 3);
+    EXPECT_EQ(Table()->Row(), 2);
+
+    // A missing state has no column to go to.
+    QTest::mouseClick(window->View, Qt::LeftButton, {}, WidgetPoint(layout.Nodes[4].Center));
+    EXPECT_EQ(Table()->Col(), 3);
+
+    // Leaving a cell by a click on the diagram checks it as any move does.
+    ReactivateWindowOf(Table());
+    ClickCell(Table(), 4, 1);
+    Type(Table(), QStringLiteral("2"));
+    ASSERT_TRUE(WaitForPicture());
+    sink.shown.clear();
+    QTest::mouseClick(window->View, Qt::LeftButton, {}, WidgetPoint(layout.Nodes[1].Center));
+    EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::SyntaxError}));
+    EXPECT_EQ(Table()->Cell(4, 1), "");
+    EXPECT_EQ(Table()->Col(), 2);
+}
+
+TEST_F(StateDiagram, ARunLightsTheCurrentStateAndTheArrowJustTaken)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    auto waitFor = [&](const DiagramHighlight& wanted) {
+        for (int i = 0; i < 100 && !(window->Highlight() == wanted); ++i)
+            QTest::qWait(5);
+        return window->Highlight() == wanted;
+    };
+    EXPECT_TRUE(waitFor({}));
+
+    // The first step reads (Q1, 0) and has taken no arrow yet.
+    Click(Action("TBTrace"));
+    EXPECT_TRUE(waitFor({1, -1, -1}));
+    // The second carries out "1>2" from (Q1, 0): Q2 and the first line of Q1 -> Q2.
+    Click(Action("TBTrace"));
+    EXPECT_TRUE(waitFor({2, EdgeOf(1, 2), 0}));
+    // Then "0<1" from (Q2, 0) back to Q1.
+    Click(Action("TBTrace"));
+    EXPECT_TRUE(waitFor({1, EdgeOf(2, 1), 0}));
+
+    // The lit picture is green where the table is.
+    const QImage lit = window->Render();
+    const NodePlace& q1 = window->Layout().Nodes[1];
+    const QColor fill = lit.pixelColor(QPointF(q1.Center.X + kDiagramMargin + q1.Size.Width / 2 - 5,
+                                               q1.Center.Y + kDiagramMargin).toPoint());
+    EXPECT_EQ(fill, QColor(0, 128, 0));
+
+    Click(Action("TBStop"));
+    EXPECT_TRUE(waitFor({}));
+}
+
+// Runs a command that opens the export dialog and saves under the name.
+void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path)
+{
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!window->ExportDialog->isVisible())
+            return;
+        timer.stop();
+        auto* edit = window->ExportDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    timer.start();
+    QToolButton* button = window->findChild<QToolButton*>(QStringLiteral("TBExport"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (window->ExportDialog->isVisible())
+        window->ExportDialog->reject();
+}
+
+TEST_F(StateDiagram, ExportsSvgPngAndDotFromItsDialog)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    ExportThroughTheDialog(window, dir.filePath(QStringLiteral("diagram.svg")));
+    QFile svg(dir.filePath(QStringLiteral("diagram.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("<svg"));
+    EXPECT_TRUE(svgText.contains("Q7"));
+
+    ExportThroughTheDialog(window, dir.filePath(QStringLiteral("diagram.png")));
+    QImage png(dir.filePath(QStringLiteral("diagram.png")));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.size(), window->Render().size());
+
+    ExportThroughTheDialog(window, dir.filePath(QStringLiteral("diagram.gv")));
+    QFile dot(dir.filePath(QStringLiteral("diagram.gv")));
+    ASSERT_TRUE(dot.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dot.readAll().toStdString(), StateGraphDot(window->Graph()));
+    EXPECT_TRUE(sink.shown.empty());
+
+    // A place that cannot be written is told, and nothing is left behind.
+    EXPECT_FALSE(window->ExportTo(dir.filePath(QStringLiteral("no/such/dir/d.png"))));
+    EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::FileWriteFailed}));
+}
+
+// The picture of the known machine, lit after two steps, against the kept
+// one. Antialiased text may differ by a shade between builds of the font
+// machinery, never by a shape.
+TEST_F(StateDiagram, PaintsTheKnownMachineAsTheKeptPicture)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    Click(Action("TBTrace"));
+    Click(Action("TBTrace"));
+    for (int i = 0; i < 100 && window->Highlight().Edge < 0; ++i)
+        QTest::qWait(5);
+    const QImage actual = window->Render().convertToFormat(QImage::Format_RGB32);
+
+    const QString kept = QStringLiteral(TM_TEST_DATA_DIR "/state_diagram.png");
+    const QImage expected = QImage(kept).convertToFormat(QImage::Format_RGB32);
+    if (expected.isNull() || std::getenv("TM_UPDATE_PICTURES")) {
+        actual.save(QStringLiteral("state_diagram.actual.png"));
+        FAIL() << "no kept picture at " << kept.toStdString() << "; the actual one is in the working directory";
+    }
+    ASSERT_EQ(actual.size(), expected.size());
+    int differing = 0;
+    double total = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            total += d;
+            if (d > 48)
+                ++differing;
+        }
+    const double pixels = static_cast<double>(actual.width()) * actual.height();
+    if (differing > pixels / 1000 || total / pixels > 0.5)
+        actual.save(QStringLiteral("state_diagram.actual.png"));
+    EXPECT_LE(differing, pixels / 1000) << "pixels far off; see state_diagram.actual.png";
+    EXPECT_LE(total / pixels, 0.5) << "mean difference";
+    Click(Action("TBStop"));
+}
+
+}  // namespace

@@ -1,0 +1,515 @@
+// The state diagram's window: it watches the program table through the
+// grid's change signal and the run through a probe read at the display rate.
+#include "StateDiagramWindow.h"
+
+#include "GridWidget.h"
+#include "MessageBoxSink.h"
+#include "Messages.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr double kMinZoom = 0.05;
+constexpr double kMaxZoom = 8;
+constexpr double kZoomStep = 1.25;
+constexpr int kDragDistance = 4;
+constexpr double kHitTolerance = 4;  // pixels on the screen
+
+// An edit changes a few arrows; anything bigger (a loaded file, New, a
+// whole table replicated) is a new picture, not the old one kept steady.
+constexpr size_t kSmallChangeArrows = 4;
+constexpr size_t kSmallChangeNodes = 2;
+
+bool SameSizes(const LayoutRequest& a, const LayoutRequest& b)
+{
+    auto same = [](const std::vector<DiagramSize>& x, const std::vector<DiagramSize>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const DiagramSize& p, const DiagramSize& q) {
+            return p.Width == q.Width && p.Height == q.Height;
+        });
+    };
+    return same(a.NodeSizes, b.NodeSizes) && same(a.LabelSizes, b.LabelSizes);
+}
+
+std::set<std::pair<int32_t, int32_t>> ArrowsByState(const StateGraph& g)
+{
+    std::set<std::pair<int32_t, int32_t>> arrows;
+    for (const DiagramEdge& e : g.Edges)
+        arrows.insert({g.Nodes[static_cast<size_t>(e.From)].State, g.Nodes[static_cast<size_t>(e.To)].State});
+    return arrows;
+}
+
+// The ranks of the shown picture for the new graph's nodes, matched by
+// state; empty when the change is too big to keep the picture.
+std::vector<int> KeptRanks(const StateGraph& shown, const StateLayout& layout, const StateGraph& next)
+{
+    if (layout.Ranks.size() != shown.Nodes.size() || shown.Nodes.empty())
+        return {};
+    const size_t nodeChange = shown.Nodes.size() > next.Nodes.size() ? shown.Nodes.size() - next.Nodes.size()
+                                                                      : next.Nodes.size() - shown.Nodes.size();
+    if (nodeChange > kSmallChangeNodes)
+        return {};
+    const auto before = ArrowsByState(shown);
+    const auto after = ArrowsByState(next);
+    std::vector<std::pair<int32_t, int32_t>> changed;
+    std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                  std::back_inserter(changed));
+    if (changed.size() > kSmallChangeArrows)
+        return {};
+    std::map<int32_t, int> rankOf;
+    for (size_t i = 0; i < shown.Nodes.size(); ++i)
+        rankOf[shown.Nodes[i].State] = layout.Ranks[i];
+    std::vector<int> ranks;
+    ranks.reserve(next.Nodes.size());
+    for (const DiagramNode& node : next.Nodes) {
+        const auto at = rankOf.find(node.State);
+        ranks.push_back(at == rankOf.end() ? -1 : at->second);
+    }
+    return ranks;
+}
+
+bool SameMarks(const StopMarks& a, const StopMarks& b) { return a.Cols == b.Cols && a.Rows == b.Rows; }
+
+void ReportWriteFailure(const QString& path, const QString& reason)
+{
+    const QString argument = QStringLiteral("%1: %2").arg(path, reason);
+    Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
+}
+
+}  // namespace
+
+// The view ---------------------------------------------------------------------
+
+StateDiagramView::StateDiagramView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DiagramView"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(120, 80);
+}
+
+void StateDiagramView::SetPicture(const StateGraph* graph, const StateLayout* layout)
+{
+    graph_ = graph;
+    layout_ = layout;
+    if (!fitted_ && layout_ && !layout_->Nodes.empty()) {
+        fitted_ = true;
+        FitToView();
+    }
+    PictureChanged();
+}
+
+void StateDiagramView::PictureChanged()
+{
+    baseValid_ = false;
+    update();
+}
+
+void StateDiagramView::SetMessage(const QString& message)
+{
+    message_ = message;
+    update();
+}
+
+void StateDiagramView::SetHighlight(const DiagramHighlight& highlight)
+{
+    if (highlight == highlight_)
+        return;
+    // Only where the old and the new highlight lie: a run changes it at the
+    // display's rate, and a whole window sent to the screen each time costs
+    // the run its steps.
+    QRectF changed;
+    if (graph_ && layout_)
+        changed = DiagramHighlightBounds(*graph_, *layout_, highlight_) |
+                  DiagramHighlightBounds(*graph_, *layout_, highlight);
+    highlight_ = highlight;
+    if (changed.isEmpty())
+        return;
+    update(QRectF(FromPicture(changed.topLeft()), FromPicture(changed.bottomRight())).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+QPointF StateDiagramView::ToPicture(QPointF point) const { return (point - offset_) / zoom_; }
+
+QPointF StateDiagramView::FromPicture(QPointF point) const { return point * zoom_ + offset_; }
+
+void StateDiagramView::ZoomBy(double factor, QPointF anchor)
+{
+    const QPointF at = ToPicture(anchor);
+    zoom_ = std::clamp(zoom_ * factor, kMinZoom, kMaxZoom);
+    offset_ = anchor - at * zoom_;
+    PictureChanged();
+}
+
+void StateDiagramView::ZoomIn() { ZoomBy(kZoomStep, rect().center()); }
+
+void StateDiagramView::ZoomOut() { ZoomBy(1 / kZoomStep, rect().center()); }
+
+void StateDiagramView::FitToView()
+{
+    if (!layout_)
+        return;
+    const QSizeF picture = DiagramExtent(*layout_);
+    if (picture.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    zoom_ = std::clamp(std::min({1.0, width() / picture.width(), height() / picture.height()}), kMinZoom, kMaxZoom);
+    offset_ = QPointF((width() - picture.width() * zoom_) / 2, (height() - picture.height() * zoom_) / 2);
+    PictureChanged();
+}
+
+void StateDiagramView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!graph_ || !layout_) {
+        p.fillRect(rect(), Qt::white);
+        p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, message_);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (!baseValid_ || base_.size() != size() * ratio) {
+        base_ = QPixmap(size() * ratio);
+        base_.setDevicePixelRatio(ratio);
+        base_.fill(Qt::white);
+        QPainter bp(&base_);
+        bp.translate(offset_);
+        bp.scale(zoom_, zoom_);
+        const QRectF shown(ToPicture(QPointF(0, 0)), ToPicture(QPointF(width(), height())));
+        PaintDiagram(bp, *graph_, *layout_, font_, {}, shown);
+        baseValid_ = true;
+    }
+    p.drawPixmap(0, 0, base_);
+    p.translate(offset_);
+    p.scale(zoom_, zoom_);
+    PaintDiagramHighlight(p, *graph_, *layout_, font_, highlight_);
+}
+
+void StateDiagramView::wheelEvent(QWheelEvent* e)
+{
+    const int delta = e->angleDelta().y();
+    if (delta != 0)
+        ZoomBy(delta > 0 ? kZoomStep : 1 / kZoomStep, e->position());
+    e->accept();
+}
+
+void StateDiagramView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    pressAt_ = e->position().toPoint();
+    pressOffset_ = offset_;
+    dragging_ = false;
+}
+
+void StateDiagramView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    const QPoint moved = e->position().toPoint() - pressAt_;
+    if (!dragging_ && moved.manhattanLength() < kDragDistance)
+        return;
+    dragging_ = true;
+    setCursor(Qt::ClosedHandCursor);
+    offset_ = pressOffset_ + moved;
+    PictureChanged();
+}
+
+void StateDiagramView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (dragging_) {
+        dragging_ = false;
+        unsetCursor();
+        return;
+    }
+    if (!graph_ || !layout_)
+        return;
+    const DiagramHit hit = HitDiagram(*graph_, *layout_, font_, ToPicture(e->position()), kHitTolerance / zoom_);
+    if (hit.Node >= 0)
+        emit NodeClicked(hit.Node);
+    else if (hit.Edge >= 0)
+        emit EdgeClicked(hit.Edge, hit.Label);
+}
+
+void StateDiagramView::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: ZoomIn(); break;
+    case Qt::Key_Minus: ZoomOut(); break;
+    case Qt::Key_0: FitToView(); break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+}
+
+void StateDiagramView::resizeEvent(QResizeEvent*) { baseValid_ = false; }
+
+// The window -------------------------------------------------------------------
+
+StateDiagramWindow::StateDiagramWindow(GridWidget& table, const StopMarks& marks, RunProbe probe, QWidget* parent)
+    : QWidget(parent, Qt::Window), table_(table), marks_(marks), probe_(std::move(probe))
+{
+    setObjectName(QStringLiteral("StateDiagramWindow"));
+    setWindowTitle(QStringLiteral("Диаграмма состояний"));
+    resize(640, 420);
+
+    Tools = new QToolBar(this);
+    Tools->setObjectName(QStringLiteral("DiagramTools"));
+    Tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto tool = [this](const char* name, const QString& text, const QString& hint) {
+        QAction* action = Tools->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        Tools->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    TBZoomIn = tool("TBZoomIn", QStringLiteral("+"), QStringLiteral("Крупнее"));
+    TBZoomOut = tool("TBZoomOut", QStringLiteral("\u2212"), QStringLiteral("Мельче"));
+    TBZoomFit = tool("TBZoomFit", QStringLiteral("Целиком"), QStringLiteral("Показать диаграмму целиком"));
+    Tools->addSeparator();
+    TBExport = tool("TBExport", QStringLiteral("Сохранить как..."),
+                    QStringLiteral("Сохранить диаграмму рисунком SVG или PNG, или графом DOT"));
+
+    View = new StateDiagramView(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Tools);
+    layout->addWidget(View, 1);
+
+    ExportDialog = new QFileDialog(this);
+    ExportDialog->setObjectName(QStringLiteral("ExportDialog"));
+    ExportDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    ExportDialog->setAcceptMode(QFileDialog::AcceptSave);
+    ExportDialog->setFileMode(QFileDialog::AnyFile);
+    ExportDialog->setWindowTitle(QStringLiteral("Сохранить диаграмму"));
+    const QStringList filters{QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("Рисунок PNG (*.png)"),
+                              QStringLiteral("Граф DOT (*.gv *.dot)")};
+    ExportDialog->setNameFilters(filters);
+    ExportDialog->setDefaultSuffix(QStringLiteral("svg"));
+    connect(ExportDialog, &QFileDialog::filterSelected, this, [this, filters](const QString& filter) {
+        const QString suffixes[] = {QStringLiteral("svg"), QStringLiteral("png"), QStringLiteral("gv")};
+        const auto at = filters.indexOf(filter);
+        if (at >= 0)
+            ExportDialog->setDefaultSuffix(suffixes[at]);
+    });
+
+    connect(TBZoomIn, &QAction::triggered, View, &StateDiagramView::ZoomIn);
+    connect(TBZoomOut, &QAction::triggered, View, &StateDiagramView::ZoomOut);
+    connect(TBZoomFit, &QAction::triggered, View, &StateDiagramView::FitToView);
+    connect(TBExport, &QAction::triggered, this, &StateDiagramWindow::ExportClick);
+    connect(View, &StateDiagramView::NodeClicked, this, &StateDiagramWindow::NodeClicked);
+    connect(View, &StateDiagramView::EdgeClicked, this, &StateDiagramWindow::EdgeClicked);
+    connect(&table_, &GridWidget::ContentsChanged, this, &StateDiagramWindow::TableChanged);
+
+    // A run's position is read at the display's rate, never at every step.
+    ticker_ = new QTimer(this);
+    const qreal rate = screen() ? screen()->refreshRate() : 60;
+    ticker_->setInterval(std::max(16, static_cast<int>(std::lround(1000 / std::max<qreal>(rate, 1)))));
+    connect(ticker_, &QTimer::timeout, this, &StateDiagramWindow::Tick);
+
+    seenMarks_ = marks_;
+    // The worker's results come back under its own mutex; Qt's queue only
+    // carries the nudge to take one, a call of a slot by name.
+    worker_ = std::make_unique<LayoutWorker>([this] {
+        static const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("TakeLayout()"));
+        slot.invoke(this, Qt::QueuedConnection);
+    });
+}
+
+StateDiagramWindow::~StateDiagramWindow()
+{
+    // A layout under way finishes before the window's parts go; a nudge
+    // still queued goes with the window.
+    worker_.reset();
+}
+
+void StateDiagramWindow::ShowDiagram()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void StateDiagramWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    ticker_->start();
+    if (dirty_)
+        Rebuild();
+    UpdateHighlight();
+}
+
+void StateDiagramWindow::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    ticker_->stop();
+}
+
+void StateDiagramWindow::TableChanged()
+{
+    // Hidden, the window only notes that it has to look again when shown.
+    dirty_ = true;
+    if (!isVisible() || rebuildQueued_)
+        return;
+    // All the cells of one command (a paste, a load) make one rebuild.
+    rebuildQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (rebuildQueued_)
+            Rebuild();
+    });
+}
+
+void StateDiagramWindow::Rebuild()
+{
+    rebuildQueued_ = false;
+    dirty_ = false;
+    seenMarks_ = marks_;
+    LayoutRequest request = MeasureDiagram(BuildStateGraph(table_, marks_), font_);
+    ++wanted_;
+    if (layout_.Ok() && !layout_.Nodes.empty() && request.Graph.SameShape(shownRequest_.Graph) &&
+        SameSizes(request, shownRequest_)) {
+        // The same arrows with lines of the same size: the picture stands, with new texts.
+        graph_ = request.Graph;
+        shownRequest_ = std::move(request);
+        View->PictureChanged();
+        UpdateHighlight();
+        emit PictureShown();
+        return;
+    }
+    request.Ranks = KeptRanks(graph_, layout_, request.Graph);
+    worker_->Submit(wanted_, std::move(request));
+}
+
+void StateDiagramWindow::TakeLayout()
+{
+    std::optional<LayoutWorker::Result> done = worker_->Take();
+    // A newer picture is on its way, or the table went back to the one shown.
+    if (!done || done->Tag != wanted_)
+        return;
+    if (!done->Layout.Ok()) {
+        // The picture before stays; without one the reason shows.
+        View->SetMessage(QStringLiteral("Диаграмму не удалось построить: %1")
+                             .arg(QString::fromStdString(done->Layout.Error)));
+        return;
+    }
+    graph_ = done->Request.Graph;
+    layout_ = std::move(done->Layout);
+    shownRequest_ = std::move(done->Request);
+    View->SetPicture(&graph_, &layout_);
+    UpdateHighlight();
+    emit PictureShown();
+}
+
+void StateDiagramWindow::Tick()
+{
+    if (!SameMarks(marks_, seenMarks_))
+        TableChanged();
+    UpdateHighlight();
+}
+
+void StateDiagramWindow::UpdateHighlight()
+{
+    DiagramHighlight h;
+    const DiagramRunPosition at = probe_ ? probe_() : DiagramRunPosition{};
+    if (at.StateColumn >= 1 && !layout_.Nodes.empty()) {
+        h.Node = graph_.NodeOf(at.StateColumn - 1);
+        int edge = -1;
+        int label = -1;
+        if (h.Node >= 0 && at.Taken.Col >= 1 && graph_.FindCell(at.Taken.Col, at.Taken.Row, edge, label) &&
+            graph_.Edges[static_cast<size_t>(edge)].To == h.Node) {
+            h.Edge = edge;
+            h.Label = label;
+        }
+    }
+    View->SetHighlight(h);
+}
+
+void StateDiagramWindow::NodeClicked(int node)
+{
+    const DiagramNode& n = graph_.Nodes[static_cast<size_t>(node)];
+    const int col = n.State + 1;
+    // A run's steps own the table while they go; a missing state has no column.
+    if (n.Missing || !table_.Enabled() || col >= table_.ColCount())
+        return;
+    table_.Select(col, table_.Row());
+}
+
+void StateDiagramWindow::EdgeClicked(int edge, int label)
+{
+    const DiagramEdge& e = graph_.Edges[static_cast<size_t>(edge)];
+    const DiagramLabel& line = e.Labels[static_cast<size_t>(std::max(label, 0))];
+    if (!table_.Enabled() || line.Col >= table_.ColCount() || line.Row >= table_.RowCount())
+        return;
+    table_.Select(line.Col, line.Row);
+}
+
+QImage StateDiagramWindow::Render() const { return RenderDiagram(graph_, layout_, font_, Highlight()); }
+
+bool StateDiagramWindow::ExportTo(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ReportWriteFailure(path, file.errorString());
+        return false;
+    }
+    bool written = true;
+    if (suffix == QStringLiteral("gv") || suffix == QStringLiteral("dot")) {
+        const std::string dot = StateGraphDot(graph_);
+        written = file.write(dot.data(), static_cast<qint64>(dot.size())) == static_cast<qint64>(dot.size());
+    } else if (suffix == QStringLiteral("png")) {
+        written = Render().save(&file, "PNG");
+    } else {
+        // SVG, also for a name without a known extension.
+        const QSizeF size = DiagramExtent(layout_);
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size.toSize());
+        svg.setViewBox(QRectF(QPointF(0, 0), size));
+        svg.setResolution(72);
+        svg.setTitle(windowTitle());
+        QPainter painter;
+        written = painter.begin(&svg);
+        if (written) {
+            painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+            PaintDiagram(painter, graph_, layout_, font_, Highlight());
+            painter.end();
+        }
+    }
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        ReportWriteFailure(path, reason);
+        return false;
+    }
+    if (!file.commit()) {
+        ReportWriteFailure(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void StateDiagramWindow::ExportClick()
+{
+    if (ExportDialog->exec() != QDialog::Accepted || ExportDialog->selectedFiles().isEmpty())
+        return;
+    ExportTo(ExportDialog->selectedFiles().constFirst());
+}
