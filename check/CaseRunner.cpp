@@ -163,6 +163,7 @@ public:
         RunOptions options;
         options.MaxSteps = request.StepLimit;
         options.DetectLoops = true;
+        options.Cancel = request.Cancel;
         const RunResult run = RunMachine(program_, config, options);
 
         RunOutcome out;

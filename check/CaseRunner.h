@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ struct RunRequest {
     std::string Tape;
     int32_t Start = 9;
     int64_t StepLimit = 10000000;
+    // When set, the run may stop early, and its outcome then means nothing.
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 struct RunOutcome {

@@ -111,9 +111,12 @@ std::string EndingText(const CaseResult& r)
     return "";
 }
 
-CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes)
+CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes,
+                     const std::atomic<bool>* cancel)
 {
-    RunOutcome run = runner.Run(RequestOf(c));
+    RunRequest request = RequestOf(c);
+    request.Cancel = cancel;
+    RunOutcome run = runner.Run(request);
     CaseResult r;
     r.Name = c.Name;
     r.End = run.End;
@@ -167,7 +170,9 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
     for (const ExerciseCase& c : exercise.Cases) {
         if (cancel && cancel->load())
             break;
-        CaseResult r = CheckCase(exercise, c, *runner, keepTapes);
+        CaseResult r = CheckCase(exercise, c, *runner, keepTapes, cancel);
+        if (cancel && cancel->load())
+            break;  // the run may have been cut short
         (r.Passed ? result.Passed : result.Failed) += 1;
         result.Steps += r.Steps;
         result.Cases.push_back(std::move(r));

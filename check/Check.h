@@ -58,11 +58,13 @@ RunRequest RequestOf(const ExerciseCase& c);
 
 // Runs one case and judges it. keepTapes keeps the tapes of a passed case too,
 // for a window that shows any case.
-CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes = false);
+// A set cancel may cut the run short; the result then means nothing.
+CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes = false,
+                     const std::atomic<bool>* cancel = nullptr);
 
 // Runs every case of the exercise on one machine, in order. progress is told
-// after each case with the number done; cancel ends the check between cases
-// (the cases not run are left out).
+// after each case with the number done; cancel ends the check, within the
+// case that runs too (the cases not run to their end are left out).
 MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& program, std::string name,
                                 const std::atomic<bool>* cancel = nullptr,
                                 const std::function<void(int)>& progress = {}, bool keepTapes = false);

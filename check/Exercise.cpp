@@ -5,6 +5,10 @@
 
 #include <toml++/toml.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -314,22 +318,44 @@ ExerciseReading ReadExercise(std::string_view text, const std::string& source)
     return reading;
 }
 
+std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& path)
+{
+    // Opened without waiting, and read only when it is a regular file: a
+    // pipe among the machines or named as a reference would hold the check
+    // for ever, and a device would never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxMachineFileBytes) {
+        bytes.emplace();
+        char buffer[65536];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 &&
+               bytes->size() + static_cast<size_t>(got) <= static_cast<size_t>(kMaxMachineFileBytes))
+            bytes->append(buffer, static_cast<size_t>(got));
+        if (got != 0)
+            bytes.reset();
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto bytes = ReadMachineFileBytes(path);
+    if (!bytes)
         return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    const auto reading = ReadMachineFile(bytes);
+    const auto reading = ReadMachineFile(*bytes);
     if (!reading.File)
         return std::nullopt;
     return ProgramOfFile(*reading.File);
 }
 
 std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesystem::path& baseDir,
-                                           const std::string& source, const ProgramLoader& load)
+                                           const std::string& source, const ProgramLoader& load,
+                                           const std::atomic<bool>* cancel)
 {
     for (size_t i = 0; i < exercise.Generators.size(); ++i) {
         const CaseGenerator& g = exercise.Generators[i];
@@ -344,6 +370,8 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
         }
         auto runner = MakeCaseRunner(*program);
         for (const std::string& input : InputsOf(g)) {
+            if (cancel && cancel->load())
+                return std::nullopt;
             ExerciseCase c;
             std::string shown = input;
             std::replace(shown.begin(), shown.end(), ' ', '_');
@@ -352,7 +380,7 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
             c.InputAt = g.InputAt;
             c.Start = g.Start;
             c.StepLimit = g.StepLimit;
-            RunRequest request{EmptyTape(), g.Start, g.StepLimit};
+            RunRequest request{EmptyTape(), g.Start, g.StepLimit, cancel};
             request.Tape.replace(static_cast<size_t>(g.InputAt), input.size(), input);
             RunOutcome want = runner->Run(request);
             c.ExpectWholeTape = std::move(want.Tape);
@@ -368,7 +396,7 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
     return std::nullopt;
 }
 
-ExerciseReading LoadExercise(const std::filesystem::path& path)
+ExerciseReading LoadExercise(const std::filesystem::path& path, const std::atomic<bool>* cancel)
 {
     ExerciseReading reading;
     reading.Error.Source = path.string();
@@ -381,9 +409,11 @@ ExerciseReading LoadExercise(const std::filesystem::path& path)
     reading = ReadExercise(text, path.string());
     if (!reading.Exercise)
         return reading;
-    if (auto error = GenerateCases(*reading.Exercise, path.parent_path(), path.string())) {
+    if (auto error = GenerateCases(*reading.Exercise, path.parent_path(), path.string(), LoadProgramFile, cancel)) {
         reading.Exercise.reset();
         reading.Error = *error;
     }
+    if (cancel && cancel->load())
+        reading.Exercise.reset();
     return reading;
 }

@@ -2,6 +2,7 @@
 
 #include "CaseRunner.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -93,17 +94,24 @@ ExerciseReading ReadExercise(std::string_view text, const std::string& source);
 // Loads a machine file named by an exercise; nothing when it cannot.
 using ProgramLoader = std::function<std::optional<CheckProgram>(const std::filesystem::path&)>;
 
+// The bytes of a machine file: a regular file of at most
+// kMaxMachineFileBytes; nothing for anything else.
+std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& path);
+
 // A machine file from disk as the checker sees it; nothing when the file
 // cannot be read or is damaged.
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path);
 
 // Runs every rule's inputs on its reference machine and appends the cases.
-// Reference paths are taken relative to baseDir.
+// Reference paths are taken relative to baseDir. A set cancel stops the
+// runs; the cases are then incomplete and mean nothing.
 std::optional<ExerciseError> GenerateCases(::Exercise& exercise, const std::filesystem::path& baseDir,
-                                           const std::string& source, const ProgramLoader& load = LoadProgramFile);
+                                           const std::string& source, const ProgramLoader& load = LoadProgramFile,
+                                           const std::atomic<bool>* cancel = nullptr);
 
-// Reads a whole exercise file from disk and generates its cases.
-ExerciseReading LoadExercise(const std::filesystem::path& path);
+// Reads a whole exercise file from disk and generates its cases; a set
+// cancel stops the generation and leaves no exercise.
+ExerciseReading LoadExercise(const std::filesystem::path& path, const std::atomic<bool>* cancel = nullptr);
 
 // The name of an ending in the file ("halt", "tape_end", "loop", "step_limit").
 const char* EndingKey(Ending ending);

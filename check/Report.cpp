@@ -40,17 +40,59 @@ std::string TapeLines(const CaseResult& r, const std::string& pad)
     return out;
 }
 
+// The length of the UTF-8 character at `at` that XML may hold, or 0: a byte
+// that starts no well-formed character, a surrogate, U+FFFE or U+FFFF.
+size_t XmlCharLength(const std::string& text, size_t at)
+{
+    auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    size_t len = 0;
+    unsigned low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        len = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        len = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        len = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (size_t i = 2; i < len; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    if (lead == 0xEF && byte(at + 1) == 0xBF && byte(at + 2) >= 0xBE)
+        return 0;
+    return len;
+}
+
+// Names come from the user and need not be UTF-8; XML holds neither such
+// bytes nor control characters, even as references, so they become U+FFFD.
 std::string XmlEscape(const std::string& text)
 {
     std::string out;
-    for (char ch : text) {
+    for (size_t i = 0; i < text.size();) {
+        const char ch = text[i];
+        const auto code = static_cast<unsigned char>(ch);
+        if (code >= 0x80) {
+            const size_t len = XmlCharLength(text, i);
+            out += len ? text.substr(i, len) : std::string("\xEF\xBF\xBD");
+            i += len ? len : 1;
+            continue;
+        }
         switch (ch) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out += ch;
+        default: out += code < 0x20 && ch != '\t' && ch != '\n' && ch != '\r' ? std::string("\xEF\xBF\xBD") : std::string(1, ch);
         }
+        ++i;
     }
     return out;
 }

@@ -138,10 +138,9 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
 int Run(const std::string& path, const std::optional<std::string>& tape, std::optional<int> start, std::optional<int> at,
         int64_t maxSteps)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto reading = ReadMachineFile(in ? std::string_view(bytes) : std::string_view());
-    if (!in || !reading.File) {
+    const auto bytes = ReadMachineFileBytes(path);
+    const auto reading = ReadMachineFile(bytes ? std::string_view(*bytes) : std::string_view());
+    if (!bytes || !reading.File) {
         std::cerr << path << ": Неверный формат файла\n";
         return kBadUsage;
     }

@@ -37,10 +37,10 @@ size_t RunControl::WorkerStackSize()
     return std::max<size_t>(kRequested, static_cast<size_t>(PTHREAD_STACK_MIN));
 }
 
-void RunControl::TBRunClick()
+bool RunControl::OpenContinuousRun()
 {
     if (shutDown_ || workerActive_ || insideTask_)
-        return;
+        return false;
     if (!state_.Running)
         engine_.BeginRun();
     host_.SetEnabled(RunControlId::TBStop, true);
@@ -50,22 +50,19 @@ void RunControl::TBRunClick()
     workerActive_ = true;
     host_.SetEnabled(RunControlId::TBRun, false);
     host_.SetEnabled(RunControlId::TBRunInstant, false);
-    StartWorker();
+    return true;
+}
+
+void RunControl::TBRunClick()
+{
+    if (OpenContinuousRun())
+        StartWorker();
 }
 
 void RunControl::TBRunInstantClick()
 {
-    if (shutDown_ || workerActive_ || insideTask_)
+    if (!OpenContinuousRun())
         return;
-    if (!state_.Running)
-        engine_.BeginRun();
-    host_.SetEnabled(RunControlId::TBStop, true);
-    host_.SetEnabled(RunControlId::TBPause, true);
-    host_.SetEnabled(RunControlId::TBTrace, false);
-    state_.BreakRequested = false;
-    workerActive_ = true;
-    host_.SetEnabled(RunControlId::TBRun, false);
-    host_.SetEnabled(RunControlId::TBRunInstant, false);
 
     // The first step goes through the step engine, here: it carries out the
     // pending command as read and moves the table's current cell, whose

@@ -72,6 +72,9 @@ public:
 
 private:
     void SetSpeed(int level);
+    // Run and the instant run open alike: the run begun or taken up, the
+    // controls of a continuous run set. False when no run may start now.
+    bool OpenContinuousRun();
     void StartWorker(bool instant = false);
     void JoinWorker();
     void RunWorker();

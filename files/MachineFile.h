@@ -16,6 +16,9 @@
 // 300,000 cells, a few megabytes).
 constexpr int32_t kMaxFileStates = 100000;
 
+// No machine file comes near this; a bigger one is not read into memory.
+constexpr int64_t kMaxMachineFileBytes = 64 * 1024 * 1024;
+
 // One machine as a file holds it, fields 1 to 19 in file order. Texts are
 // Windows-1251 bytes.
 struct MachineFile {

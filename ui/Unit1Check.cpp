@@ -83,6 +83,9 @@ void Form1Check::MCheckExerciseClick()
 
 void Form1Check::MNewFromExerciseClick()
 {
+    // It drops the machine as New does: a changed one brings the question first.
+    if (!form_.QuerySaveChanges())
+        return;
     CheckOpenDialog->setWindowTitle(QStringLiteral("Новая машина по заданию"));
     const auto chosen = connect(CheckOpenDialog, &QFileDialog::fileSelected, this, &Form1Check::NewFromExercise);
     CheckOpenDialog->exec();
@@ -150,7 +153,11 @@ void Form1Check::StartCheck(const QString& path)
             }
             QMetaObject::invokeMethod(this, "Collect", Qt::QueuedConnection);
         };
-        auto reading = LoadExercise(file);
+        auto reading = LoadExercise(file, &cancel_);
+        if (cancel_) {
+            post([&](Mailbox& m) { m.Finished = m.Cancelled = true; });
+            return;
+        }
         if (!reading.Exercise) {
             post([&](Mailbox& m) {
                 m.Error = reading.Error;
@@ -210,6 +217,8 @@ void Form1Check::Collect()
         Fail(*got.Error);
         return;
     }
+    if (!got.Exercise)
+        return;  // cancelled while the exercise's cases were made: nothing was checked
     Finish(*got.Exercise, std::move(*got.Result), got.Cancelled);
 }
 

@@ -34,9 +34,6 @@
 
 namespace {
 
-// No machine file comes near this; a bigger pick is not read into memory.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-
 // A memo's text as a file holds it: Windows-1251 bytes; the writer makes
 // every line break CR LF. Taken raw, because toPlainText() turns a no-break
 // space (0xA0 in Windows-1251) into a plain one.
@@ -285,9 +282,9 @@ bool TForm1::LoadMachineFile()
     // The whole file is read and checked before the machine is touched.
     QFile file(QString::fromStdString(State.FileName));
     std::optional<MachineFile> machine;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes) {
-        const QByteArray bytes = file.read(kMaxFileBytes + 1);
-        if (bytes.size() <= kMaxFileBytes)
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxMachineFileBytes) {
+        const QByteArray bytes = file.read(kMaxMachineFileBytes + 1);
+        if (bytes.size() <= kMaxMachineFileBytes)
             machine = ReadMachineFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))).File;
     }
     file.close();

@@ -6,9 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -235,6 +243,30 @@ TEST_F(CheckTest, CancelStopsBetweenCases)
     EXPECT_EQ(m.Cases.size(), 2u);
 }
 
+// A case may allow steps for days: Cancel stops the case that runs too, and
+// the case cut short is no result.
+TEST_F(CheckTest, CancelStopsTheCaseThatRuns)
+{
+    // A binary counter left of a sentinel 1: it never stops and never repeats.
+    const CheckProgram counter = Program(3, {{{1, 1}, "1>2"}, {{1, 2}, "0<1"}, {{2, 1}, "0>2"}, {{2, 2}, "1<1"}});
+    Exercise ex;
+    ExerciseCase c = Case("1");
+    c.Input = "1";
+    c.InputAt = 992;
+    c.Start = 991;
+    c.StepLimit = int64_t{1} << 50;
+    ex.Cases = {c, c};
+    std::atomic<bool> cancel{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancel = true;
+    });
+    const MachineResult m = CheckProgramCases(ex, counter, "m", &cancel);
+    stopper.join();
+    EXPECT_TRUE(m.Cases.empty());
+    EXPECT_EQ(m.Passed + m.Failed, 0);
+}
+
 // A batch gives its results in the order of the files whatever the number of
 // threads, and tells a damaged file apart.
 TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
@@ -312,6 +344,65 @@ TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
 
 namespace {
 
+// A pipe named like a machine file, among the machines or as a reference,
+// is refused unread rather than waited on. The writer here hands a good
+// machine to any reader that opens the pipe, so a reader that waits reads
+// it (and, without the writer, would hang).
+TEST_F(CheckTest, APipeNamedAsAMachineIsNotRead)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("check-pipe-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto pipe = dir / "pipe.vx0";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    MachineFile f;
+    f.StateCount = 2;
+    f.Cells = {"", "1!0", "", "0<1"};
+    const std::string bytes = WriteMachineFile(f);
+    const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                // A reader that only looked may be gone again: EPIPE, not a signal.
+                if (::write(fd, bytes.data(), bytes.size()) < 0) {
+                }
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
+    EXPECT_FALSE(LoadProgramFile(pipe));
+    EXPECT_FALSE(ReadMachineFileBytes("/dev/zero"));  // a device that never ends
+    Exercise ex;
+    ex.Cases.push_back(Case("1100", 6));
+    const BatchSummary s = CheckMachineFiles(ex, {pipe.string()}, 2, {});
+    EXPECT_EQ(s.Damaged, 1);
+
+    stop = true;
+    writer.join();
+    std::signal(SIGPIPE, oldPipeHandler);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A machine with one case, failed for one reason.
+MachineResult OneFailedCase(std::string file, std::string caseName, std::string reason)
+{
+    MachineResult m;
+    m.Name = std::move(file);
+    CaseResult r;
+    r.Name = std::move(caseName);
+    r.Reasons = {std::move(reason)};
+    m.Cases.push_back(r);
+    m.Failed = 1;
+    return m;
+}
+
 // Names come from the user: a file name that is no UTF-8 and a case name
 // with XML's special characters still give well-formed reports.
 TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
@@ -319,14 +410,7 @@ TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
     SetDefaultAlphabet();
     Exercise ex;
     ex.Title = "a < b & \"c\"";
-    MachineResult m;
-    m.Name = "work/\xff\xfe.vx0";
-    CaseResult r;
-    r.Name = "<case & \"1\">";
-    r.Passed = false;
-    r.Reasons = {"x > y"};
-    m.Cases.push_back(r);
-    m.Failed = 1;
+    const MachineResult m = OneFailedCase("work/\xff\xfe.vx0", "<case & \"1\">", "x > y");
 
     JsonReport json(ex);
     json.Add(m);
@@ -342,6 +426,24 @@ TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("message=\"x &gt; y\""), std::string::npos) << xml;
+}
+
+// XML holds neither bytes that are no UTF-8 nor control characters, not even
+// as references: JUnit readers reject the whole file for one of them. They
+// become U+FFFD; tabs, line breaks and real UTF-8 stay.
+TEST(ReportTest, TheJunitReportHoldsOnlyCharactersXmlAllows)
+{
+    Exercise ex;
+    ex.Title = std::string("t\x01\tйё", 7);
+    const MachineResult m = OneFailedCase("work/\xff\xc3(\xed\xa0\x80.vx0", "a\x02\x1f\x7f\xef\xbf\xbe", "x\ny");
+    JunitReport junit(ex);
+    junit.Add(m);
+    const std::string xml = junit.Text();
+    const std::string bad = "\xEF\xBF\xBD";
+    EXPECT_NE(xml.find("<testsuites name=\"t" + bad + "\tйё\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("classname=\"work/" + bad + bad + "(" + bad + bad + bad + ".vx0\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\"a" + bad + bad + "\x7f" + bad + bad + bad + "\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("message=\"x\ny\""), std::string::npos) << xml;
 }
 
 }  // namespace

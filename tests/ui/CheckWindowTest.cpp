@@ -2,6 +2,7 @@
 // an exercise, the results window, loading a case onto the tape, and the
 // window's runs agreeing with the checker's.
 #include "CheckResultsWindow.h"
+#include "MachineFile.h"
 #include "StatusPanel.h"
 #include "Unit1Check.h"
 #include "UiTestSupport.h"
@@ -30,19 +31,12 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        return ::PumpUntil(done, timeoutMs);
     }
 
     // Chooses the menu item and, when its file dialog shows, types the path
-    // and confirms it with Enter.
-    void ChooseExercise(QAction* item, const QString& path)
+    // and confirms it with Enter; expects the dialog to show, or not.
+    void ChooseExercise(QAction* item, const QString& path, bool shows = true)
     {
         QFileDialog* dialog = Check()->CheckOpenDialog;
         bool typed = false;
@@ -56,7 +50,7 @@ protected:
         });
         timer.start();
         item->trigger();
-        EXPECT_TRUE(typed);
+        EXPECT_EQ(typed, shows);
     }
     bool CheckAgainst(const QString& path)
     {
@@ -72,6 +66,21 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     void SetCommand(int q, int row, const char* text) { Table()->SetCell(q + 1, row, text); }
+    // A binary counter left of a sentinel 1 at cell 992: it never stops and
+    // never repeats itself, so every case runs to its limit.
+    void UseCounter()
+    {
+        SetCommand(1, 1, "1>2");
+        SetCommand(1, 2, "0<1");
+        SetCommand(2, 1, "0>2");
+        SetCommand(2, 2, "1<1");
+    }
+    void ClickCancel() const
+    {
+        QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
 
     QString TapeCell(QTableWidget* tapes, int row, int col) const
     {
@@ -162,12 +171,7 @@ TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
 
 TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
 {
-    // A binary counter left of a sentinel 1 at cell 992: it never stops and
-    // never repeats itself, so every case runs to its limit.
-    SetCommand(1, 1, "1>2");
-    SetCommand(1, 2, "0<1");
-    SetCommand(2, 1, "0>2");
-    SetCommand(2, 2, "1<1");
+    UseCounter();
     QTemporaryDir dir;
     const QString path = dir.filePath("long.toml");
     {
@@ -180,15 +184,48 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->value() >= 1; }));
     // The window goes on painting and handling input meanwhile.
     EXPECT_TRUE(Check()->Checking());
-    QPushButton* cancel = Check()->CheckProgress->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    ClickCancel();
     ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); }));
     const int rows = Results()->CheckCases->rowCount();
     EXPECT_GE(rows, 1);
     EXPECT_LT(rows, 100);
     EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
     EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (50000000)"));
+}
+
+TEST_F(CheckWindow, CancelStopsACaseWithAStepLimitOfDays)
+{
+    UseCounter();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("days.toml");
+    std::ofstream(path.toStdString()) << "title = \"Дни\"\n[[case]]\ntape = \"1\"\nat = 992\nstart = 991\n"
+                                         "step_limit = 1125899906842624\n";
+    ChooseExercise(Check()->MCheckExercise, path);
+    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->maximum() == 1; }));
+    ClickCancel();
+    ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && Results()->isVisible(); }));
+    EXPECT_EQ(Results()->CheckCases->rowCount(), 0);
+    EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
+}
+
+// The cases a reference machine makes are runs too, and Cancel stops them.
+TEST_F(CheckWindow, CancelStopsMakingCasesFromAReference)
+{
+    QTemporaryDir dir;
+    MachineFile counter;
+    counter.StateCount = 3;
+    counter.Cells = {"", "1>2", "0>2", "", "0<1", "1<1"};
+    std::ofstream(dir.filePath("counter.vx0").toStdString(), std::ios::binary) << WriteMachineFile(counter);
+    const QString path = dir.filePath("days.toml");
+    std::ofstream(path.toStdString()) << "title = \"Дни\"\n[[generate]]\nreference = \"counter.vx0\"\n"
+                                         "symbols = \"1\"\nmin_length = 1\nmax_length = 1\nat = 992\nstart = 991\n"
+                                         "step_limit = 1125899906842624\n";
+    ChooseExercise(Check()->MCheckExercise, path);
+    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress != nullptr; }));
+    ClickCancel();
+    ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking(); }));
+    EXPECT_EQ(Check()->CheckProgress, nullptr);
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(CheckWindow, ABadExerciseIsToldWithItsLineAndNothingRuns)
@@ -214,6 +251,23 @@ TEST_F(CheckWindow, ANewMachineFromAnExerciseCarriesItsStatement)
     const QString memo = form->MemoDano->toPlainText();
     EXPECT_TRUE(memo.startsWith(QStringLiteral("Условия задачи:\nСложение в унарной записи\nНа ленте два блока")))
         << memo.toStdString();
+}
+
+// It drops the machine as New does, and so asks first about a changed one.
+TEST_F(CheckWindow, ANewMachineFromAnExerciseAsksAboutAChangedMachine)
+{
+    TypeCommand(2, 1, QStringLiteral("1>1"));
+    TestQuestions().answer = SaveAnswer::Cancel;
+    ChooseExercise(Check()->MNewFromExercise, kExamples + "/unary-add.toml", false);
+    ASSERT_EQ(TestQuestions().asked.size(), 1u);
+    EXPECT_EQ(TestQuestions().asked[0].Text, "Сохранить изменения в машине «БезИмени»?");
+    EXPECT_EQ(Table()->Cell(2, 1), "1>1");
+
+    TestQuestions().answer = SaveAnswer::DontSave;
+    ChooseExercise(Check()->MNewFromExercise, kExamples + "/unary-add.toml");
+    EXPECT_EQ(TestQuestions().asked.size(), 2u);
+    EXPECT_EQ(Table()->Cell(2, 1), "");
+    EXPECT_TRUE(form->MemoDano->toPlainText().contains(QStringLiteral("Сложение в унарной записи")));
 }
 
 TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)

@@ -73,36 +73,15 @@ protected:
 
     void Click(QAction* action) { ClickButton(form->ButtonOf(action)); }
 
-    // Runs a command that may open a dialog. When the dialog shows, the name
-    // is typed into its name box and confirmed with Enter (or Escape when the
-    // name is empty). Returns whether a dialog showed. Any box the dialog
-    // itself raises (such as "replace?") is counted and answered No.
+    // Runs a command that may open a dialog and types the name into it (see
+    // AnswerFileDialog). Any box the dialog itself raises (such as
+    // "replace?") is counted and answered No.
     bool WithDialog(QFileDialog* dialog, const QString& typed, const std::function<void()>& command)
     {
-        bool shown = false;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                ++dialogBoxes;
-                box->reject();
-                return;
-            }
-            if (!dialog->isVisible() || shown)
-                return;
-            shown = true;
-            if (typed.isEmpty()) {
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                return;
-            }
-            EnterFileName(dialog, typed);
+        return AnswerFileDialog(dialog, typed, command, [&](QMessageBox* box) {
+            ++dialogBoxes;
+            box->reject();
         });
-        timer.start();
-        command();
-        // A dialog that the user's name did not close stays up; close it.
-        if (dialog->isVisible())
-            dialog->reject();
-        return shown;
     }
 
     bool SaveAs(const QString& typed)

@@ -24,14 +24,7 @@ struct RunWindow {
     // Handles events until the condition holds; false after the timeout.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        return ::PumpUntil(done, timeoutMs);
     }
     bool PumpToTheEnd() const
     {

@@ -14,9 +14,11 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -86,6 +88,19 @@ inline void EndProgram(std::unique_ptr<TForm1>& form)
 
 // The input helpers: clicks and keys as the user gives them.
 
+// Handles events until the condition holds; false after the timeout.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 inline void ClickCell(GridWidget* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton)
 {
     const QRect rect = grid->CellRect(col, row);
@@ -135,6 +150,38 @@ inline void ReactivateWindowOf(QWidget* w)
         QApplication::setActiveWindow(w->window());
         (void)QTest::qWaitForWindowActive(w->window());
     }
+}
+
+// Runs a command that may open a file dialog. When the dialog shows, the name
+// is typed into its name box and confirmed with Enter (or Escape when the name
+// is empty); a box the dialog itself raises (such as "replace?") goes to
+// onBox when one is given. A dialog that the name did not close is closed.
+// Returns whether the dialog showed.
+inline bool AnswerFileDialog(QFileDialog* dialog, const QString& typed, const std::function<void()>& command,
+                             const std::function<void(QMessageBox*)>& onBox = {})
+{
+    bool shown = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && onBox) {
+            onBox(box);
+            return;
+        }
+        if (!dialog->isVisible() || shown)
+            return;
+        shown = true;
+        if (typed.isEmpty()) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        EnterFileName(dialog, typed);
+    });
+    timer.start();
+    command();
+    if (dialog->isVisible())
+        dialog->reject();
+    return shown;
 }
 
 // The program as it starts: the main window shown and active, messages recorded.

@@ -48,23 +48,7 @@ protected:
     // Enter (Escape for an empty name). True when the dialog showed.
     bool WithDialog(QFileDialog* dialog, const QString& typed, const std::function<void()>& command)
     {
-        bool shown = false;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!dialog->isVisible() || shown)
-                return;
-            shown = true;
-            if (typed.isEmpty()) {
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                return;
-            }
-            EnterFileName(dialog, typed);
-        });
-        timer.start();
-        command();
-        if (dialog->isVisible())
-            dialog->reject();
+        const bool shown = AnswerFileDialog(dialog, typed, command);
         if (form->isVisible())
             ReactivateWindowOf(form.get());
         return shown;
