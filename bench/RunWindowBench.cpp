@@ -11,6 +11,7 @@
 // cannot be had is skipped with a note.
 // run_window_bench --here [steps] measures once on the platform Qt picks.
 #include "Application.h"
+#include "BenchSinks.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "QuestionBox.h"
@@ -44,17 +45,6 @@
 #include <vector>
 
 namespace {
-
-class QuietMessages : public MessageSink {
-public:
-    void Show(MessageId, const std::string&) override {}
-};
-
-// Closing a window whose machine was typed on asks whether to save it.
-class DontSave : public QuestionSink {
-public:
-    SaveAnswer Ask(MessageId, const std::string&) override { return SaveAnswer::DontSave; }
-};
 
 long ResidentKiB()
 {

@@ -6,6 +6,7 @@
 // Offscreen unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb measures
 // what a user gets).
 #include "Application.h"
+#include "BenchSinks.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "ProgramTable.h"
@@ -29,17 +30,6 @@
 #include <vector>
 
 namespace {
-
-class QuietMessages : public MessageSink {
-public:
-    void Show(MessageId, const std::string&) override {}
-};
-
-// New throws the typed-in table away without asking.
-class DontSave : public QuestionSink {
-public:
-    SaveAnswer Ask(MessageId, const std::string&) override { return SaveAnswer::DontSave; }
-};
 
 void PumpUntil(const std::function<bool()>& done)
 {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Messages.h"
+
+#include <string>
+
+// Window benchmarks measure runs, not boxes: every message is dropped, and a
+// machine typed on is thrown away without the question about saving it.
+class QuietMessages : public MessageSink {
+public:
+    void Show(MessageId, const std::string&) override {}
+};
+
+class DontSave : public QuestionSink {
+public:
+    SaveAnswer Ask(MessageId, const std::string&) override { return SaveAnswer::DontSave; }
+};
