@@ -114,6 +114,8 @@ void StepEngine::EnterLoop()
     marksInUse_ = state_.StopMarks.UsedCount() > 0;
 }
 
+CellAddress StepEngine::TakenCell() const { return state_.StepCount == takenStep_ ? taken_ : CellAddress{}; }
+
 bool StepEngine::StepBeforeWait()
 {
     Grid& tape = *state_.MainTape.Grid;
@@ -145,6 +147,7 @@ bool StepEngine::StepBeforeWait()
         state_.HeadCell = state_.NextHeadCell;
     }
     ++state_.StepCount;
+    takenStep_ = state_.StepCount;
     if (record_.IsEmpty() && RecordSteps)
         record_.Begin(TapeBytes(), state_.HeadCell, state_.StateColumn, state_.StepCount);
 
@@ -254,6 +257,7 @@ void StepEngine::FinishRun()
     state_.SymbolRow = -1;
     state_.StateColumn = -1;
     state_.StepCount = 0;
+    takenStep_ = 0;  // the last step's cell stays what it was
     host_.UpdateStatusBar();
     table_.Repaint();
     host_.SetRunStatus(std::string());

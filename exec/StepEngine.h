@@ -40,8 +40,10 @@ public:
     void SetPendingSymbol(char symbol) { pendingSymbol_ = symbol; }
     Grid& Table() const { return table_; }
     // The cell whose command the latest step carried out; column -1 after a
-    // run's first step. What a diagram shows as the arrow just taken.
-    CellAddress TakenCell() const { return taken_; }
+    // run's first step, and once the run has moved on by other means (an
+    // instant run, a step back), which do not say which command came last.
+    // What a diagram shows as the arrow just taken.
+    CellAddress TakenCell() const;
 
     // The halves of RunSteps, in the order EnterLoop, then per step
     // StepBeforeWait, the wait, StepAfterWait, and LeaveLoop on every way out.
@@ -98,6 +100,7 @@ private:
     RunHost& host_;
     char pendingSymbol_ = ' ';
     CellAddress taken_;
+    int64_t takenStep_ = -1;  // the step count taken_ belongs to
     bool savedSetStart_ = false;
     bool savedSetPause_ = false;
     // Whether any stop mark was set when the loop began. No mark can be set

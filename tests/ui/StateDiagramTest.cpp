@@ -7,6 +7,7 @@
 #include "DiagramPicture.h"
 #include "ProgramTable.h"
 #include "StateDiagramWindow.h"
+#include "Unit1Run.h"
 #include "Unit4.h"
 
 #include <QDir>
@@ -325,6 +326,41 @@ TEST_F(StateDiagram, ARunLightsTheCurrentStateAndTheArrowJustTaken)
 
     Click(Action("TBStop"));
     EXPECT_TRUE(waitFor({}));
+}
+
+TEST_F(StateDiagram, AnInstantRunLightsNoArrowItDidNotTake)
+{
+    Open();
+    // Q1 goes right into Q2; then Q2 and Q3 pass the head back and forth
+    // for ever, whatever they read.
+    for (int row : {1, 2}) {
+        TypeCommand(2, row, QStringLiteral("1>2"));
+        TypeCommand(3, row, QStringLiteral("1>3"));
+        TypeCommand(4, row, QStringLiteral("1<2"));
+    }
+    ASSERT_TRUE(WaitForPicture());
+    Click(Action("TBTrace"));
+
+    // The run without showing takes Q1 -> Q2 and then goes round Q2 and Q3
+    // until it finds the loop, the run still open: the arrow lit is the one
+    // that led to the state it stands in, or none.
+    Click(Action("TBRunInstant"));
+    ASSERT_TRUE(PumpUntil([&] { return !form->Run->Control.WorkerActive(); }, 10000));
+    ASSERT_TRUE(form->State.Running);
+    ASSERT_GT(form->State.StepCount, 3);
+    QTest::qWait(100);
+    const int32_t state = form->State.StateColumn - 1;
+    const DiagramHighlight lit = window->Highlight();
+    EXPECT_EQ(lit.Node, window->Graph().NodeOf(state));
+    EXPECT_TRUE(lit.Edge < 0 || lit.Edge == EdgeOf(state == 2 ? 3 : 2, state)) << "in Q" << state;
+
+    // The next step lights the arrow it takes.
+    Click(Action("TBTrace"));
+    const int taken = EdgeOf(state, state == 2 ? 3 : 2);
+    for (int i = 0; i < 100 && window->Highlight().Edge != taken; ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(window->Highlight().Edge, taken);
+    Click(Action("TBStop"));
 }
 
 // Runs a command that opens the export dialog and saves under the name.
