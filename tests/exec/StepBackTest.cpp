@@ -287,3 +287,16 @@ TEST_F(StepBackTest, ARecordMadeByTheInstantRunIsSteppedBackThrough)
 }
 
 }  // namespace
+
+TEST_F(StepBackTest, AStepBackForgetsTheCommandItUndid)
+{
+    BusyBeaver();
+    for (int i = 0; i < 3; ++i)
+        Step();
+    ASSERT_EQ(engine.TakenCell().Col, 3) << "step 3 carried out (Q2, 0)";
+    engine.StepBack();
+    EXPECT_EQ(engine.TakenCell().Col, -1) << "the undone command is not the one that led here";
+    Step();
+    EXPECT_EQ(engine.TakenCell().Col, 3) << "a step carries it out again";
+    EXPECT_EQ(engine.TakenCell().Row, 1);
+}
