@@ -21,6 +21,7 @@ struct Case {
     int head = 9;
     int64_t steps = 100000;          // at most, for machines that never end
     std::vector<int64_t> stretches;  // steps asked of each instant call; the rest at the end
+    std::string tape;                // the tape's cells from cell 0 as they stand, " " among them
 
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
@@ -67,6 +68,8 @@ TEST_P(RecordedRunTest, RecordsWhatTheStepEngineRecords)
     m.state.SpeedLevel = 0;
     AddStateColumns(m.table, 2);
     Fill(m, c);
+    for (size_t i = 0; i < c.tape.size(); ++i)
+        m.tape.SetCell(static_cast<int32_t>(i), 1, std::string(1, c.tape[i]));
     Configuration config;
     config.Tape = TapeOfGrid(m.tape);
     config.Head = c.head;
@@ -108,6 +111,10 @@ std::vector<Case> Cases()
         // Sweeps that grow by a cell each way until the tape's end: chunks of the record filled.
         {"growing_sweeps", {"1,1=1<2", "1,2=1>1", "2,1=1>1", "2,2=1<2"}, 500, 2000000, {70000}},
         {"blank_writes_and_stays", {"1,1=1!2", "2,2= >1", "1,2=0<2", "2,1=1>1"}, 500, 3000, {7, 100}},
+        // Two cells flipped over several chunks, beside cells the run never
+        // touches: each chunk's checkpoint holds them as they stand.
+        {"untouched_cells_in_every_checkpoint",
+         {"1,1=1>2", "1,2=1>2", "2,1=0<1", "2,2=0<1"}, 9, 1200000, {}, "1 0 x 1"},
     };
     // Random machines of four states, a fixed seed: long roads over many cells.
     std::mt19937 random(12345);
