@@ -103,14 +103,14 @@ TEST_P(RecordedRunTest, RecordsWhatTheStepEngineRecords)
 std::vector<Case> Cases()
 {
     std::vector<Case> cases = {
-        {"busy_beaver", {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {}},
+        {"busy_beaver", {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {}, ""},
         {"busy_beaver_in_stretches",
-         {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {1, 1, 3, 2}},
-        {"off_the_left_end", {"1,1=1<1"}, 4, 100000, {}},
-        {"off_the_left_end_first_step_of_a_call", {"1,1=1<1"}, 4, 100000, {3, 1, 1}},
+         {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {1, 1, 3, 2}, ""},
+        {"off_the_left_end", {"1,1=1<1"}, 4, 100000, {}, ""},
+        {"off_the_left_end_first_step_of_a_call", {"1,1=1<1"}, 4, 100000, {3, 1, 1}, ""},
         // Sweeps that grow by a cell each way until the tape's end: chunks of the record filled.
-        {"growing_sweeps", {"1,1=1<2", "1,2=1>1", "2,1=1>1", "2,2=1<2"}, 500, 2000000, {70000}},
-        {"blank_writes_and_stays", {"1,1=1!2", "2,2= >1", "1,2=0<2", "2,1=1>1"}, 500, 3000, {7, 100}},
+        {"growing_sweeps", {"1,1=1<2", "1,2=1>1", "2,1=1>1", "2,2=1<2"}, 500, 2000000, {70000}, ""},
+        {"blank_writes_and_stays", {"1,1=1!2", "2,2= >1", "1,2=0<2", "2,1=1>1"}, 500, 3000, {7, 100}, ""},
         // Two cells flipped over several chunks, beside cells the run never
         // touches: each chunk's checkpoint holds them as they stand.
         {"untouched_cells_in_every_checkpoint",
@@ -121,7 +121,7 @@ std::vector<Case> Cases()
     const char* symbols[] = {"0", "1", " "};
     const char* moves[] = {"<", ">", "!"};
     for (int n = 0; n < 12; ++n) {
-        Case c{"random_" + std::to_string(n), {}, 400, 70000 + n * 50, {static_cast<int64_t>(1 + n * 9)}};
+        Case c{"random_" + std::to_string(n), {}, 400, 70000 + n * 50, {static_cast<int64_t>(1 + n * 9)}, ""};
         for (int q = 1; q <= 4; ++q)
             for (int row = 1; row <= 2; ++row)
                 if (random() % 10 != 0)
