@@ -76,17 +76,7 @@ void StepEngine::BeginRun()
     record_.Clear();
     noPending_ = false;
     host_.SetEnabled(RunControlId::TBStepBack, false);
-
-    for (auto id : kFileCommands)
-        host_.SetEnabled(id, false);
-    host_.SetEnabled(RunControlId::TBSetStart, false);
-
-    for (size_t i = 0; i < kTapeButtons.size(); ++i)
-        state_.SavedTapeButtons[i] = host_.Enabled(kTapeButtons[i]);
-    for (auto id : kTapeButtons)
-        host_.SetEnabled(id, false);
-
-    host_.SetEnabled(RunControlId::TBReturn, false);
+    LockForRun();
 
     state_.SavedHeadCell = state_.HeadCell;
     CaptureTape(state_.PreRunTape, state_.MainTape);
@@ -337,17 +327,22 @@ void StepEngine::StepBack()
     GoToStep(record_.HasTailWrite() ? record_.Position() : record_.Position() - 1);
 }
 
-void StepEngine::Reopen()
+void StepEngine::LockForRun()
 {
-    // The controls of a suspended run, as BeginRun and a step leave them.
     for (auto id : kFileCommands)
         host_.SetEnabled(id, false);
     host_.SetEnabled(RunControlId::TBSetStart, false);
-    for (size_t i = 0; i < kTapeButtons.size(); ++i)
-        state_.SavedTapeButtons[i] = host_.Enabled(kTapeButtons[i]);
+    for (size_t k = 0; k < kTapeButtons.size(); ++k)
+        state_.SavedTapeButtons[k] = host_.Enabled(kTapeButtons[k]);
     for (auto id : kTapeButtons)
         host_.SetEnabled(id, false);
     host_.SetEnabled(RunControlId::TBReturn, false);
+}
+
+void StepEngine::Reopen()
+{
+    // The controls of a suspended run, as BeginRun and a step leave them.
+    LockForRun();
     host_.SetEnabled(RunControlId::TBRun, true);
     host_.SetEnabled(RunControlId::TBTrace, true);
     host_.SetEnabled(RunControlId::TBStop, true);

@@ -91,6 +91,9 @@ private:
     void UpdateStepBack();
     // Opens the run closed last again, suspended, for a step back.
     void Reopen();
+    // Turns off the controls that would change the machine under a run,
+    // keeping the tape buttons' states for the run's end.
+    void LockForRun();
     RunRecord::TapeBytes TapeBytes() const;
 
     MachineState& state_;

@@ -62,3 +62,10 @@ void ShowErrorBox(const QString& message)
 }
 
 void SetErrorBox(ErrorBoxFunction box) { errorBox = std::move(box); }
+
+void ShowWriteFailure(const QString& path, const QString& reason)
+{
+    const QString argument =
+        QStringLiteral("%1: %2").arg(path, QString::fromStdString(RussianSystemReason(reason.toStdString())));
+    Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
+}

@@ -18,6 +18,10 @@ public:
 MessageSink& Messages();
 void SetMessages(MessageSink* sink);
 
+// Reports a file that could not be written: the path and the system's
+// reason, in the program's language where it is a common one.
+void ShowWriteFailure(const QString& path, const QString& reason);
+
 // The standard error box for an error that no handler caught. Tests replace it.
 using ErrorBoxFunction = std::function<void(const QString& message)>;
 void ShowErrorBox(const QString& message);

@@ -72,12 +72,6 @@ void RunDialog(TForm1& form, QFileDialog* dialog, void (TForm1::*canClose)(const
 // The system's reason in the program's language where it is a common one.
 QString InRussian(const QString& reason) { return QString::fromStdString(RussianSystemReason(reason.toStdString())); }
 
-void ReportWriteFailure(const QString& path, const QString& reason)
-{
-    const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
-    Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
-}
-
 // Writes the bytes from where the device stands; false when any is not written.
 bool WriteWhole(QIODevice& device, std::string_view bytes)
 {
@@ -100,7 +94,7 @@ bool WriteInPlace(const QString& path, const std::string& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        ReportWriteFailure(path, file.errorString());
+        ShowWriteFailure(path, file.errorString());
         return false;
     }
     const qint64 old = file.size();
@@ -121,7 +115,7 @@ bool WriteInPlace(const QString& path, const std::string& bytes)
     };
     if (total > old && !put(old, all.substr(static_cast<size_t>(old)))) {
         file.resize(old);
-        ReportWriteFailure(path, reason);
+        ShowWriteFailure(path, reason);
         return false;
     }
     bool whole = put(0, all.substr(0, static_cast<size_t>(std::min(old, total))));
@@ -241,7 +235,7 @@ bool TForm1::SaveMachineFile()
     if (info.exists() && info.isFile() && !info.isWritable()) {
         QFile probe(path);
         if (!probe.open(QIODevice::ReadWrite)) {
-            ReportWriteFailure(path, probe.errorString());
+            ShowWriteFailure(path, probe.errorString());
             return false;
         }
     }
@@ -259,17 +253,17 @@ bool TForm1::SaveMachineFile()
             ++successfulSaves_;
             return true;
         }
-        ReportWriteFailure(path, file.errorString());
+        ShowWriteFailure(path, file.errorString());
         return false;
     }
     if (!WriteWhole(file, bytes)) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        ReportWriteFailure(path, reason);
+        ShowWriteFailure(path, reason);
         return false;
     }
     if (!file.commit()) {
-        ReportWriteFailure(path, file.errorString());
+        ShowWriteFailure(path, file.errorString());
         return false;
     }
     unchangedMachine_ = std::move(machine);

@@ -52,10 +52,7 @@ void TForm1::TBSpaceTimeClick()
     if (!SpaceTime) {
         SpaceTime = new SpaceTimeWindow(Run->Engine.Record(), this);
         SpaceTime->GoToStep = [this](int64_t step) { return Run->Control.GoToStep(step); };
-        SpaceTime->OnExportError = [](const QString& path, const QString& reason) {
-            Messages().Show(MessageId::FileWriteFailed,
-                            FormatMessage(MessageId::FileWriteFailed, (path + QStringLiteral(": ") + reason).toStdString()));
-        };
+        SpaceTime->OnExportError = ShowWriteFailure;
     }
     SpaceTime->show();
     SpaceTime->raise();

@@ -60,6 +60,17 @@ Shown Now(const RunWindow& w)
             w.form->StatusPanelText(3)};
 }
 
+// The busy beaver's 14 steps made one by one with Trace, and what each showed.
+std::vector<Shown> TraceBusyBeaver(const RunWindow& w)
+{
+    std::vector<Shown> steps;
+    for (int i = 0; i < 14; ++i) {
+        w.Click("TBTrace");
+        steps.push_back(Now(w));
+    }
+    return steps;
+}
+
 size_t Done(const RunWindow& w)
 {
     size_t n = 0;
@@ -92,11 +103,7 @@ TEST(HistoryTest, StepBackAfterARunAndRunAgainEndsTheSame)
     w.Item("MFast")->trigger();
 
     // Step by step first, keeping what each step showed.
-    std::vector<Shown> steps;
-    for (int i = 0; i < 14; ++i) {
-        w.Click("TBTrace");
-        steps.push_back(Now(w));
-    }
+    const std::vector<Shown> steps = TraceBusyBeaver(w);
     w.Click("TBStop");
     w.Click("TBReturn");
 
@@ -138,11 +145,7 @@ TEST(HistoryTest, AnInstantRunIsSteppedBackAsADisplayedOne)
     RunWindow w;
     BusyBeaver(w);
     w.Item("MFast")->trigger();
-    std::vector<Shown> steps;
-    for (int i = 0; i < 14; ++i) {
-        w.Click("TBTrace");
-        steps.push_back(Now(w));
-    }
+    const std::vector<Shown> steps = TraceBusyBeaver(w);
     w.Click("TBStop");
     w.Click("TBReturn");
 
@@ -229,11 +232,7 @@ TEST(HistoryTest, AClickOnARowTakesTheMachineToThatStep)
     RunWindow w;
     BusyBeaver(w);
     w.Item("MFast")->trigger();
-    std::vector<Shown> steps;
-    for (int i = 0; i < 14; ++i) {
-        w.Click("TBTrace");
-        steps.push_back(Now(w));
-    }
+    const std::vector<Shown> steps = TraceBusyBeaver(w);
     w.Click("TBTrace");  // the 15th step finds no command
     ASSERT_EQ(Done(w), 1u);
 
