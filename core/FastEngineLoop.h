@@ -190,11 +190,18 @@ private:
             w.Saved = m;
         }
         const int64_t startCount = c_.StepCount;
+        // A hook that copies the tape now and then sees the loop's tape.
+        if constexpr (requires { hook_.See(tape); })
+            hook_.See(tape);
 
         for (;;) {
             int64_t n = std::min(limit - result.Steps, fast_engine::kChunk);
             if constexpr (kDetect)
                 n = std::min(n, power - since);
+            // A hook with room for a bounded number of steps: the test is
+            // here, not in every step.
+            if constexpr (requires { hook_.Room(); })
+                n = std::min<int64_t>(n, hook_.Room());
             int64_t left = n;
             while (left > 0) {
                 --left;

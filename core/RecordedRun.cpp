@@ -3,11 +3,6 @@
 #include "FastEngineLoop.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
-#include <new>
-
-#include <sys/mman.h>
 #include <vector>
 
 // The compiled table's layout, which the loop's hook indexes by: a friend of
@@ -21,41 +16,55 @@ public:
 
 namespace {
 
-// Writes each step of the loop as one word (the entry carried out, the old
-// symbol, the cell) into a ring as long as the record's cap: no call and no
-// test in the loop, where either would cost the loop its registers. The
-// ring's pages are the system's until written, so a short run costs little.
-// The words become the record's own after the run (TakeRing).
-struct RingHook {
+// Writes each step of the loop as the record's own word straight into the
+// record's last chunk: the entry's part of the word from a table, the old
+// symbol and the cell. No test a step: the loop runs no more steps at a time
+// than the chunk has room for (Room); where it is full, the chunk is handed
+// over and the next one opens with a copy of the loop's tape, so nothing is
+// replayed after the run. The record must not be read until Finish.
+struct ChunkHook {
     static constexpr bool kActive = true;
-    static constexpr uint64_t kSize = static_cast<uint64_t>(RunRecord::kMaxSteps);
-    static constexpr uint64_t kMask = kSize - 1;
+    void See(const uint8_t* tape) { Tape = tape; }
     void Apply(int32_t head, uint8_t before, uint8_t /*after*/, uint32_t entry)
     {
-        Ring[Count++ & kMask] = entry << 12 | static_cast<uint32_t>(before) << 10 | static_cast<uint32_t>(head);
+        *Out++ = Words[entry] | static_cast<uint32_t>(before) << 10 | static_cast<uint32_t>(head);
     }
-    uint32_t* Ring;
-    uint64_t Count = 0;
-};
-
-// The ring's memory: not zeroed, so the system gives pages only as the loop
-// first writes them, and in large pages where it can, so a long run meets
-// few page faults.
-struct Ring {
-    static constexpr size_t kBytes = RingHook::kSize * sizeof(uint32_t);
-    static constexpr size_t kLargePage = size_t{2} << 20;
-    Ring() : Words(static_cast<uint32_t*>(std::aligned_alloc(kLargePage, kBytes)))
+    // Called between steps, with the loop's tape as it stands.
+    int32_t Room()
     {
-        if (!Words)
-            throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        (void)madvise(Words, kBytes, MADV_HUGEPAGE);
-#endif
+        if (Out == End) [[unlikely]]
+            Refill();
+        return static_cast<int32_t>(End - Out);
     }
-    ~Ring() { std::free(Words); }
-    Ring(const Ring&) = delete;
-    Ring& operator=(const Ring&) = delete;
-    uint32_t* Words;
+    void Refill()
+    {
+        // A cell the loop reads as another symbol was never written: it
+        // holds what it held at the start, which the record codes apart
+        // (a blank is empty to the record).
+        RunRecord::TapeBytes tape;
+        for (size_t i = 0; i < tape.size(); ++i)
+            tape[i] = Tape[i] == RunRecord::Other ? (*Start)[i] : Tape[i];
+        Record.Commit(static_cast<int32_t>(Out - Base), tape);
+        Open();
+    }
+    void Open()
+    {
+        int32_t count = 0, capacity = 0;
+        Base = Record.Room(count, capacity);
+        Out = Base + count;
+        End = Base + capacity;
+    }
+    // Hands over the steps written since the last chunk opened; `tape`: the
+    // tape after them.
+    void Finish(const RunRecord::TapeBytes& tape) { Record.Commit(static_cast<int32_t>(Out - Base), tape); }
+
+    RunRecord& Record;
+    const uint32_t* Words;
+    const RunRecord::TapeBytes* Start;
+    const uint8_t* Tape = nullptr;
+    uint32_t* Base = nullptr;
+    uint32_t* Out = nullptr;
+    uint32_t* End = nullptr;
 };
 
 // The same a step at a time, for state columns beyond 16 bits.
@@ -114,42 +123,6 @@ RunRecord::TapeBytes CodesOf(const Configuration& config)
     for (size_t i = 0; i < codes.size(); ++i)
         codes[i] = CodeOfTape(config.Tape[i]);
     return codes;
-}
-
-// The ring's steps into the record, in order. When the ring has gone round,
-// the steps before it are past the record's cap: the record begins anew at
-// the oldest step the ring holds, found by undoing the ring's steps from the
-// configuration the run ended with. `tail`: the last word is the write that
-// met the tape's end, no step of the run.
-void TakeRing(RunRecord& record, const RingHook& hook, const EntryTables& tables, const Configuration& config,
-              bool tail)
-{
-    const uint64_t kept = std::min(hook.Count, RingHook::kSize);
-    const uint64_t first = hook.Count - kept;
-    auto word = [&](uint64_t i) { return hook.Ring[(first + i) & RingHook::kMask]; };
-    if (kept == 0)
-        return;
-    if (hook.Count > RingHook::kSize) {
-        RunRecord::TapeBytes tape = CodesOf(config);
-        for (uint64_t i = kept; i-- > 0;) {
-            const uint32_t w = word(i);
-            tape[w & 0x3ff] = static_cast<uint8_t>((w >> 10) & 3);
-        }
-        const uint32_t w0 = word(0);
-        const int64_t steps = static_cast<int64_t>(kept) - (tail ? 1 : 0);
-        record.Begin(tape, static_cast<int32_t>(w0 & 0x3ff), tables.States[w0 >> 12], config.StepCount - steps);
-    }
-    for (uint64_t i = 0; i < kept;) {
-        int32_t count = 0, capacity = 0;
-        uint32_t* room = record.Room(count, capacity);
-        const uint64_t take = std::min<uint64_t>(static_cast<uint64_t>(capacity - count), kept - i);
-        for (uint64_t j = 0; j < take; ++j) {
-            const uint32_t w = word(i + j);
-            room[static_cast<uint64_t>(count) + j] = tables.Words[w >> 12] | (w & 0xfff);
-        }
-        record.Commit(count + static_cast<int32_t>(take));
-        i += take;
-    }
 }
 
 // The write of the call's first step, when it meets the tape's end.
@@ -233,10 +206,11 @@ RunResult RunMachineRecorded(const Program& program, Configuration& config, cons
     const uint64_t entries = (static_cast<uint64_t>(program.StateCount()) + 1) *
                              FastLoop<ProgramLayout>::EntriesPerState(program);
     if (program.StateCount() < 0xffff && entries <= (uint64_t{1} << 20)) {
-        const Ring ring;
-        RingHook hook{ring.Words};
-        result = FastLoop<RingHook>(program, config, options, hook).Run();
-        TakeRing(record, hook, tables, config, result.Ending == RunEnding::TapeEnd && !tail.FirstFallsOff);
+        const RunRecord::TapeBytes start = CodesOf(config);
+        ChunkHook hook{record, tables.Words.data(), &start};
+        hook.Open();
+        result = FastLoop<ChunkHook>(program, config, options, hook).Run();
+        hook.Finish(CodesOf(config));
     } else {
         WideRecordHook hook{record, tables.Moves.data(), tables.States.data()};
         result = FastLoop<WideRecordHook>(program, config, options, hook).Run();

@@ -8,6 +8,10 @@
 
 #include <sys/mman.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 void RunRecord::Free::operator()(uint32_t* p) const { std::free(p); }
 
 RunRecord::Buffer RunRecord::Allocate(int32_t words)
@@ -82,8 +86,16 @@ void RunRecord::NewChunk()
     chunk->Head = head_;
     chunk->State = state_;
     chunks_.push_back(std::move(chunk));
-    if (chunks_.size() > static_cast<size_t>(kMaxChunks))
+    if (chunks_.size() > static_cast<size_t>(kMaxChunks)) {
+        // The oldest chunk's steps go, its memory serves the new one: the
+        // pages are the process's already.
+        Chunk& oldest = *chunks_.front();
+        if (oldest.Capacity == kChunkSteps && !oldest.WideStates) {
+            chunks_.back()->Steps = std::move(oldest.Steps);
+            chunks_.back()->Capacity = kChunkSteps;
+        }
         chunks_.erase(chunks_.begin());
+    }
     last_ = chunks_.back().get();
 }
 
@@ -96,7 +108,8 @@ void RunRecord::MakeRoom(int32_t oldState)
     // A new chunk at the cursor's configuration, the one before this step.
     state_ = oldState;
     NewChunk();
-    Grow(*last_);
+    if (last_->Capacity == 0)
+        Grow(*last_);
     // The instant run knows the state only from the chunk's first step.
     if (oldState < 0)
         last_->State = -1;
@@ -170,23 +183,73 @@ uint32_t* RunRecord::Room(int32_t& count, int32_t& capacity)
     return last_->Steps.get();
 }
 
-void RunRecord::Commit(int32_t count)
+void RunRecord::Commit(int32_t count) { Take(count, true); }
+
+void RunRecord::Commit(int32_t count, const TapeBytes& tape)
+{
+    if (Take(count, false))
+        tape_ = tape;
+}
+
+bool RunRecord::Take(int32_t count, bool replay)
 {
     Chunk& chunk = *last_;
     if (count <= chunk.Count)
-        return;
+        return false;
     if (chunk.State < 0)
         chunk.State = static_cast<int32_t>(chunk.Steps[chunk.Count] >> 16);
     // What the loop left out: the tape at the cursor, the head, the range.
     const uint32_t* steps = chunk.Steps.get();
     int32_t lo = minCell_, hi = maxCell_, top = maxState_;
-    for (int32_t i = chunk.Count; i < count; ++i) {
-        const uint32_t w = steps[i];
-        const int32_t cell = static_cast<int32_t>(w & 0x3ff);
-        tape_[static_cast<size_t>(cell)] = NewOf(static_cast<uint16_t>(w));
-        lo = std::min(lo, cell);
-        hi = std::max(hi, cell);
-        top = std::max(top, static_cast<int32_t>(w >> 16));
+    if (replay) {
+        for (int32_t i = chunk.Count; i < count; ++i) {
+            const uint32_t w = steps[i];
+            const int32_t cell = static_cast<int32_t>(w & 0x3ff);
+            tape_[static_cast<size_t>(cell)] = NewOf(static_cast<uint16_t>(w));
+            lo = std::min(lo, cell);
+            hi = std::max(hi, cell);
+            top = std::max(top, static_cast<int32_t>(w >> 16));
+        }
+    } else {
+        int32_t l = lo < 0 ? kLastTapeCell : lo, h = hi, t = top;
+        int32_t i = chunk.Count;
+#ifdef __SSE2__
+        // Without the writes the scan goes four steps at a time, in 16-bit
+        // lanes: the cell in the low half, the state (flipped to compare
+        // signed) in the high; the other half of each lane never wins.
+        {
+            const __m128i cellMask = _mm_set1_epi32(0x3ff);
+            const __m128i highMax = _mm_set1_epi32(0x7fff0000);
+            const __m128i flip = _mm_set1_epi32(static_cast<int32_t>(0x80008000u));
+            __m128i mn = _mm_set1_epi16(0x7fff), mx = _mm_setzero_si128(), st = _mm_set1_epi16(INT16_MIN);
+            for (; i + 4 <= count; i += 4) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps + i));
+                const __m128i c = _mm_and_si128(w, cellMask);
+                mn = _mm_min_epi16(mn, _mm_or_si128(c, highMax));
+                mx = _mm_max_epi16(mx, c);
+                st = _mm_max_epi16(st, _mm_xor_si128(_mm_srli_epi32(w, 16), flip));
+            }
+            alignas(16) int16_t a[8], b[8], d[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(a), mn);
+            _mm_store_si128(reinterpret_cast<__m128i*>(b), mx);
+            _mm_store_si128(reinterpret_cast<__m128i*>(d), st);
+            for (int k = 0; k < 8; ++k) {
+                l = std::min<int32_t>(l, a[k]);
+                h = std::max<int32_t>(h, b[k]);
+                t = std::max<int32_t>(t, static_cast<uint16_t>(d[k]) ^ 0x8000);
+            }
+        }
+#endif
+        for (; i < count; ++i) {
+            const uint32_t w = steps[i];
+            const auto cell = static_cast<int32_t>(w & 0x3ff);
+            l = std::min(l, cell);
+            h = std::max(h, cell);
+            t = std::max(t, static_cast<int32_t>(w >> 16));
+        }
+        lo = l;
+        hi = h;
+        top = t;
     }
     const uint32_t w = steps[count - 1];
     head_ = static_cast<int32_t>(w & 0x3ff) + MoveOf(static_cast<uint16_t>(w));
@@ -200,6 +263,7 @@ void RunRecord::Commit(int32_t count)
     maxState_ = top;
     position_ += count - chunk.Count;
     chunk.Count = count;
+    return true;
 }
 
 void RunRecord::Push(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState,

@@ -90,6 +90,9 @@ public:
     }
     uint32_t* Room(int32_t& count, int32_t& capacity);
     void Commit(int32_t count);
+    // The same where the caller knows the tape after the steps: the record
+    // takes it as it stands instead of replaying the steps' writes.
+    void Commit(int32_t count, const TapeBytes& tape);
     // Drops the steps after the cursor.
     void DropAfterPosition() { TruncateAtPosition(); }
     // The last step was the one whose write found the tape's end.
@@ -197,6 +200,8 @@ private:
     void NewChunk();
     void MakeRoom(int32_t oldState);
     void Grow(Chunk& chunk);
+    // Commit's work, the tape's replay only when asked; false when no step came.
+    bool Take(int32_t count, bool replay);
     void Widen(Chunk& chunk);
     // Drops the steps after the cursor.
     void TruncateAtPosition();

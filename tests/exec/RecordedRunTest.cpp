@@ -21,6 +21,7 @@ struct Case {
     int head = 9;
     int64_t steps = 100000;          // at most, for machines that never end
     std::vector<int64_t> stretches;  // steps asked of each instant call; the rest at the end
+    std::string tape;                // the tape's cells from cell 0 as they stand, " " among them
 
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
@@ -67,6 +68,8 @@ TEST_P(RecordedRunTest, RecordsWhatTheStepEngineRecords)
     m.state.SpeedLevel = 0;
     AddStateColumns(m.table, 2);
     Fill(m, c);
+    for (size_t i = 0; i < c.tape.size(); ++i)
+        m.tape.SetCell(static_cast<int32_t>(i), 1, std::string(1, c.tape[i]));
     Configuration config;
     config.Tape = TapeOfGrid(m.tape);
     config.Head = c.head;
@@ -100,21 +103,25 @@ TEST_P(RecordedRunTest, RecordsWhatTheStepEngineRecords)
 std::vector<Case> Cases()
 {
     std::vector<Case> cases = {
-        {"busy_beaver", {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {}},
+        {"busy_beaver", {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {}, ""},
         {"busy_beaver_in_stretches",
-         {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {1, 1, 3, 2}},
-        {"off_the_left_end", {"1,1=1<1"}, 4, 100000, {}},
-        {"off_the_left_end_first_step_of_a_call", {"1,1=1<1"}, 4, 100000, {3, 1, 1}},
+         {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {1, 1, 3, 2}, ""},
+        {"off_the_left_end", {"1,1=1<1"}, 4, 100000, {}, ""},
+        {"off_the_left_end_first_step_of_a_call", {"1,1=1<1"}, 4, 100000, {3, 1, 1}, ""},
         // Sweeps that grow by a cell each way until the tape's end: chunks of the record filled.
-        {"growing_sweeps", {"1,1=1<2", "1,2=1>1", "2,1=1>1", "2,2=1<2"}, 500, 2000000, {70000}},
-        {"blank_writes_and_stays", {"1,1=1!2", "2,2= >1", "1,2=0<2", "2,1=1>1"}, 500, 3000, {7, 100}},
+        {"growing_sweeps", {"1,1=1<2", "1,2=1>1", "2,1=1>1", "2,2=1<2"}, 500, 2000000, {70000}, ""},
+        {"blank_writes_and_stays", {"1,1=1!2", "2,2= >1", "1,2=0<2", "2,1=1>1"}, 500, 3000, {7, 100}, ""},
+        // Two cells flipped over several chunks, beside cells the run never
+        // touches: each chunk's checkpoint holds them as they stand.
+        {"untouched_cells_in_every_checkpoint",
+         {"1,1=1>2", "1,2=1>2", "2,1=0<1", "2,2=0<1"}, 9, 1200000, {}, "1 0 x 1"},
     };
     // Random machines of four states, a fixed seed: long roads over many cells.
     std::mt19937 random(12345);
     const char* symbols[] = {"0", "1", " "};
     const char* moves[] = {"<", ">", "!"};
     for (int n = 0; n < 12; ++n) {
-        Case c{"random_" + std::to_string(n), {}, 400, 70000 + n * 50, {static_cast<int64_t>(1 + n * 9)}};
+        Case c{"random_" + std::to_string(n), {}, 400, 70000 + n * 50, {static_cast<int64_t>(1 + n * 9)}, ""};
         for (int q = 1; q <= 4; ++q)
             for (int row = 1; row <= 2; ++row)
                 if (random() % 10 != 0)
