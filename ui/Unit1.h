@@ -137,6 +137,10 @@ public:
 
     // The tool button that shows an action of ToolBar1.
     QToolButton* ButtonOf(QAction* action) const;
+    // Makes the button of an action on the tool bar one of the bar's own: the
+    // action's name, its hint as what a screen reader says, the bar's size,
+    // no focus.
+    QToolButton* DressToolButton(QAction* action);
 
     // Machine files (Unit1Files.cpp) -----------------------------------------------------
     // Writes the machine to FileName; a failure is reported and leaves any old

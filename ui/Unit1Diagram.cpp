@@ -53,12 +53,7 @@ StateDiagramWindow* CreateStateDiagram(TForm1* main)
     button->setObjectName(QStringLiteral("TBStateDiagram"));
     button->setToolTip(QStringLiteral("Показать программу диаграммой состояний"));
     main->ToolBar1->addAction(button);
-    if (QToolButton* b = main->ButtonOf(button)) {
-        b->setObjectName(QStringLiteral("TBStateDiagram"));
-        b->setFixedSize(23, 22);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRaise(true);
-    }
+    main->DressToolButton(button);
 
     QObject::connect(item, &QAction::triggered, window, &StateDiagramWindow::ShowDiagram);
     QObject::connect(button, &QAction::triggered, window, &StateDiagramWindow::ShowDiagram);

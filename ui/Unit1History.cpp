@@ -20,11 +20,7 @@ void TForm1::BuildHistoryControls()
         action->setObjectName(QString::fromLatin1(name));
         action->setToolTip(hint);
         ToolBar1->insertAction(before, action);
-        QToolButton* b = ButtonOf(action);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(23, 22);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRaise(true);
+        DressToolButton(action);
         return action;
     };
     // Beside Step; the diagram after Return.

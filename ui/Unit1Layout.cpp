@@ -189,13 +189,7 @@ void TForm1::BuildToolBar(QWidget* client)
         action->setToolTip(hint);
         action->setEnabled(enabled);
         ToolBar1->addAction(action);
-        QToolButton* b = ButtonOf(action);
-        b->setObjectName(QString::fromLatin1(name));
-        // A screen reader says the hint as the button's name.
-        b->setAccessibleName(hint);
-        b->setFixedSize(23, 22);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRaise(true);
+        DressToolButton(action);
         return action;
     };
     auto separator = [this] {
@@ -238,6 +232,19 @@ void TForm1::BuildToolBar(QWidget* client)
 QToolButton* TForm1::ButtonOf(QAction* action) const
 {
     return qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+}
+
+QToolButton* TForm1::DressToolButton(QAction* action)
+{
+    QToolButton* b = ButtonOf(action);
+    if (b == nullptr)
+        return nullptr;
+    b->setObjectName(action->objectName());
+    b->setAccessibleName(action->toolTip());
+    b->setFixedSize(23, 22);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(true);
+    return b;
 }
 
 void TForm1::BuildClient(QWidget* client)

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -246,6 +247,18 @@ TEST_F(Accessible, TheFileButtonsHaveNamesThoughNoHints)
         EXPECT_EQ(Name(Of(button)), QString::fromUtf8(spoken)) << name;
         EXPECT_EQ(Of(button)->role(), QAccessible::Button) << name;
         EXPECT_TRUE(button->toolTip().isEmpty()) << name;
+    }
+}
+
+TEST_F(Accessible, EveryToolButtonHasAName)
+{
+    // Buttons added by later windows too, not only the ones built with the bar.
+    const auto buttons = form->ToolBar1->findChildren<QToolButton*>();
+    ASSERT_GT(buttons.size(), 15);
+    for (QToolButton* button : buttons) {
+        if (!button->isVisibleTo(form->ToolBar1) || button->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        EXPECT_FALSE(Name(Of(button)).isEmpty()) << button->objectName().toStdString();
     }
 }
 
