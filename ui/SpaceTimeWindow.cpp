@@ -493,6 +493,8 @@ void SpaceTimeWindow::Export(bool svg)
 SpaceTimeCanvas::SpaceTimeCanvas(SpaceTimeWindow& window) : QAbstractScrollArea(&window), window_(window)
 {
     setObjectName(QStringLiteral("SpaceTimeCanvas"));
+    // A painted picture: a screen reader can at least say what it is.
+    setAccessibleName(QStringLiteral("Диаграмма выполнения"));
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
 }

@@ -101,6 +101,8 @@ void ReportWriteFailure(const QString& path, const QString& reason)
 StateDiagramView::StateDiagramView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DiagramView"));
+    // A painted picture: a screen reader can at least say what it is.
+    setAccessibleName(QStringLiteral("Диаграмма состояний"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(120, 80);

@@ -262,6 +262,26 @@ TEST_F(Accessible, EveryToolButtonHasAName)
     }
 }
 
+TEST_F(Accessible, TheDiagramsSayWhatTheyShow)
+{
+    const std::pair<const char*, const char*> pictures[] = {{"SpaceTimeCanvas", "Диаграмма выполнения"},
+                                                           {"DiagramView", "Диаграмма состояний"}};
+    // The windows come with their buttons.
+    for (const char* button : {"TBSpaceTime", "TBStateDiagram"}) {
+        QAction* action = form->findChild<QAction*>(QString::fromLatin1(button));
+        ASSERT_NE(action, nullptr) << button;
+        action->trigger();
+    }
+    for (const auto& [name, spoken] : pictures) {
+        QWidget* picture = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!picture)
+                picture = top->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(Name(Of(picture)), QString::fromUtf8(spoken)) << name;
+    }
+}
+
 TEST_F(Accessible, TheMemoryWindowsTapeIsATableToo)
 {
     TypeOnTape(Tape(), 3, '1');
