@@ -83,16 +83,15 @@ public:
     bool MergeWith(const UndoCommand& next) override
     {
         const auto* edit = dynamic_cast<const DocumentEdit*>(&next);
-        if (!edit || mergeKey_ == 0 || edit->mergeKey_ != mergeKey_ || !OnlyTexts() || !edit->OnlyTexts())
+        if (!edit || mergeKey_ == 0 || edit->mergeKey_ != mergeKey_ || !NoCells() || !edit->NoCells())
             return false;
-        for (size_t i = 0; i < Texts.size(); ++i) {
-            if (!edit->Texts[i])
-                continue;
-            if (Texts[i])
-                Texts[i]->After = edit->Texts[i]->After;
-            else
-                Texts[i] = edit->Texts[i];
-        }
+        Join(Tape, edit->Tape);
+        Join(Start, edit->Start);
+        Join(Marks, edit->Marks);
+        for (size_t i = 0; i < Texts.size(); ++i)
+            Join(Texts[i], edit->Texts[i]);
+        Join(Buffer, edit->Buffer);
+        Join(Buttons, edit->Buttons);
         return true;
     }
 
@@ -131,9 +130,18 @@ public:
 private:
     static size_t HeapOf(const std::string& s) { return s.capacity() > 15 ? s.capacity() : 0; }
 
-    bool OnlyTexts() const
+    bool NoCells() const { return Cells.empty() && StatesBefore == StatesAfter; }
+
+    // The part as this action and the next one leave it, from before this one.
+    template <typename T>
+    static void Join(std::optional<Part<T>>& mine, const std::optional<Part<T>>& next)
     {
-        return Cells.empty() && StatesBefore == StatesAfter && !Tape && !Start && !Marks && !Buffer && !Buttons;
+        if (!next)
+            return;
+        if (mine)
+            mine->After = next->After;
+        else
+            mine = next;
     }
 
     void Apply(bool forward)

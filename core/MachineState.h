@@ -7,23 +7,42 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The name of a machine that has no file yet.
 inline const std::string kNoFileName = "БезИмени";
 
-// The fields of the one machine of the main window.
+class MachineDocument;
+
+// The fields of the one machine of the main window: its document, and what
+// a run keeps beside it.
 struct MachineState {
+    // With a document of its own (tests, headless tools), or over the
+    // window's document.
+    MachineState();
+    explicit MachineState(MachineDocument& document);
+    ~MachineState();
+    MachineState(const MachineState&) = delete;
+    MachineState& operator=(const MachineState&) = delete;
+
+private:
+    std::unique_ptr<MachineDocument> ownDocument_;
+
+public:
+    MachineDocument& Document;
     TapeView MainTape;
     TapeSnapshot PreRunTape;
-    int32_t HeadCell = 0;
+    // The document's start cell, which the carriage takes during a run.
+    int32_t& HeadCell;
     int32_t NextHeadCell = 0;
     int32_t SavedHeadCell = 0;
     int32_t StateColumn = 0;
     int32_t SymbolRow = 0;
     int32_t NextStateColumn = 0;
     std::atomic<int32_t> SpeedLevel{1};  // written on the UI thread, read by the run worker
-    ::StopMarks StopMarks;
+    // The document's stop marks.
+    ::StopMarks& StopMarks;
     bool Running = false;
     std::atomic<bool> BreakRequested{false};
     int64_t StepCount = 0;  // 64 bits: a long run in the window passes 2^31 steps in days
