@@ -822,6 +822,8 @@ void GridWidget::EditorTextEdited(const QString& text)
                         FormatMessage(MessageId::CharacterNotEncodable, unencodable.toStdString()));
         return;
     }
+    if (beforeEdit_)
+        beforeEdit_();
     syncingEditor_ = true;
     SetCell(Col(), Row(), std::move(bytes));
     syncingEditor_ = false;
@@ -869,6 +871,8 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* e)
             HideEditor();
             return true;
         case Qt::Key_Escape:
+            if (beforeEdit_ && Cell(Col(), Row()) != editStartText_)
+                beforeEdit_();
             SetCell(Col(), Row(), editStartText_);
             HideEditor();
             return true;

@@ -113,7 +113,9 @@ void Form1Check::NewFromExercise(const QString& path)
         Fail(reading.Error);
         return;
     }
-    form_.NewMachine();
+    // An edit like any other: the machine before it is one undo away.
+    EditScope edit(form_, "новая машина по заданию");
+    form_.NewMachine(false);
     QString task = QStringLiteral("Условия задачи:\n") + QString::fromStdString(reading.Exercise->Title);
     if (!reading.Exercise->Statement.empty())
         task += QStringLiteral("\n") + QString::fromStdString(reading.Exercise->Statement);

@@ -34,26 +34,6 @@
 
 namespace {
 
-// A memo's text as a file holds it: Windows-1251 bytes; the writer makes
-// every line break CR LF. Taken raw, because toPlainText() turns a no-break
-// space (0xA0 in Windows-1251) into a plain one.
-std::string MemoBytes(const QPlainTextEdit* memo)
-{
-    QString text = memo->document()->toRawText();
-    for (QChar& ch : text)
-        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-            ch = u'\n';
-    return ToCp1251(text);
-}
-
-// A memo text of a file, CR LF line breaks, as the memo shows it.
-QString MemoText(const std::string& bytes)
-{
-    QString text = FromCp1251(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
 // Runs a file dialog; its close query is the dialog's fileSelected, which
 // Qt's own dialog emits before it closes, so the query's message boxes show
 // over the dialog. The native dialogs give no such moment.
@@ -209,6 +189,26 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 
 }  // namespace
 
+// A memo's text as a file holds it: Windows-1251 bytes; the writer makes
+// every line break CR LF. Taken raw, because toPlainText() turns a no-break
+// space (0xA0 in Windows-1251) into a plain one.
+std::string MemoBytes(const QPlainTextEdit* memo)
+{
+    QString text = memo->document()->toRawText();
+    for (QChar& ch : text)
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+    return ToCp1251(text);
+}
+
+// A memo text of a file, CR LF line breaks, as the memo shows it.
+QString MemoText(const std::string& bytes)
+{
+    QString text = FromCp1251(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
 // Saving and loading -------------------------------------------------------------
 
 MachineFile TForm1::CaptureMachine() const
@@ -249,7 +249,7 @@ bool TForm1::SaveMachineFile()
         if (info.isFile() && !QFileInfo(info.absolutePath()).isWritable()) {
             if (!WriteInPlace(path, bytes))
                 return false;
-            unchangedMachine_ = std::move(machine);
+            MarkMachineUnchanged();
             ++successfulSaves_;
             return true;
         }
@@ -266,7 +266,7 @@ bool TForm1::SaveMachineFile()
         ShowWriteFailure(path, file.errorString());
         return false;
     }
-    unchangedMachine_ = std::move(machine);
+    MarkMachineUnchanged();
     ++successfulSaves_;
     return true;
 }
@@ -288,7 +288,11 @@ bool TForm1::LoadMachineFile()
     }
 
     MachineWindowParts parts;
-    parts.NewMachine = [this] { NewMachine(); };
+    parts.NewMachine = [this] {
+        NewMachine();
+        // What the file brings is the start of the new history, not its first action.
+        Document.BeginLoad();
+    };
     parts.SetTaskText = [this](const std::string& text) { MemoDano->setPlainText(MemoText(text)); };
     parts.SetCommentText = [this](const std::string& text) { MemoCom->setPlainText(MemoText(text)); };
     // The memory window shows the file's buffer, shown or hidden.
@@ -310,7 +314,7 @@ bool TForm1::LoadMachineFile()
         update();
     };
     ApplyMachineFile(*machine, State, *SGLenta, *SGProg, Messages(), parts);
-    MarkMachineUnchanged();
+    StartNewHistory();
     return true;
 }
 

@@ -89,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildToolBar(client_);
     BuildHistoryControls();
     BuildClient(client_);
+    BuildEditControls();
     BuildPopupMenu();
     BuildDialogs();
     ConnectHandlers();
@@ -209,6 +210,9 @@ void TForm1::BuildToolBar(QWidget* client)
     ButtonOf(TBOpen)->setAccessibleName(QStringLiteral("Открыть"));
     ButtonOf(TBSave)->setAccessibleName(QStringLiteral("Сохранить"));
     separator();
+    TBUndo = button("TBUndo", 15, QStringLiteral("Отменить"), false);
+    TBRedo = button("TBRedo", 16, QStringLiteral("Повторить"), false);
+    separator();
     TBSaveLenta = button("TBSaveLenta", 3, QStringLiteral("Запомнить ленту"), false);
     TBRestoreLenta = button("TBRestoreLenta", 4, QStringLiteral("Восстановить ленту"), false);
     TBClearLenta = button("TBClearLenta", 5, QStringLiteral("Очистить ленту"), false);
@@ -254,6 +258,7 @@ void TForm1::BuildClient(QWidget* client)
 
     SGLenta = new GridWidget(1, 2, 0, 1, client);
     SGLenta->setObjectName(QStringLiteral("SGLenta"));
+    SGLenta->ShowCells(Document.TapeCells());
     SGLenta->setAccessibleName(QStringLiteral("Информационная лента"));
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
@@ -273,6 +278,8 @@ void TForm1::BuildClient(QWidget* client)
 
     SGProg = new GridWidget(2, 2, 1, 1, Splitter2);
     SGProg->setObjectName(QStringLiteral("SGProg"));
+    // The grids show the document's table and tape; they keep no cells of their own.
+    SGProg->ShowCells(Document.TableCells());
     SGProg->setAccessibleName(QStringLiteral("Программа"));
     SGProg->SetDefaultColWidth(45);
     SGProg->SetDefaultRowHeight(20);
@@ -477,6 +484,8 @@ void TForm1::ConnectHandlers()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
+    if (UndoKeyFilter(watched, e))
+        return true;
     if (watched == client_ && e->type() == QEvent::Resize)
         LayoutClient();
     return QMainWindow::eventFilter(watched, e);
@@ -498,7 +507,7 @@ void TForm1::showEvent(QShowEvent* e)
 
 // The machine and its status bar ------------------------------------------------
 
-void TForm1::NewMachine()
+void TForm1::NewMachine(bool newHistory)
 {
     if (Run)
         Run->Engine.ClearRecord();
@@ -512,7 +521,8 @@ void TForm1::NewMachine()
     for (QAction* off : {TBPause, TBStop, TBReturn, TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta})
         off->setEnabled(false);
     UpdateStatusBar();
-    MarkMachineUnchanged();
+    if (newHistory)
+        StartNewHistory();
 }
 
 void TForm1::UpdateCaption()

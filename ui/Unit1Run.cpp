@@ -84,12 +84,39 @@ void Form1Run::Wake()
 
 void Form1Run::RunPendingTask() { Control.RunPending(); }
 
-void TForm1::TBRunClick() { Run->Control.TBRunClick(); }
-void TForm1::TBRunInstantClick() { Run->Control.TBRunInstantClick(); }
-void TForm1::TBTraceClick() { Run->Control.TBTraceClick(); }
+// A run is no edit: the document keeps what it changes apart until it is
+// closed (Return, a new edit, a save), and undo is off meanwhile.
+void TForm1::TBRunClick()
+{
+    OpenDocumentRun();
+    Run->Control.TBRunClick();
+    SettleDocumentRun();
+}
+void TForm1::TBRunInstantClick()
+{
+    OpenDocumentRun();
+    Run->Control.TBRunInstantClick();
+    SettleDocumentRun();
+}
+void TForm1::TBTraceClick()
+{
+    OpenDocumentRun();
+    Run->Control.TBTraceClick();
+    SettleDocumentRun();
+}
 void TForm1::TBPauseClick() { Run->Control.TBPauseClick(); }
 void TForm1::TBStopClick() { Run->Control.TBStopClick(); }
-void TForm1::TBReturnClick() { Run->Control.TBReturnClick(); }
+void TForm1::TBReturnClick()
+{
+    if (!Document.RunOpen()) {
+        // The run was closed by an edit or a save since: Return is an edit now.
+        EditScope edit(*this, "возврат ленты");
+        Run->Control.TBReturnClick();
+        return;
+    }
+    Run->Control.TBReturnClick();
+    SettleDocumentRun();
+}
 void TForm1::MFastClick() { Run->Control.MFastClick(); }
 void TForm1::MSeveralClick() { Run->Control.MSeveralClick(); }
 void TForm1::MSlowClick() { Run->Control.MSlowClick(); }
