@@ -171,7 +171,9 @@ public:
     // of the history under the name ("очистка таблицы"). Edits inside an
     // edit join it. A run that has ended and not been returned is closed
     // first: what it left on the tape becomes an action of its own.
-    void BeginEdit();
+    // An edit that checks the cell typed into takes the typing in; any other
+    // edit leaves it as an action of its own before it.
+    void BeginEdit(bool withTyping = false);
     void CommitEdit(const char* name, int mergeKey = 0);
     // The first change of a cell typed into: a run that has ended is closed.
     void CloseEndedRun();
@@ -314,14 +316,14 @@ private:
 // Commits with these keys in a row join into one action, as typing does.
 constexpr int kTaskTyping = 1;
 constexpr int kCommentTyping = 2;
-constexpr int kTapeTyping = 3;
 
 // One edit of the user from its start to its end (BeginEdit, CommitEdit).
 class EditScope {
 public:
-    EditScope(TForm1& form, const char* name, int mergeKey = 0) : form_(form), name_(name), mergeKey_(mergeKey)
+    EditScope(TForm1& form, const char* name, int mergeKey = 0, bool withTyping = false)
+        : form_(form), name_(name), mergeKey_(mergeKey)
     {
-        form_.BeginEdit();
+        form_.BeginEdit(withTyping);
     }
     ~EditScope() { form_.CommitEdit(name_, mergeKey_); }
     EditScope(const EditScope&) = delete;

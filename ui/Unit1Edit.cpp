@@ -22,6 +22,8 @@ namespace {
 
 // What a run left on the machine, once it is closed without Return.
 constexpr const char* kRunAction = "выполнение программы";
+// What the check of a cell on leaving it makes of the typing.
+constexpr const char* kTypingAction = "ввод команды";
 
 QString Named(const char* verb, const std::string& action)
 {
@@ -82,17 +84,16 @@ bool TForm1::UndoKeyFilter(QObject* watched, QEvent* e)
     return true;
 }
 
-void TForm1::BeginEdit()
+void TForm1::BeginEdit(bool withTyping)
 {
     if (editDepth_++ > 0)
         return;
     CloseEndedRun();
-    if (Document.RunOpen())
+    if (Document.RunOpen() || withTyping)
         return;
-    // Whatever changed before this edit and is not in the history yet
-    // (typing into a cell not yet left) is an action of its own.
+    // Typing into a cell not yet left is an action of its own.
     SyncDocument();
-    Document.Commit("правка");
+    Document.Commit(kTypingAction);
 }
 
 void TForm1::CommitEdit(const char* name, int mergeKey)
@@ -194,6 +195,7 @@ void TForm1::MUndoClick()
     if (editDepth_ > 0 || Document.RunOpen())
         return;
     SyncDocument();
+    Document.Commit(kTypingAction);
     Document.Undo();
     ShowDocument();
 }

@@ -35,14 +35,14 @@ int Digits(int n) { return static_cast<int>(std::to_string(std::max(n, 0)).size(
 void TForm1::SGProgKeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        EditScope edit(*this, "ввод команды");
+        EditScope edit(*this, "ввод команды", 0, true);
         NormalizeCommandCell(*SGProg, SGProg->Col(), SGProg->Row(), State.StopMarks, Messages());
     }
 }
 
 void TForm1::SGProgSelectCell(int col, int row)
 {
-    EditScope edit(*this, "ввод команды");
+    EditScope edit(*this, "ввод команды", 0, true);
     SelectTableCell(*SGProg, LastSelectedCell, col, row, State.StopMarks, Messages());
 }
 

@@ -21,7 +21,8 @@ void ReportNotInAlphabet(const QString& character)
 
 void TForm1::SGLentaKeyPress(const QString& text)
 {
-    EditScope edit(*this, "ввод на ленте", kTapeTyping);
+    // Each key is an action, as each cell of the table is.
+    EditScope edit(*this, "ввод на ленте");
     QString unencodable;
     const std::string bytes = ToCp1251(text, &unencodable);
     if (!unencodable.isEmpty()) {
