@@ -164,7 +164,7 @@ public:
     // as they reach the two memos.
     void WatchMemoCharacters();
     // The machine as a file would hold it now.
-    MachineFile CaptureMachine() const;
+    MachineFile CaptureMachine();
 
     // Edits and their history (Unit1Edit.cpp) ------------------------------------------
     // Around every edit of the user: what changes between them is one action

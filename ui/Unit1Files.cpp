@@ -211,17 +211,12 @@ QString MemoText(const std::string& bytes)
 
 // Saving and loading -------------------------------------------------------------
 
-MachineFile TForm1::CaptureMachine() const
+MachineFile TForm1::CaptureMachine()
 {
-    // An open run has switched the buffer buttons off for its length; the
-    // file keeps the states the run gives back when it closes (kept in the
-    // order Save, Restore, Show, Clear; the file's is Save, Restore, Clear, Show).
-    const std::array<bool, 4> buttons =
-        State.Running ? std::array<bool, 4>{State.SavedTapeButtons[0], State.SavedTapeButtons[1],
-                                            State.SavedTapeButtons[3], State.SavedTapeButtons[2]}
-                      : std::array<bool, 4>{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
-                                            TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
-    return CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons);
+    // The document holds the whole machine once the window's mirror of the
+    // tape memory and its buttons is in it.
+    SyncDocument();
+    return CaptureMachineFile(Document);
 }
 
 bool TForm1::SaveMachineFile()
