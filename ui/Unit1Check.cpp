@@ -58,20 +58,7 @@ void Form1Check::Join()
         worker_.join();
 }
 
-CheckProgram Form1Check::WindowProgram() const
-{
-    // The cells as a run reads them: commands naming a state without a
-    // column stay, as they do in the table.
-    CheckProgram program;
-    program.StateCount = StateColumnCount(*form_.SGProg);
-    program.HeadCell = form_.State.HeadCell;
-    for (int row = 1; row <= kAlphabetSize; ++row)
-        for (int col = 1; col <= program.StateCount; ++col) {
-            const auto command = ReadCommandCell(*form_.SGProg, col, row);
-            program.Cells.push_back(command ? CanonicalText(*command) : std::string());
-        }
-    return program;
-}
+CheckProgram Form1Check::WindowProgram() const { return ProgramOfDocument(form_.Document); }
 
 void Form1Check::MCheckExerciseClick()
 {
