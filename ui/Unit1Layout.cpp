@@ -209,7 +209,8 @@ void TForm1::BuildToolBar(QWidget* client)
     ButtonOf(TBNew)->setAccessibleName(QStringLiteral("Новая машина"));
     ButtonOf(TBOpen)->setAccessibleName(QStringLiteral("Открыть"));
     ButtonOf(TBSave)->setAccessibleName(QStringLiteral("Сохранить"));
-    separator();
+    // Beside the file buttons without a line of their own: the bar keeps
+    // every button in view at the window's designed width.
     TBUndo = button("TBUndo", 15, QStringLiteral("Отменить"), false);
     TBRedo = button("TBRedo", 16, QStringLiteral("Повторить"), false);
     separator();
