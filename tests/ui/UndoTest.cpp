@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,20 @@ TEST_F(Undo, TheEditMenuComesAfterTheFileMenu)
     EXPECT_FALSE(undo->icon().isNull());
     EXPECT_NE(undo->icon().cacheKey(), redo->icon().cacheKey());
     EXPECT_EQ(undo->objectName(), "TBUndo");
+}
+
+// The two new buttons leave room for every other one at the width the
+// window opens with: none goes behind the bar's overflow arrow.
+TEST_F(Undo, EveryToolButtonIsInViewAtTheStartWidth)
+{
+    QCoreApplication::processEvents();
+    for (QAction* action : form->ToolBar1->actions()) {
+        QWidget* w = form->ToolBar1->widgetForAction(action);
+        if (!w || action->isSeparator())
+            continue;
+        EXPECT_TRUE(w->isVisible()) << action->objectName().toStdString();
+        EXPECT_LE(w->geometry().right(), form->ToolBar1->width()) << action->objectName().toStdString();
+    }
 }
 
 // Typing into a memo is one action until something else is done, and
