@@ -87,6 +87,18 @@ void MemoryGrid::ShowCells(GridCells& cells)
     relay_.ShapeChanged();
 }
 
+void MemoryGrid::KeepOwnCells()
+{
+    if (own_)
+        return;
+    auto own = std::make_unique<MemoryCells>(ColCount(), RowCount());
+    if (cells_->CurrentWatcher() == &relay_)
+        cells_->SetWatcher(nullptr);
+    own_ = std::move(own);
+    cells_ = own_.get();
+    cells_->SetWatcher(&relay_);
+}
+
 void MemoryGrid::ClampCurrent()
 {
     // A shrinking grid pulls its current cell inside without a selection change.

@@ -22,6 +22,9 @@ public:
     // another grid before they go); the grid's own cells are dropped.
     void ShowCells(GridCells& cells);
     const GridCells& Cells() const { return *cells_; }
+    // Lets go of cells shown from elsewhere, before they go; the grid keeps
+    // empty cells of its own of the same shape.
+    void KeepOwnCells();
 
     int ColCount() const override { return cells_->Cols(); }
     int RowCount() const override { return cells_->Rows(); }

@@ -122,6 +122,12 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
+    // The document goes with the window's members, before the child widgets
+    // that show it: they let go of it first.
+    for (QPlainTextEdit* memo : {MemoDano, MemoCom})
+        QObject::disconnect(memo->document(), nullptr, this, nullptr);
+    SGProg->KeepOwnCells();
+    SGLenta->KeepOwnCells();
 }
 
 void TForm1::BuildMenus()
