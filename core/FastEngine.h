@@ -161,7 +161,9 @@ struct RunResult {
     int64_t Steps = 0;  // counted by this call (meeting the tape's end is no step)
     // For a loop: from the end of step LoopStart on, the whole configuration
     // (state, head, every tape cell) recurs every LoopPeriod steps. LoopStart
-    // is the earliest such step since this call began.
+    // is the earliest such step since this call began, or since the step that
+    // left the configuration given when its pending command is the
+    // program's own for the cell read (a run suspended between two steps).
     int64_t LoopStart = 0;
     int64_t LoopPeriod = 0;
 };

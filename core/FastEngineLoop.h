@@ -80,6 +80,15 @@ public:
         // The first step carries out the pending command as it was read,
         // whatever the program says now; the loop then reads the program.
         const int64_t before = c_.StepCount;
+        // A loop may begin at the configuration given, when it lies between
+        // two steps of this very program: the walk to the loop's start then
+        // begins there, one step before this call's first.
+        std::unique_ptr<Work> work;
+        const bool fromGiven = o_.DetectLoops && BetweenSteps();
+        if (fromGiven) {
+            work = std::make_unique<Work>();
+            Load(work->Start);
+        }
         result.Ending = StepMachine(p_, c_);
         result.Steps = c_.StepCount - before;
         if (result.Ending == E::Running && limit == 1)
@@ -88,9 +97,14 @@ public:
             Publish();
             return result;
         }
-        auto work = std::make_unique<Work>();
+        if (!work)
+            work = std::make_unique<Work>();
         Load(work->Now);
-        result.Ending = o_.DetectLoops ? Loop<true>(*work, result, limit) : Loop<false>(*work, result, limit);
+        if (!fromGiven)
+            work->Start = work->Now;
+        const int64_t origin = fromGiven ? before : c_.StepCount;
+        result.Ending =
+            o_.DetectLoops ? Loop<true>(*work, result, limit, origin) : Loop<false>(*work, result, limit, origin);
         return result;
     }
 
@@ -109,13 +123,33 @@ private:
         Machine B;
     };
 
+    // The configuration as the loop holds it. The entry is the one the loop
+    // itself would have read there: an empty cell has an entry of its own
+    // beside the first symbol's, and the machines the loop compares must
+    // agree on it.
     void Load(Machine& m) const
     {
         for (size_t i = 0; i < m.Tape.size(); ++i)
             m.Tape[i] = p_.codeOf_[static_cast<uint8_t>(c_.Tape[i])];
         m.Head = c_.Head;
-        m.At = static_cast<uint32_t>(c_.State) * p_.stride_ + static_cast<uint32_t>(c_.CellSymbol) + 1;
+        const uint32_t base = static_cast<uint32_t>(c_.State) * p_.stride_;
+        m.At = Resolve(base + m.Tape[static_cast<size_t>(m.Head)], base, m.Head);
         m.Hash = fast_engine::HashOf(m.Tape);
+    }
+
+    // The configuration given is one a step of this program left: a step
+    // has been counted, and the command pending is the program's own for
+    // the cell read, so the steps from here are the program's steps.
+    bool BetweenSteps() const
+    {
+        if (!c_.Pending || c_.StepCount < 1 || c_.CellState != c_.State || c_.State < 0
+            || c_.State >= p_.stateCount_ || c_.Head < 0 || c_.Head > kLastTapeCell)
+            return false;
+        const int32_t symbol = p_.SymbolOf(c_.Tape[static_cast<size_t>(c_.Head)]);
+        if (symbol < 0 || symbol != c_.CellSymbol)
+            return false;
+        const size_t i = static_cast<size_t>(c_.State) * p_.alphabet_.size() + static_cast<size_t>(symbol);
+        return p_.present_[i] && p_.commands_[i] == *c_.Pending;
     }
 
     int32_t StateOf(uint32_t entry) const { return static_cast<int32_t>(entry / p_.stride_); }
@@ -165,8 +199,10 @@ private:
         return read;
     }
 
+    // w.Start holds the configuration after step `origin`, the first the
+    // loop's start is looked for from.
     template <bool kDetect>
-    RunEnding Loop(Work& w, RunResult& result, int64_t limit)
+    RunEnding Loop(Work& w, RunResult& result, int64_t limit, [[maybe_unused]] int64_t origin)
     {
         using E = RunEnding;
         const Entry* const entries = p_.entries_.data();
@@ -185,10 +221,8 @@ private:
         uint64_t savedHash = hash;
         int32_t savedHead = head;
         uint32_t savedBase = at - at % p_.stride_;
-        if constexpr (kDetect) {
-            w.Start = m;
+        if constexpr (kDetect)
             w.Saved = m;
-        }
         const int64_t startCount = c_.StepCount;
         // A hook that copies the tape now and then sees the loop's tape.
         if constexpr (requires { hook_.See(tape); })
@@ -249,7 +283,7 @@ private:
                             if (!first)
                                 return E::Cancelled;
                             result.LoopPeriod = period;
-                            result.LoopStart = startCount + *first;
+                            result.LoopStart = origin + *first;
                             return E::Loop;
                         }
                     }
