@@ -40,6 +40,7 @@ struct CaseResult {
     bool TapeChecked = false;
     std::optional<int32_t> ExpectHead;
     Ending ExpectEnding = Ending::Halt;
+    std::optional<int64_t> ExpectPeriod;
     std::vector<std::string> Reasons;  // Russian, one per check that failed
 };
 

@@ -203,6 +203,8 @@ void JsonReport::Add(const MachineResult& m)
             c["expected_ending"] = EndingKey(r.ExpectEnding);
             if (r.ExpectHead)
                 c["expected_head"] = *r.ExpectHead + 1;
+            if (r.ExpectPeriod)
+                c["expected_period"] = *r.ExpectPeriod;
         }
         j["cases"].push_back(std::move(c));
     }
