@@ -286,7 +286,7 @@ TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
     w.PumpToTheEnd();
     ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
     EXPECT_EQ(w.m.host.sink.shown[0].Text,
-              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шагов");
+              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шага");
     EXPECT_TRUE(w.m.state.Running);
     EXPECT_TRUE(w.m.host.Enabled(Id::TBPause));
     EXPECT_TRUE(w.m.host.Enabled(Id::TBStop));
@@ -306,6 +306,49 @@ TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
     w.control.TBStopClick();
     EXPECT_FALSE(w.m.state.Running);
     EXPECT_EQ(w.m.host.sink.Ids().back(), MessageId::ProgramDone);
+}
+
+// A loop that begins at the first step of the run, or at the first after a
+// stop mark, is reported from that step, though the window makes that step
+// itself before the compiled engine takes over.
+TEST(InstantRunTest, ALoopFromTheFirstStepIsReportedFromIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> cells;
+        std::string tape;  // from cell 9
+        std::vector<std::pair<int, int>> marks;
+        std::string text;
+    };
+    const std::string loops = "Машина зациклилась: начиная с шага ";
+    const Case cases[] = {
+        {"ErasesAnEmptyCell", {"1,1= !1"}, "", {}, loops + "1, состояние ленты и машины повторяется на каждом шаге"},
+        {"FlipsAnEmptyCell", {"1,1=1!1", "1,2= !1"}, "", {}, loops + "1, состояние ленты и машины повторяется каждые 2 шага"},
+        {"RewritesItsOne", {"1,2=1!1"}, "1", {}, loops + "1, состояние ленты и машины повторяется на каждом шаге"},
+        // The mark suspends at step 1; the loop begins at step 2, the first after it.
+        {"ErasesAfterAMark", {"1,1= >2", "2,1= !2"}, "", {{1, 1}},
+         loops + "2, состояние ленты и машины повторяется на каждом шаге"},
+        {"FlipsAfterAMark", {"1,2=1>2", "2,1=1!2", "2,2= !2"}, "1", {{1, 2}},
+         loops + "2, состояние ленты и машины повторяется каждые 2 шага"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.SetCells(c.cells);
+        w.m.WriteTape(9, c.tape);
+        for (auto [q, r] : c.marks)
+            w.m.state.StopMarks.Toggle(q + 1, r);
+        w.control.TBRunInstantClick();
+        w.PumpToTheEnd();
+        if (!c.marks.empty()) {
+            ASSERT_TRUE(w.m.host.sink.Ids().empty());
+            ASSERT_EQ(w.m.state.StepCount, 1);
+            w.control.TBRunInstantClick();
+            w.PumpToTheEnd();
+        }
+        ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
+        EXPECT_EQ(w.m.host.sink.shown[0].Text, c.text);
+    }
 }
 
 TEST(InstantRunTest, TheStepLimitSuspendsAndEachRunMakesAnotherLimitsWorth)

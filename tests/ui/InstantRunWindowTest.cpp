@@ -50,7 +50,7 @@ TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
     ASSERT_TRUE(w.PumpToTheEnd());
     ASSERT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
     EXPECT_EQ(w.messages.shown[0].Text,
-              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шагов");
+              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шага");
 
     // Suspended, showing the configuration at the detection.
     EXPECT_TRUE(w.State().Running);
