@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include "ProgramValues.h"
+#include "RussianNumbers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -108,11 +109,11 @@ const char* EndingName(Ending e)
 std::string EndingText(const CaseResult& r)
 {
     switch (r.End) {
-    case Ending::Halt: return "останов на шаге " + std::to_string(r.Steps);
-    case Ending::TapeEnd: return "выход за пределы ленты на шаге " + std::to_string(r.Steps);
+    case Ending::Halt: return "останов на шаге " + GroupDigits(r.Steps);
+    case Ending::TapeEnd: return "выход за пределы ленты на шаге " + GroupDigits(r.Steps);
     case Ending::Loop:
-        return "зацикливание с шага " + std::to_string(r.LoopStart) + " с периодом " + std::to_string(r.LoopPeriod);
-    case Ending::StepLimit: return "превышен предел шагов (" + std::to_string(r.Steps) + ")";
+        return "зацикливание с шага " + GroupDigits(r.LoopStart) + " с периодом " + GroupDigits(r.LoopPeriod);
+    case Ending::StepLimit: return "превышен предел шагов (" + GroupDigits(r.Steps) + ")";
     }
     return "";
 }
@@ -147,8 +148,8 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
         r.Reasons.push_back(std::string("ожидался ") + EndingName(c.ExpectEnding) + ", получено: " +
                             EndingText(r));
     if (c.ExpectPeriod && run.End == Ending::Loop && run.LoopPeriod != *c.ExpectPeriod)
-        r.Reasons.push_back("период зацикливания " + std::to_string(run.LoopPeriod) + ", а ожидался " +
-                            std::to_string(*c.ExpectPeriod));
+        r.Reasons.push_back("период зацикливания " + GroupDigits(run.LoopPeriod) + ", а ожидался " +
+                            GroupDigits(*c.ExpectPeriod));
     if (c.ExpectHead && *c.ExpectHead != run.Head)
         r.Reasons.push_back("головка в клетке " + std::to_string(run.Head + 1) + ", а ожидалась клетка " +
                             std::to_string(*c.ExpectHead + 1));

@@ -41,6 +41,22 @@ std::string GroupDigits(int64_t n)
     return out;
 }
 
+std::string PlainDigits(std::string_view text)
+{
+    constexpr std::string_view kSpace = "\u00A0";
+    auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, kSpace.size()) == kSpace && !out.empty() && digit(out.back())
+            && i + kSpace.size() < text.size() && digit(text[i + kSpace.size()])) {
+            i += kSpace.size() - 1;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 std::string CountOf(int64_t n, const Noun& noun) { return GroupDigits(n) + " " + std::string(noun.After(n)); }
 
 std::string EveryNSteps(int64_t n)

@@ -8,7 +8,8 @@
 // numbers are written in groups of three digits. One rule for every text of
 // the program, the window's and the checker's.
 
-// The three forms a noun takes after a number: 1 шаг, 2 шага, 5 шагов.
+// The three forms a noun takes after a number in the nominative: 1 шаг,
+// 2 шага, 5 шагов. Other cases take other forms ("из 21 клетки").
 enum class PluralForm { One, Few, Many };
 // 1, 21, 101: One; 2-4, 22-24: Few; 0, 5-20, 25-30, 111: Many.
 PluralForm PluralFormOf(int64_t n);
@@ -30,6 +31,10 @@ inline constexpr Noun kMachineNoun{"машина", "машины", "машин"}
 // three, joined by a no-break space (U+00A0), "1 000 000 001"; a four-digit
 // number stays whole ("1001"), as Russian typesetting leaves it.
 std::string GroupDigits(int64_t n);
+// The text with the digits of its numbers joined again, for files and
+// other readers that are programs: every no-break space between two digits
+// goes.
+std::string PlainDigits(std::string_view text);
 // A number and its noun: "21 шаг", "1 000 000 шагов".
 std::string CountOf(int64_t n, const Noun& noun);
 // How often something recurs every n steps: "на каждом шаге" for 1, then

@@ -96,8 +96,12 @@ TEST(RussianNumbers, DigitsGoInGroupsOfThreeFromFiveDigitsOn)
         {std::numeric_limits<int64_t>::max(), "9\u00A0223\u00A0372\u00A0036\u00A0854\u00A0775\u00A0807"},
         {std::numeric_limits<int64_t>::min(), "-9\u00A0223\u00A0372\u00A0036\u00A0854\u00A0775\u00A0808"},
     };
-    for (const auto& [n, text] : table)
+    for (const auto& [n, text] : table) {
         EXPECT_EQ(GroupDigits(n), text) << n;
+        EXPECT_EQ(PlainDigits(std::string("шагов: ") + text + "."), "шагов: " + std::to_string(n) + ".") << n;
+    }
+    // Only a space between two digits goes.
+    EXPECT_EQ(PlainDigits("1\u00A0шаг \u00A0 5\u00A0"), "1\u00A0шаг \u00A0 5\u00A0");
 }
 
 // The run's two messages with numbers, as the window shows them.
