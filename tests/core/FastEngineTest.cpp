@@ -146,8 +146,11 @@ Reference BruteForce(const Program& program, Configuration config, int64_t maxSt
 }
 
 // Where the compiled engine is handed a run: at its start, after a first
-// step made elsewhere (as the window makes it), or where a stop mark left it.
-enum class Handed { AtStart, AfterFirstStep, AfterStopMark };
+// step made elsewhere (as the window makes it), where a stop mark left it,
+// or where a step limit suspended it, with the configuration after the
+// first step as the origin of the loop's search (as the window keeps it),
+// or with an origin the run never passed through.
+enum class Handed { AtStart, AfterFirstStep, AfterStopMark, AfterALimit, WithAStrangeOrigin };
 
 // Whether the reference saw a loop.
 bool ExpectLikeReference(const Program& program, Configuration config, Handed handed, const std::string& what)
@@ -160,13 +163,31 @@ bool ExpectLikeReference(const Program& program, Configuration config, Handed ha
         if (toMark.Ending != RunEnding::StopMark)
             return false;
     }
+    RunOptions options;
+    Configuration origin;
+    if (handed == Handed::AfterALimit || handed == Handed::WithAStrangeOrigin) {
+        if (StepMachine(program, config) != RunEnding::Running)
+            return false;
+        origin = config;
+        for (int64_t stretch : {3, 1, 40})
+            if (RunMachine(program, config, {.MaxSteps = stretch, .DetectLoops = false}).Ending != RunEnding::StepLimit)
+                return false;
+        if (handed == Handed::WithAStrangeOrigin) {
+            // The same machine on a tape it never had.
+            origin.Tape[static_cast<size_t>((origin.Head + 7) % kTapeLength)] = '1';
+            origin.Tape[static_cast<size_t>((origin.Head + 11) % kTapeLength)] = '0';
+        }
+        options.LoopOrigin = &origin;
+    }
     constexpr int64_t kReferenceSteps = 3000;
-    const Reference want = BruteForce(program, config, kReferenceSteps);
+    const Reference want =
+        BruteForce(program, handed == Handed::AfterALimit ? origin : config, kReferenceSteps + config.StepCount);
     if (want.Ending == RunEnding::StepLimit)
         return false;  // neither a loop nor an end within reach of the reference
     const int64_t from = config.StepCount;
     // Room for the detection, which sees a loop some way into it.
-    const RunResult got = RunMachine(program, config, {.MaxSteps = 8 * kReferenceSteps});
+    options.MaxSteps = 8 * kReferenceSteps;
+    const RunResult got = RunMachine(program, config, options);
     EXPECT_EQ(RunEndingName(got.Ending), std::string(RunEndingName(want.Ending))) << "from step " << from;
     if (want.Ending == RunEnding::Loop) {
         EXPECT_EQ(got.LoopStart, want.LoopStart) << "from step " << from;
@@ -219,7 +240,7 @@ TEST(FastEngineTest, LoopStartIsTheFirstRepeatingStepOnRandomMachines)
 {
     std::mt19937 rng(17);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::array<int, 3> loops{};
+    std::array<int, 5> loops{};
     for (int n = 0; n < 1500; ++n) {
         const int states = pick(2, 5);
         Program program(states, "01");
@@ -259,6 +280,8 @@ TEST(FastEngineTest, LoopStartIsTheFirstRepeatingStepOnRandomMachines)
         loops[1] += ExpectLikeReference(program, start, Handed::AfterFirstStep, what + " after its first step");
         if (marked)
             loops[2] += ExpectLikeReference(program, start, Handed::AfterStopMark, what + " after its stop mark");
+        loops[3] += ExpectLikeReference(program, start, Handed::AfterALimit, what + " after a step limit");
+        loops[4] += ExpectLikeReference(program, start, Handed::WithAStrangeOrigin, what + " with a strange origin");
         if (HasFailure())
             return;
     }
@@ -266,7 +289,11 @@ TEST(FastEngineTest, LoopStartIsTheFirstRepeatingStepOnRandomMachines)
     EXPECT_GT(loops[0], 300);
     EXPECT_GT(loops[1], 300);
     EXPECT_GT(loops[2], 50);
-    std::printf("loops compared: %d at the start, %d after a first step, %d after a stop mark\n", loops[0], loops[1], loops[2]);
+    EXPECT_GT(loops[3], 50);
+    EXPECT_GT(loops[4], 50);
+    std::printf("loops compared: %d at the start, %d after a first step, %d after a stop mark, %d after a step limit, "
+                "%d with a strange origin\n",
+                loops[0], loops[1], loops[2], loops[3], loops[4]);
 }
 
 TEST(FastEngineTest, FirstStepAppliesNothingAndCountsTheVisit)
