@@ -68,7 +68,12 @@ void TForm1::BuildEditControls()
     }
     SGProg->SetBeforeEdit([this] { CloseEndedRun(); });
     Document.SetHistoryChanged([this] { QueueUndoUpdate(); });
-    Document.Watch([this](const DocumentChange&) { QueueUndoUpdate(); });
+    // A run's steps change the document too; undo stays off meanwhile, and
+    // the run's closing updates the items.
+    Document.Watch([this](const DocumentChange&) {
+        if (!Document.RunOpen())
+            QueueUndoUpdate();
+    });
     UpdateUndoActions();
 }
 
@@ -176,18 +181,21 @@ void TForm1::UpdateUndoActions()
     const bool canRedo = editDepth_ == 0 && Document.CanRedo();
     const QString undo = Named("Отменить", canUndo ? Document.UndoText() : std::string());
     const QString redo = Named("Повторить", canRedo ? Document.RedoText() : std::string());
-    MUndo->setEnabled(canUndo);
-    MRedo->setEnabled(canRedo);
-    TBUndo->setEnabled(canUndo);
-    TBRedo->setEnabled(canRedo);
-    MUndo->setText(undo);
-    MRedo->setText(redo);
-    TBUndo->setToolTip(undo);
-    TBRedo->setToolTip(redo);
-    if (QToolButton* b = ButtonOf(TBUndo))
-        b->setAccessibleName(undo);
-    if (QToolButton* b = ButtonOf(TBRedo))
-        b->setAccessibleName(redo);
+    // Only what differs: every change of an action redraws the bar and the menu.
+    const auto show = [this](QAction* item, QAction* button, bool enabled, const QString& text) {
+        if (item->isEnabled() != enabled) {
+            item->setEnabled(enabled);
+            button->setEnabled(enabled);
+        }
+        if (item->text() == text)
+            return;
+        item->setText(text);
+        button->setToolTip(text);
+        if (QToolButton* b = ButtonOf(button))
+            b->setAccessibleName(text);
+    };
+    show(MUndo, TBUndo, canUndo, undo);
+    show(MRedo, TBRedo, canRedo, redo);
 }
 
 void TForm1::MUndoClick()
