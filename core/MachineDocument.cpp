@@ -540,7 +540,7 @@ std::string MachineDocument::UndoText() const
 {
     if (runOpen_)
         return {};
-    return HasPending() ? std::string("правка") : history_.UndoText();
+    return HasPending() ? pendingName_ : history_.UndoText();
 }
 
 std::string MachineDocument::RedoText() const { return CanRedo() ? history_.RedoText() : std::string(); }
@@ -550,7 +550,7 @@ void MachineDocument::Undo()
     if (runOpen_)
         return;
     // What was changed and not yet committed is an action of its own.
-    Commit("правка");
+    Commit(pendingName_);
     history_.Undo();
 }
 
@@ -567,7 +567,7 @@ void MachineDocument::OpenRun()
 {
     if (runOpen_)
         return;
-    Commit("правка");
+    Commit(pendingName_);
     runOpen_ = true;
 }
 
@@ -596,6 +596,6 @@ void MachineDocument::StartHistory()
 void MachineDocument::MarkSaved(const std::string& runName)
 {
     CloseRun(runName);
-    Commit("правка");
+    Commit(pendingName_);
     history_.SetClean();
 }

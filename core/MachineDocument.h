@@ -149,6 +149,9 @@ public:
     void Redo();
     const UndoStack& History() const { return history_; }
     void SetHistoryChanged(std::function<void()> hook);
+    // The name of what changed without a commit when it becomes an action of
+    // its own (before an undo, a run, a save): the front end's word for it.
+    void SetPendingName(std::string name) { pendingName_ = std::move(name); }
 
     // A run opens: until CloseRun, what changes is the run's.
     void OpenRun();
@@ -208,6 +211,7 @@ private:
     UndoStack history_;
     Baseline base_;
     bool recording_ = true;
+    std::string pendingName_;
     bool runOpen_ = false;
 
     std::vector<std::pair<int, Watcher>> watchers_;

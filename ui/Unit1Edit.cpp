@@ -68,6 +68,7 @@ void TForm1::BuildEditControls()
     }
     SGProg->SetBeforeEdit([this] { CloseEndedRun(); });
     Document.SetHistoryChanged([this] { QueueUndoUpdate(); });
+    Document.SetPendingName(kTypingAction);
     // A run's steps change the document too; undo stays off meanwhile, and
     // the run's closing updates the items.
     Document.Watch([this](const DocumentChange&) {
