@@ -50,8 +50,6 @@ TapeComparison CompareWhole(const std::string& expected, const std::string& actu
 
 TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, bool emptyIsZero)
 {
-    if (c.ExpectWholeTape)
-        return CompareWhole(*c.ExpectWholeTape, actual, emptyIsZero);
     if (c.ExpectAt) {
         std::string whole = EmptyTape();
         whole.replace(static_cast<size_t>(*c.ExpectAt), c.ExpectTape->size(), *c.ExpectTape);
@@ -86,13 +84,14 @@ RunRequest RequestOf(const ExerciseCase& c)
 
 namespace {
 
-const char* EndingName(Ending e)
+// "ожидался останов", "ожидалось зацикливание": the verb agrees with the noun.
+const char* ExpectedEnding(Ending e)
 {
     switch (e) {
-    case Ending::Halt: return "останов";
-    case Ending::TapeEnd: return "выход за пределы ленты";
-    case Ending::Loop: return "зацикливание";
-    case Ending::StepLimit: return "предел шагов";
+    case Ending::Halt: return "ожидался останов";
+    case Ending::TapeEnd: return "ожидался выход за пределы ленты";
+    case Ending::Loop: return "ожидалось зацикливание";
+    case Ending::StepLimit: return "ожидался предел шагов";
     }
     return "";
 }
@@ -128,7 +127,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
     r.ExpectHead = c.ExpectHead;
     r.ExpectEnding = c.ExpectEnding;
 
-    r.TapeChecked = c.ExpectTape || c.ExpectWholeTape;
+    r.TapeChecked = c.ExpectTape.has_value();
     TapeComparison tape;
     if (r.TapeChecked) {
         tape = CompareTape(c, run.Tape, exercise.EmptyIsZero);
@@ -137,8 +136,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
                                 std::to_string(tape.Differ.size()) + ")");
     }
     if (run.End != c.ExpectEnding)
-        r.Reasons.push_back(std::string("ожидался ") + EndingName(c.ExpectEnding) + ", получено: " +
-                            EndingText(r));
+        r.Reasons.push_back(std::string(ExpectedEnding(c.ExpectEnding)) + ", получено: " + EndingText(r));
     if (c.ExpectHead && *c.ExpectHead != run.Head)
         r.Reasons.push_back("головка в клетке " + std::to_string(run.Head + 1) + ", а ожидалась клетка " +
                             std::to_string(*c.ExpectHead + 1));
@@ -223,7 +221,8 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             const std::string& file = files[static_cast<size_t>(index)];
             MachineResult r;
             r.Name = file;
-            if (auto program = LoadProgramFile(file)) {
+            ProgramFileReading reading = ReadProgramFile(file);
+            if (const auto& program = reading.Program) {
                 const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
                 const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
                 auto runner = MakeCaseRunner(*program);
@@ -235,6 +234,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 }
             } else {
                 r.Damaged = true;
+                r.Problem = std::move(reading.Problem);
             }
             {
                 std::lock_guard lock(mutex);
@@ -245,6 +245,8 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                     MachineResult whole = std::move(pieces.part[0]);
                     for (int k = 1; k < parts; ++k) {
                         MachineResult& more = pieces.part[static_cast<size_t>(k)];
+                        if (more.Damaged && !whole.Damaged)
+                            whole.Problem = more.Problem;
                         whole.Damaged = whole.Damaged || more.Damaged;
                         whole.Passed += more.Passed;
                         whole.Failed += more.Failed;

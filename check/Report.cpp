@@ -109,15 +109,15 @@ std::string Joined(const std::vector<std::string>& parts)
 
 std::string MachineText(const MachineResult& m)
 {
-    std::string out = "Машина " + m.Name + "\n";
+    std::string out = "Машина " + ShownName(m.Name) + "\n";
     if (m.Damaged)
-        return out + "  Неверный формат файла: машина не проверена\n\n";
+        return out + "  " + m.Problem + ": машина не проверена\n\n";
     for (const CaseResult& r : m.Cases) {
         if (r.Passed) {
-            out += "  + «" + r.Name + "»: пройден (" + EndingText(r) + ")\n";
+            out += "  + «" + ShownName(r.Name) + "»: пройден (" + EndingText(r) + ")\n";
             continue;
         }
-        out += "  - «" + r.Name + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
+        out += "  - «" + ShownName(r.Name) + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
         out += TapeLines(r, "      ");
         out += "      окончание: " + EndingText(r) + "; шагов: " + std::to_string(r.Steps) + "; головка в клетке " +
                std::to_string(r.Head + 1) + "\n";
@@ -126,7 +126,7 @@ std::string MachineText(const MachineResult& m)
     return out;
 }
 
-void SummaryTable::Add(const MachineResult& r) { rows_.push_back({r.Name, r.Passed, r.Failed, r.Damaged}); }
+void SummaryTable::Add(const MachineResult& r) { rows_.push_back({ShownName(r.Name), r.Passed, r.Failed, r.Damaged, r.Problem}); }
 
 std::string SummaryTable::Text(const BatchSummary& s) const
 {
@@ -147,7 +147,7 @@ std::string SummaryTable::Text(const BatchSummary& s) const
     for (const Row& row : rows_) {
         out += pad(row.Name, nameWidth) + "  " + pad(std::to_string(row.Passed), 8) + "  " +
                pad(std::to_string(row.Failed), 11) + "  ";
-        out += row.Damaged ? "Неверный формат файла" : row.Failed == 0 ? "зачтено" : "не зачтено";
+        out += row.Damaged ? row.Problem : row.Failed == 0 ? "зачтено" : "не зачтено";
         out += "\n";
     }
     out += "Машин: " + std::to_string(s.Machines) + ", зачтено: " + std::to_string(s.MachinesPassed) +
@@ -174,6 +174,8 @@ void JsonReport::Add(const MachineResult& m)
     nlohmann::json j;
     j["file"] = m.Name;
     j["damaged"] = m.Damaged;
+    if (m.Damaged)
+        j["problem"] = m.Problem;
     j["passed"] = m.Passed;
     j["failed"] = m.Failed;
     j["cases"] = nlohmann::json::array();
@@ -231,7 +233,8 @@ void JunitReport::Add(const MachineResult& m)
     if (m.Damaged) {
         tests = errors = 1;
         cases = "    <testcase classname=\"" + XmlEscape(m.Name) +
-                "\" name=\"чтение файла\" time=\"0\">\n      <error message=\"Неверный формат файла\"/>\n    </testcase>\n";
+                "\" name=\"чтение файла\" time=\"0\">\n      <error message=\"" + XmlEscape(m.Problem) +
+                "\"/>\n    </testcase>\n";
     }
     for (const CaseResult& r : m.Cases) {
         ++tests;
