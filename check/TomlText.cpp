@@ -195,21 +195,32 @@ bool BareKeyChar(char ch)
 TextPlace FirstTooDeep(std::string_view text)
 {
     // Not a parser: it finds strings and comments so that their dots and
-    // brackets do not count, and counts every other dot after a key part and
-    // every open bracket. It may count a level too many, never one too few.
-    std::vector<int> open;  // the key parts before each open bracket
-    int base = 0;           // the levels of the open brackets
-    int parts = 0;          // dots in the key being read
+    // brackets do not count, and counts the parts of every key and every
+    // open bracket. It may count a level too many, never one too few.
+    struct Open {
+        int parts;   // of the key the bracket belongs to
+        bool array;  // its items are values, not keys
+    };
+    std::vector<Open> open;
+    int base = 0;   // the levels of the open brackets
+    int parts = 0;  // of the key being read
     bool afterPart = false;
+    bool value = false;  // reading a value, whose dots are no levels
     int line = 1;
     size_t lineStart = 0;
     auto place = [&](size_t at) { return TextPlace{line, static_cast<int>(at - lineStart) + 1}; };
+    auto afterItem = [&] {
+        parts = 0;
+        afterPart = false;
+        value = !open.empty() && open.back().array;
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
+        if ((ch == '"' || ch == '\'' || BareKeyChar(ch)) && !afterPart && !value && base + ++parts > kMaxTomlDepth)
+            return place(i);
         if (ch == '"' || ch == '\'') {
             const bool multi = text.substr(i, 3) == std::string_view(ch == '"' ? "\"\"\"" : "'''");
-            const size_t from = i + (multi ? 3 : 1);
-            size_t k = from;
+            size_t k = i + (multi ? 3 : 1);
             for (; k < text.size(); ++k) {
                 if (ch == '"' && text[k] == '\\') {
                     ++k;
@@ -233,37 +244,48 @@ TextPlace FirstTooDeep(std::string_view text)
             afterPart = true;
             continue;
         }
-        if (ch == '#') {
+        switch (ch) {
+        case '#':
             while (i + 1 < text.size() && text[i + 1] != '\n')
                 ++i;
-            continue;
-        }
-        if (ch == ' ' || ch == '\t' || ch == '\r')
-            continue;
-        if (BareKeyChar(ch)) {
-            afterPart = true;
-            continue;
-        }
-        if (ch == '.' && afterPart) {
-            if (base + ++parts > kMaxTomlDepth)
-                return place(i);
-            afterPart = false;
-            continue;
-        }
-        if (ch == '[' || ch == '{') {
-            open.push_back(parts);
+            break;
+        case ' ':
+        case '\t':
+        case '\r': break;
+        case '.': afterPart = false; break;  // the next part counts where it starts
+        case '=':
+            afterPart = false;  // a table that follows nests below the key's parts
+            value = true;
+            break;
+        case '[':
+        case '{':
+            open.push_back({parts, ch == '[' && value});
             base += parts + 1;
             if (base > kMaxTomlDepth)
                 return place(i);
-        } else if ((ch == ']' || ch == '}') && !open.empty()) {
-            base -= open.back() + 1;
-            open.pop_back();
-        } else if (ch == '\n') {
+            afterItem();
+            break;
+        case ']':
+        case '}':
+            if (!open.empty()) {
+                base -= open.back().parts + 1;
+                open.pop_back();
+            }
+            afterItem();
+            value = true;  // what closed was a value, or a header that ends its line
+            break;
+        case '\n':
             ++line;
             lineStart = i + 1;
+            afterItem();
+            break;
+        case ',': afterItem(); break;
+        default:
+            if (BareKeyChar(ch))
+                afterPart = true;
+            else
+                afterItem();
         }
-        parts = 0;
-        afterPart = false;
     }
     return {};
 }
