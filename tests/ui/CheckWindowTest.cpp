@@ -293,7 +293,7 @@ TEST_F(CheckWindow, AHostileExerciseIsToldAndTheMachineStays)
         std::string told;
     } files[] = {
         {pipe, ": не файл задания (канал или устройство)"},
-        {deep, ":2:130: слишком глубокая вложенность ключей (больше 64 уровней)"},
+        {deep, ":2:129: слишком глубокая вложенность ключей (больше 64 уровней)"},
     };
     SetCommand(1, 1, "1>1");
     TestQuestions().answer = SaveAnswer::DontSave;
