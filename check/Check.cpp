@@ -187,14 +187,17 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
     const int total = static_cast<int>(files.size());
     const int cases = static_cast<int>(exercise.Cases.size());
     threads = std::max(1, threads);
-    // Fewer files than threads: each file's cases are split into parts, so
-    // one machine with many cases still uses every core.
-    const int parts = total == 0 ? 1 : std::clamp(threads / total, 1, std::max(1, cases));
+    // Files begun but not yet told: each holds a line for every case, so
+    // an exercise of many cases has fewer of them at a time (a worker that
+    // runs too far ahead waits).
+    constexpr int kMaxHeldCases = 500000;
+    const int window = std::clamp(kMaxHeldCases / std::max(1, cases), 1, 4 * threads);
+    // Fewer files at a time than threads: each file's cases are split into
+    // parts, so one machine with many cases still uses every core.
+    const int inFlight = std::min(total, window);
+    const int parts = total == 0 ? 1 : std::clamp(threads / inFlight, 1, std::max(1, cases));
     const int units = total * parts;
     threads = std::min(threads, std::max(1, units));
-    // Results that are ready but wait for an earlier file to be told; a
-    // worker that runs too far ahead waits, so this stays small.
-    const int window = 4 * threads;
     std::mutex mutex;
     std::condition_variable changed;
     struct Pieces {
@@ -226,6 +229,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
                 const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
                 auto runner = MakeCaseRunner(*program);
+                r.Cases.reserve(last - first);
                 for (size_t i = first; i < last; ++i) {
                     CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);
                     (c.Passed ? r.Passed : r.Failed) += 1;
@@ -243,6 +247,8 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 pieces.part[static_cast<size_t>(part)] = std::move(r);
                 if (++pieces.done == parts) {
                     MachineResult whole = std::move(pieces.part[0]);
+                    if (parts > 1)
+                        whole.Cases.reserve(static_cast<size_t>(cases));
                     for (int k = 1; k < parts; ++k) {
                         MachineResult& more = pieces.part[static_cast<size_t>(k)];
                         if (more.Damaged && !whole.Damaged)

@@ -156,15 +156,37 @@ std::string SummaryTable::Text(const BatchSummary& s) const
     return out;
 }
 
+// Each machine is kept as its text, not as a tree of values: a class of
+// many cases is held in about the size of its report.
 struct JsonReport::Data {
     nlohmann::json root;
+    std::string machines;  // the items of "machines", indented, comma-separated
 };
+
+namespace {
+
+// A value as it stands at `depth` inside the whole report.
+std::string Indented(const nlohmann::json& value, int depth)
+{
+    // A file name need not be UTF-8; such bytes become U+FFFD rather than an exception.
+    const std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string pad(static_cast<size_t>(2 * depth), ' ');
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char ch : text) {
+        out += ch;
+        if (ch == '\n')
+            out += pad;
+    }
+    return out;
+}
+
+}  // namespace
 
 JsonReport::JsonReport(const Exercise& exercise) : data_(std::make_unique<Data>())
 {
     data_->root["exercise"] = exercise.Title;
     data_->root["cases"] = exercise.Cases.size();
-    data_->root["machines"] = nlohmann::json::array();
 }
 
 JsonReport::~JsonReport() = default;
@@ -208,18 +230,22 @@ void JsonReport::Add(const MachineResult& m)
         }
         j["cases"].push_back(std::move(c));
     }
-    data_->root["machines"].push_back(std::move(j));
+    data_->machines += (data_->machines.empty() ? "    " : ",\n    ") + Indented(j, 2);
 }
 
 std::string JsonReport::Text(const BatchSummary& s) const
 {
-    nlohmann::json root = data_->root;
-    root["summary"] = {{"machines", s.Machines},
-                       {"passed", s.MachinesPassed},
-                       {"failed", s.Machines - s.MachinesPassed - s.Damaged},
-                       {"damaged", s.Damaged}};
-    // A file name need not be UTF-8; such bytes become U+FFFD rather than an exception.
-    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const nlohmann::json summary = {{"machines", s.Machines},
+                                    {"passed", s.MachinesPassed},
+                                    {"failed", s.Machines - s.MachinesPassed - s.Damaged},
+                                    {"damaged", s.Damaged}};
+    // The keys in the order the library writes an object: by name.
+    std::string out = "{\n";
+    for (const auto& [key, value] : data_->root.items())
+        out += "  \"" + key + "\": " + Indented(value, 1) + ",\n";
+    out += "  \"machines\": " + (data_->machines.empty() ? "[]" : "[\n" + data_->machines + "\n  ]") + ",\n";
+    out += "  \"summary\": " + Indented(summary, 1) + "\n}\n";
+    return out;
 }
 
 JunitReport::JunitReport(const Exercise& exercise) : title_(exercise.Title) {}
