@@ -5,8 +5,24 @@
 
 namespace {
 
-// The length of the well-formed UTF-8 character at `at`, or 0.
-size_t Utf8Length(const std::string& text, size_t at, uint32_t& code)
+// Characters that move the cursor or the order of what follows: C1
+// controls, the line and paragraph separators and the direction marks.
+bool Steers(uint32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || code == 0x200E || code == 0x200F || code == 0x2028 || code == 0x2029 ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+std::string Hex(const char* format, uint32_t value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned>(value));
+    return buffer;
+}
+
+}  // namespace
+
+size_t Utf8Length(std::string_view text, size_t at, uint32_t& code)
 {
     auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     const unsigned lead = byte(at);
@@ -37,23 +53,6 @@ size_t Utf8Length(const std::string& text, size_t at, uint32_t& code)
     }
     return len;
 }
-
-// Characters that move the cursor or the order of what follows: C1
-// controls, the line and paragraph separators and the direction marks.
-bool Steers(uint32_t code)
-{
-    return (code >= 0x80 && code <= 0x9F) || code == 0x200E || code == 0x200F || code == 0x2028 || code == 0x2029 ||
-           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
-}
-
-std::string Hex(const char* format, uint32_t value)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned>(value));
-    return buffer;
-}
-
-}  // namespace
 
 std::string ShownName(const std::string& name)
 {

@@ -144,34 +144,12 @@ std::string TomlErrorText(std::string_view description)
 TextPlace FirstNonUtf8(std::string_view text)
 {
     TextPlace place{1, 1};
-    auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     for (size_t i = 0; i < text.size();) {
-        const unsigned lead = byte(i);
-        size_t len = 1;
-        unsigned low = 0x80, high = 0xBF;
-        if (lead < 0x80)
-            len = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            len = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            len = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            len = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        uint32_t code = 0;
+        const size_t len = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8Length(text, i, code);
+        if (len == 0)
             return place;
-        }
-        if (len > 1) {
-            if (byte(i + 1) < low || byte(i + 1) > high)
-                return place;
-            for (size_t k = 2; k < len; ++k)
-                if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-                    return place;
-        }
-        if (lead == '\n') {
+        if (text[i] == '\n') {
             ++place.Line;
             place.Column = 1;
         } else {

@@ -3,8 +3,8 @@
 #include "Check.h"
 #include "Exercise.h"
 #include "MachineFile.h"
-#include "ProgramValues.h"
 #include "MachineFiles.h"
+#include "ProgramValues.h"
 #include "Report.h"
 #include "ReportFile.h"
 
