@@ -1,5 +1,6 @@
 // Paths a user may give the checker: what reads, and what is told of the
 // rest; and report files that cannot be written.
+#include "Exercise.h"
 #include "InputFile.h"
 #include "MachineFiles.h"
 #include "ReportFile.h"
@@ -66,6 +67,23 @@ TEST_F(Paths, EachKindOfPathIsReadOrToldApart)
         EXPECT_EQ(r.Bytes.has_value(), p.problem == FileProblem::None);
     }
     EXPECT_EQ(ReadRegularFile(dir_ / "file", 3).Bytes, "abc");  // the limit itself still reads
+}
+
+// The exercise is read as machine files are, with a limit of its own.
+TEST_F(Paths, AnExerciseFileIsReadWithinItsLimit)
+{
+    const fs::path big = Make("big.toml");
+    fs::resize_file(big, kMaxExerciseFileBytes + 1);  // sparse: nothing is written
+    ExerciseError error;
+    EXPECT_FALSE(ReadExerciseFile(big, error));
+    EXPECT_EQ(error.ToString(), big.string() + ": не файл задания (больше 8 МБ)");
+
+    fs::create_directory(dir_ / "work");
+    EXPECT_FALSE(ReadExerciseFile(dir_ / "work", error));  // the arguments swapped
+    EXPECT_EQ(error.ToString(), (dir_ / "work").string() + ": не файл задания (папка)");
+
+    fs::resize_file(big, kMaxExerciseFileBytes);
+    EXPECT_EQ(ReadExerciseFile(big, error).value_or("").size(), static_cast<size_t>(kMaxExerciseFileBytes));
 }
 
 // Root reads a closed file; the case folders run turing-check as nobody for it.
