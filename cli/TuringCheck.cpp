@@ -7,6 +7,7 @@
 #include "ProgramValues.h"
 #include "Report.h"
 #include "ReportFile.h"
+#include "RussianNumbers.h"
 
 #include <CLI/CLI.hpp>
 
@@ -63,7 +64,7 @@ CLI::Validator Within(int64_t min, int64_t max)
             const auto [stop, error] = std::from_chars(text.data(), end, value);
             if (error == std::errc() && stop == end && value >= min && value <= max)
                 return {};
-            return "нужно целое число от " + std::to_string(min) + " до " + std::to_string(max) + ", а задано «" +
+            return "нужно целое число от " + GroupDigits(min) + " до " + GroupDigits(max) + ", а задано «" +
                    ShownName(text) + "»";
         },
         "");
@@ -210,7 +211,7 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
     }
     std::cout << "головка: клетка " << run.Head + 1 << "\n"
               << "состояние: Q" << run.State << "\n"
-              << "шагов: " << run.Steps << "\n"
+              << "шагов: " << GroupDigits(run.Steps) << "\n"
               << "окончание: " << EndingText(shown) << "\n";
     return 0;
 }

@@ -207,7 +207,7 @@ TEST(CaseBudget, AnExerciseIsBoundedInCasesAndCells)
         }
     }
     const ExerciseReading many = ReadExercise(head + rule(100000, 10) + rule(100000, 10), "ex.toml");
-    EXPECT_EQ(many.Error.Text, "в задании больше 200000 случаев вместе с предыдущими; уменьшите число входов");
+    EXPECT_EQ(many.Error.Text, "в задании больше 200\u00A0000 случаев вместе с предыдущими; уменьшите число входов");
 }
 
 }  // namespace
