@@ -3,6 +3,7 @@
 #include <gvc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -18,6 +19,13 @@ std::mutex& LayoutMutex()
 }
 
 constexpr double kPointsPerInch = 72.0;
+
+std::atomic<int> underWay{0};
+
+struct Counted {
+    Counted() { underWay.fetch_add(1); }
+    ~Counted() { underWay.fetch_sub(1); }
+};
 
 // An empty box of the label's size: dot keeps room for it and we paint the
 // lines ourselves.
@@ -76,12 +84,24 @@ struct GraphvizSession {
 
 }  // namespace
 
+bool TooLargeToLayout(const StateGraph& graph)
+{
+    return graph.Nodes.size() > kMaxLayoutNodes || graph.Edges.size() > kMaxLayoutEdges;
+}
+
+int LayoutsUnderWay() { return underWay.load(); }
+
 StateLayout LayoutStateGraph(const LayoutRequest& request)
 {
+    const Counted counted;
     const StateGraph& g = request.Graph;
     StateLayout result;
     if (request.NodeSizes.size() != g.Nodes.size() || request.LabelSizes.size() != g.Edges.size()) {
         result.Error = "sizes do not match the graph";
+        return result;
+    }
+    if (TooLargeToLayout(g)) {
+        result.Error = "the graph is too large to lay out";
         return result;
     }
 
@@ -121,6 +141,8 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
         nodes.push_back(n);
     }
 
+    // Arrows that take no part in ranking.
+    std::vector<bool> unranked(g.Edges.size(), false);
     // The ranks of the picture before, or the distance from the start
     // state, as groups that dot keeps together. Without them dot ranks a
     // tangled program slowly and reshuffles it at every edit.
@@ -151,6 +173,38 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
             }
             agsubnode(group, nodes[i], 1);
         }
+        // Groups only say which nodes share a column; kept ranks also keep
+        // the columns in their order, along an unseen spine of one point per
+        // column. An arrow between two kept nodes then has no say in the
+        // columns, so that a changed command moves nothing.
+        if (request.Ranks.size() == g.Nodes.size() && groups.size() > 1) {
+            // dot doubles the distances of a graph with labels, and gives back doubled ranks.
+            const bool labelled = std::any_of(g.Edges.begin(), g.Edges.end(),
+                                              [](const DiagramEdge& e) { return e.From != e.To; });
+            Agnode_t* previous = nullptr;
+            int previousRank = 0;
+            for (const auto& [rank, group] : groups) {
+                Agnode_t* spine = agnode(s.graph, Chars("spine" + std::to_string(rank)), 1);
+                Set(spine, "shape", "point");
+                Set(spine, "style", "invis");
+                Set(spine, "width", "0.01");
+                Set(spine, "height", "0.01");
+                Set(spine, "label", "");
+                agsubnode(group, spine, 1);
+                if (previous) {
+                    Agedge_t* e = agedge(s.graph, previous, spine, Chars("spine" + std::to_string(rank)), 1);
+                    Set(e, "style", "invis");
+                    Set(e, "weight", "100");
+                    const int apart = rank - previousRank;
+                    Set(e, "minlen", std::to_string(std::max(1, labelled ? apart / 2 : apart)));
+                }
+                previous = spine;
+                previousRank = rank;
+            }
+            for (size_t i = 0; i < g.Edges.size(); ++i)
+                if (ranks[static_cast<size_t>(g.Edges[i].From)] >= 0 && ranks[static_cast<size_t>(g.Edges[i].To)] >= 0)
+                    unranked[i] = true;
+        }
     }
 
     std::vector<Agedge_t*> edges;
@@ -162,6 +216,8 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
         char* html = agstrdup_html(s.graph, Chars(FixedLabel(request.LabelSizes[i])));
         agsafeset(e, const_cast<char*>("label"), html, const_cast<char*>(""));
         agstrfree(s.graph, html);
+        if (unranked[i])
+            Set(e, "constraint", "false");
         edges.push_back(e);
     }
 

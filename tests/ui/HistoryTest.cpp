@@ -248,7 +248,7 @@ TEST(HistoryTest, AClickOnARowTakesTheMachineToThatStep)
     QWidget* canvas = window->Canvas()->viewport();
     auto rowPoint = [&](int64_t step) {
         const SpaceTimeView view = window->View();
-        return QPoint(SpaceTime::kLeftAxis + 5,
+        return QPoint(SpaceTime::LeftAxis(window->Record()) + 5,
                       SpaceTime::kTopAxis + static_cast<int>((static_cast<double>(step - 1) + 0.5) * view.RowHeight));
     };
     QTest::mouseMove(canvas, rowPoint(5));
@@ -324,7 +324,7 @@ TEST(HistoryTest, ExportsPngAndSvgAtTheChosenSizeWithNumberedAxes)
     // The body shows the run's "1" cells.
     bool ones = false;
     for (int y = SpaceTime::kTopAxis; y < 300 && !ones; ++y)
-        for (int x = SpaceTime::kLeftAxis; x < 420 && !ones; ++x)
+        for (int x = SpaceTime::LeftAxis(window->Record()); x < 420 && !ones; ++x)
             ones = image.pixel(x, y) == SpaceTime::OneColor().rgb();
     EXPECT_TRUE(ones);
 
