@@ -222,7 +222,9 @@ std::vector<AxisLabel> AxisLabels(const RunRecord& record, const QRect& area, co
             continue;
         const QString text = QString::number(s);
         const double w = metrics.horizontalAdvance(text);
-        labels.push_back({QRectF(stepsRight - w, y - lineHeight / 2, w, lineHeight), text});
+        // The first row's number stays below the cell numbers.
+        const double labelTop = std::max(y - lineHeight / 2, static_cast<double>(body.top()));
+        labels.push_back({QRectF(stepsRight - w, labelTop, w, lineHeight), text});
     }
 
     // Cell numbers (the user counts cells from 1), as far apart as the
