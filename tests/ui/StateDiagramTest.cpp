@@ -13,6 +13,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -628,11 +630,14 @@ TEST_F(StateDiagram, ClosedDuringALayout)
 
 TEST(StateDiagramClosing, ClosingDuringALayoutEndsTheProgramAtOnce)
 {
+    App();
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TM_CLOSE_DURING_LAYOUT"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer took;
+    took.start();
     program.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=StateDiagram.ClosedDuringALayout")});
     ASSERT_TRUE(program.waitForFinished(120000));
@@ -640,6 +645,7 @@ TEST(StateDiagramClosing, ClosingDuringALayoutEndsTheProgramAtOnce)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    std::printf("the program closed during a layout ended after %lld ms\n", static_cast<long long>(took.elapsed()));
 }
 
 }  // namespace
