@@ -173,11 +173,11 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
             }
             agsubnode(group, nodes[i], 1);
         }
-        // Groups only say which nodes share a column; kept ranks also keep
-        // the columns in their order, along an unseen spine of one point per
-        // column. An arrow between two kept nodes then has no say in the
-        // columns, so that a changed command moves nothing.
-        if (request.Ranks.size() == g.Nodes.size() && groups.size() > 1) {
+        // Groups only say which nodes share a column; the columns also keep
+        // their order (the start state's first), along an unseen spine of one
+        // point per column. An arrow between two ranked nodes then has no say
+        // in the columns, so that a changed command moves nothing.
+        if (groups.size() > 1) {
             // dot doubles the distances of a graph with labels, and gives back doubled ranks.
             const bool labelled = std::any_of(g.Edges.begin(), g.Edges.end(),
                                               [](const DiagramEdge& e) { return e.From != e.To; });

@@ -460,6 +460,12 @@ SpaceTimeWindow::SpaceTimeWindow(const RunRecord& record, QWidget* parent)
     info_->setObjectName(QStringLiteral("SpaceTimeInfo"));
     hover_ = new QLabel(this);
     hover_->setObjectName(QStringLiteral("SpaceTimeHover"));
+    // A long run's numbers wrap: a label that asked for their width would
+    // widen the window under the user's hand.
+    for (QLabel* line : {info_, hover_}) {
+        line->setWordWrap(true);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -367,6 +367,7 @@ void Walk(RunRecord& record, int64_t firstStep, int32_t fromCell, int32_t cells,
 // picture and clear of its neighbours.
 TEST(HistoryTest, AxisNumbersAreWholeInsideThePictureAndApart)
 {
+    App();
     struct Case {
         int64_t FirstStep;
         int32_t FromCell, Cells;
@@ -413,6 +414,7 @@ TEST(HistoryTest, AxisNumbersAreWholeInsideThePictureAndApart)
 // window's legend and in both files.
 TEST(HistoryTest, TheLegendNamesEveryStateAndSymbolOnScreenAndInTheFiles)
 {
+    App();
     RecordingSink messages;
     SetMessages(&messages);
     RunRecord record;
@@ -460,6 +462,7 @@ TEST(HistoryTest, TheLegendNamesEveryStateAndSymbolOnScreenAndInTheFiles)
 
 TEST(HistoryTest, AnExportIsBoundedInSize)
 {
+    App();
     RunRecord record;
     Walk(record, 1, 100, 30, 3);
     PictureSizeDialog dialog(QStringLiteral("PNG"), QSize(800, 600), true, {}, nullptr);
@@ -499,6 +502,28 @@ TEST(HistoryTest, TheDiagramSaysAnInstantRunIsUnderWay)
     ASSERT_TRUE(w.PumpUntil([&] { return info->text().startsWith(QStringLiteral("Шаги")); }, 5000))
         << info->text().toStdString();
     w.Click("TBStop");
+}
+
+// A long run's numbers in the lines under the picture do not widen the
+// window: it keeps the size the user gave it, and all of it is painted.
+TEST(HistoryTest, ALongRunDoesNotWidenTheWindow)
+{
+    App();
+    RunRecord record;
+    Walk(record, 3'000'000'000, 0, 999, 200, RunRecord::Other);
+    RunRecord shown;
+    SpaceTimeWindow window(shown);
+    window.resize(420, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSize before = window.size();
+    shown.Swap(record);
+    window.Refresh();
+    QTest::qWait(50);
+    EXPECT_EQ(window.size(), before);
+    EXPECT_LE(window.minimumSizeHint().width(), before.width());
+    const QImage painted = window.Canvas()->viewport()->grab().toImage();
+    EXPECT_EQ(painted.pixelColor(painted.width() - 2, SpaceTime::kTopAxis / 2), QColor(Qt::white)) << "the right edge is painted";
 }
 
 }  // namespace
