@@ -141,8 +141,6 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
         nodes.push_back(n);
     }
 
-    // Arrows that take no part in ranking.
-    std::vector<bool> unranked(g.Edges.size(), false);
     // The ranks of the picture before, or the distance from the start
     // state, as groups that dot keeps together. Without them dot ranks a
     // tangled program slowly and reshuffles it at every edit.
@@ -175,8 +173,9 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
         }
         // Groups only say which nodes share a column; the columns also keep
         // their order (the start state's first), along an unseen spine of one
-        // point per column. An arrow between two ranked nodes then has no say
-        // in the columns, so that a changed command moves nothing.
+        // point per column, heavy enough that a changed command moves none.
+        // (Arrows freed of ranking with constraint=false would be quicker, but
+        // this Graphviz frees memory twice on big tangled programs then.)
         if (groups.size() > 1) {
             // dot doubles the distances of a graph with labels, and gives back doubled ranks.
             const bool labelled = std::any_of(g.Edges.begin(), g.Edges.end(),
@@ -201,9 +200,6 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
                 previous = spine;
                 previousRank = rank;
             }
-            for (size_t i = 0; i < g.Edges.size(); ++i)
-                if (ranks[static_cast<size_t>(g.Edges[i].From)] >= 0 && ranks[static_cast<size_t>(g.Edges[i].To)] >= 0)
-                    unranked[i] = true;
         }
     }
 
@@ -216,8 +212,6 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
         char* html = agstrdup_html(s.graph, Chars(FixedLabel(request.LabelSizes[i])));
         agsafeset(e, const_cast<char*>("label"), html, const_cast<char*>(""));
         agstrfree(s.graph, html);
-        if (unranked[i])
-            Set(e, "constraint", "false");
         edges.push_back(e);
     }
 
