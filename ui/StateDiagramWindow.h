@@ -91,8 +91,10 @@ private:
 };
 
 // The program table as a state diagram, beside the main window: it follows
-// the table's edits as they happen, lays itself out on a worker thread (the
-// old picture stays until the new one is ready) and shows a run's state.
+// the table's edits as they happen, lays itself out on a worker thread and
+// shows a run's state. An edit keeps the old picture until the new one is
+// ready, a new machine clears it; a layout that takes long is said to be
+// under way, and a table too large to draw says so.
 class StateDiagramWindow : public QWidget {
     Q_OBJECT
 
