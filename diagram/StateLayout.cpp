@@ -144,8 +144,8 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
     // The ranks of the picture before, or the distance from the start
     // state, as groups that dot keeps together. Without them dot ranks a
     // tangled program slowly and reshuffles it at every edit.
+    std::vector<int> ranks = request.Ranks.size() == g.Nodes.size() ? request.Ranks : StartDistances(g);
     {
-        std::vector<int> ranks = request.Ranks.size() == g.Nodes.size() ? request.Ranks : StartDistances(g);
         // An arrow inside one rank would be a flat edge with a label, which
         // this Graphviz handles badly (it can corrupt its memory): such an
         // arrow's head goes free of its old rank.
@@ -203,12 +203,24 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
         }
     }
 
+    // An arrow back to an earlier column goes to dot the other way round,
+    // drawn with its head at the start: given as it is, it would close a
+    // circle with the spine, and dot might break the spine to open it.
+    std::vector<bool> backward(g.Edges.size(), false);
+    for (size_t i = 0; i < g.Edges.size(); ++i) {
+        const int from = ranks[static_cast<size_t>(g.Edges[i].From)];
+        const int to = ranks[static_cast<size_t>(g.Edges[i].To)];
+        backward[i] = from >= 0 && to >= 0 && to < from;
+    }
     std::vector<Agedge_t*> edges;
     edges.reserve(g.Edges.size());
     for (size_t i = 0; i < g.Edges.size(); ++i) {
         const DiagramEdge& edge = g.Edges[i];
-        Agedge_t* e = agedge(s.graph, nodes[static_cast<size_t>(edge.From)], nodes[static_cast<size_t>(edge.To)],
-                             Chars("e" + std::to_string(i)), 1);
+        Agnode_t* tail = nodes[static_cast<size_t>(backward[i] ? edge.To : edge.From)];
+        Agnode_t* head = nodes[static_cast<size_t>(backward[i] ? edge.From : edge.To)];
+        Agedge_t* e = agedge(s.graph, tail, head, Chars("e" + std::to_string(i)), 1);
+        if (backward[i])
+            Set(e, "dir", "back");
         char* html = agstrdup_html(s.graph, Chars(FixedLabel(request.LabelSizes[i])));
         agsafeset(e, const_cast<char*>("label"), html, const_cast<char*>(""));
         agstrfree(s.graph, html);
@@ -240,8 +252,15 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
             const bezier& bz = spl->list[0];
             for (int k = 0; k < bz.size; ++k)
                 edge.Curve.push_back(place(bz.list[k]));
-            // The tail's arrowhead is never asked for; a head has one.
-            if (bz.eflag) {
+            // The arrowhead: at the head, or at the start of an arrow given
+            // the other way round, whose curve then runs back.
+            if (backward[i]) {
+                std::reverse(edge.Curve.begin(), edge.Curve.end());
+                if (bz.sflag) {
+                    edge.HasTip = true;
+                    edge.Tip = place(bz.sp);
+                }
+            } else if (bz.eflag) {
                 edge.HasTip = true;
                 edge.Tip = place(bz.ep);
             }

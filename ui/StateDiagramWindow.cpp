@@ -75,9 +75,15 @@ std::vector<int> KeptRanks(const StateGraph& shown, const StateLayout& layout, c
                                   std::back_inserter(changed));
     if (changed.size() > kSmallChangeArrows)
         return {};
+    // A node without arrows stood wherever dot put it: it has no place to
+    // keep, and an arrow it gets places it anew.
+    std::vector<bool> joined(shown.Nodes.size(), false);
+    for (const DiagramEdge& e : shown.Edges)
+        joined[static_cast<size_t>(e.From)] = joined[static_cast<size_t>(e.To)] = true;
     std::map<int32_t, int> rankOf;
     for (size_t i = 0; i < shown.Nodes.size(); ++i)
-        rankOf[shown.Nodes[i].State] = layout.Ranks[i];
+        if (joined[i])
+            rankOf[shown.Nodes[i].State] = layout.Ranks[i];
     std::vector<int> ranks;
     ranks.reserve(next.Nodes.size());
     for (const DiagramNode& node : next.Nodes) {

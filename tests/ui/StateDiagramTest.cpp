@@ -577,6 +577,36 @@ TEST_F(StateDiagram, ANewMachineIsFittedIntoTheView)
     }
 }
 
+// The busy beaver typed in, then one command changed as a user does: the
+// start state stands first, and no node changes its column or its place in it.
+TEST_F(StateDiagram, OneChangedCommandMovesNoNode)
+{
+    Open();
+    const char* cells[] = {"1>2", "1>0", "0>3", "1>2", "1<2", "1<1"};
+    for (int i = 0; i < 6; ++i) {
+        TypeCommand(2 + i / 2, 1 + i % 2, QString::fromLatin1(cells[i]));
+    }
+    ASSERT_TRUE(WaitForPicture());
+    const std::vector<NodePlace> before = window->Layout().Nodes;
+    const int q1 = window->Graph().NodeOf(1);
+    for (size_t n = 0; n < before.size(); ++n)
+        EXPECT_LE(before[static_cast<size_t>(q1)].Center.X, before[n].Center.X) << "Q1 stands first";
+
+    TypeCommand(4, 1, QStringLiteral("1<1"));
+    ASSERT_TRUE(WaitForPicture());
+    ASSERT_EQ(window->Graph().Edges.size(), 5u) << "Q3's two commands share an arrow now";
+    const std::vector<NodePlace>& after = window->Layout().Nodes;
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t a = 0; a < before.size(); ++a)
+        for (size_t b = 0; b < before.size(); ++b) {
+            EXPECT_EQ(before[a].Center.X < before[b].Center.X - 1, after[a].Center.X < after[b].Center.X - 1)
+                << "Q" << window->Graph().Nodes[a].State << " and Q" << window->Graph().Nodes[b].State;
+            if (std::abs(before[a].Center.X - before[b].Center.X) < 1) {
+                EXPECT_EQ(before[a].Center.Y < before[b].Center.Y, after[a].Center.Y < after[b].Center.Y);
+            }
+        }
+}
+
 TEST_F(StateDiagram, TextOnTheGreenOfARunReadsClearly)
 {
     Open();
