@@ -91,6 +91,8 @@ bool TooLargeToLayout(const StateGraph& graph)
 
 int LayoutsUnderWay() { return underWay.load(); }
 
+std::unique_lock<std::mutex> HoldLayouts() { return std::unique_lock(LayoutMutex()); }
+
 StateLayout LayoutStateGraph(const LayoutRequest& request)
 {
     const Counted counted;

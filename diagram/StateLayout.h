@@ -2,6 +2,7 @@
 
 #include "StateGraph.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -76,3 +77,7 @@ StateLayout LayoutStateGraph(const LayoutRequest& request);
 
 // Layouts running or waiting for their turn, on any thread.
 int LayoutsUnderWay();
+
+// Keeps every layout waiting for its turn while the lock is held: the tests
+// hold layouts back with it to catch one under way.
+std::unique_lock<std::mutex> HoldLayouts();

@@ -640,12 +640,15 @@ TEST_F(StateDiagram, TextOnTheGreenOfARunReadsClearly)
 
 // Run in a program of its own by the test below: the diagram lays out a
 // tangled table that dot takes seconds over, and the main window is closed
-// meanwhile, as Alt+F4 does. The program then ends with Graphviz still busy.
+// meanwhile, as Alt+F4 does. The layout is held back until the window has
+// gone, so that it is under way then however slow the machine; it runs on
+// as the program ends.
 TEST_F(StateDiagram, ClosedDuringALayout)
 {
     if (!qEnvironmentVariableIsSet("TM_CLOSE_DURING_LAYOUT"))
         GTEST_SKIP() << "run in a program of its own by ClosingDuringALayoutEndsTheProgramAtOnce";
     Open();
+    std::unique_lock<std::mutex> held = HoldLayouts();
     std::mt19937 rng(7);
     const int states = 450;
     AddStateColumns(*Table(), states - StateColumnCount(*Table()));
@@ -653,9 +656,11 @@ TEST_F(StateDiagram, ClosedDuringALayout)
         for (int row = 1; row <= 2; ++row)
             Table()->SetCell(q + 1, row, std::string("1>") + std::to_string(rng() % states));
     ASSERT_TRUE(PumpUntil([] { return LayoutsUnderWay() > 0; }, 10000));
+    // A window that waited for its layout would wait here for ever.
     form->close();
     form.reset();
-    EXPECT_GT(LayoutsUnderWay(), 0) << "closing the window waited for the layout";
+    EXPECT_GT(LayoutsUnderWay(), 0);
+    held.unlock();
 }
 
 TEST(StateDiagramClosing, ClosingDuringALayoutEndsTheProgramAtOnce)
@@ -670,7 +675,8 @@ TEST(StateDiagramClosing, ClosingDuringALayoutEndsTheProgramAtOnce)
     took.start();
     program.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=StateDiagram.ClosedDuringALayout")});
-    ASSERT_TRUE(program.waitForFinished(120000));
+    // One that waited for its layout never ends.
+    ASSERT_TRUE(program.waitForFinished(60000));
     const QByteArray output = program.readAll();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
