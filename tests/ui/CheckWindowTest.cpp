@@ -21,6 +21,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kExamples = QStringLiteral(TM_EXAMPLES_DIR);
@@ -271,6 +273,46 @@ TEST_F(CheckWindow, ANewMachineFromAnExerciseAsksAboutAChangedMachine)
     EXPECT_EQ(TestQuestions().asked.size(), 2u);
     EXPECT_EQ(Table()->Cell(2, 1), "");
     EXPECT_TRUE(form->MemoDano->toPlainText().contains(QStringLiteral("Сложение в унарной записи")));
+}
+
+// A pipe chosen by mistake, or a file of keys nested beyond any exercise,
+// is told and leaves the window as it was: it neither waits for a writer
+// that never comes nor lets the TOML reader recurse until the stack ends.
+TEST_F(CheckWindow, AHostileExerciseIsToldAndTheMachineStays)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.toml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString deep = dir.filePath("deep.toml");
+    {
+        std::ofstream out(deep.toStdString());
+        out << "title = \"x\"\n";
+        for (int i = 0; i < 40000; ++i)
+            out << "a.";
+        out << "b = 1\n";
+    }
+    const struct {
+        QString path;
+        std::string told;
+    } files[] = {
+        {pipe, ": не файл задания (канал или устройство)"},
+        {deep, ":2:129: слишком глубокая вложенность ключей (больше 64 уровней)"},
+    };
+    SetCommand(1, 1, "1>1");
+    TestQuestions().answer = SaveAnswer::DontSave;
+    for (const auto& file : files) {
+        for (QAction* item : {Check()->MNewFromExercise, Check()->MCheckExercise}) {
+            SCOPED_TRACE(file.path.toStdString() + " " + item->text().toStdString());
+            sink.shown.clear();
+            ChooseExercise(item, file.path);
+            ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && !sink.shown.empty(); }));
+            ASSERT_EQ(sink.shown.size(), 1u);
+            EXPECT_EQ(sink.shown[0].Id, MessageId::ExerciseUnreadable);
+            EXPECT_EQ(sink.shown[0].Text, "Файл задания не прочитан: " + file.path.toStdString() + file.told);
+            EXPECT_EQ(Table()->Cell(2, 1), "1>1");
+            EXPECT_FALSE(Results()->isVisible());
+        }
+    }
 }
 
 TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)
