@@ -67,6 +67,14 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     connect(CheckCases, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { ShowCase(row); });
     connect(BLoadCase, &QPushButton::clicked, this, &CheckResultsWindow::BLoadCaseClick);
+    // A case's input replaces the tape, which an open run works on: the
+    // button goes with New, which a run takes away and gives back.
+    connect(form.MNew, &QAction::changed, this, &CheckResultsWindow::UpdateLoadCase);
+}
+
+void CheckResultsWindow::UpdateLoadCase()
+{
+    BLoadCase->setEnabled(SelectedCase() >= 0 && form_.MNew->isEnabled());
 }
 
 void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult result, bool cancelled)
@@ -110,8 +118,8 @@ int CheckResultsWindow::SelectedCase() const
 void CheckResultsWindow::ShowCase(int index)
 {
     CheckTapes->setColumnCount(0);
-    BLoadCase->setEnabled(index >= 0 && index < static_cast<int>(result_.Cases.size()));
-    if (!BLoadCase->isEnabled())
+    UpdateLoadCase();
+    if (index < 0 || index >= static_cast<int>(result_.Cases.size()))
         return;
     const CaseResult& r = result_.Cases[static_cast<size_t>(index)];
     QStringList reasons;

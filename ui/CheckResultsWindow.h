@@ -36,6 +36,8 @@ public slots:
 
 private:
     void ShowCase(int index);
+    // The button is there for a selected case while no run is open.
+    void UpdateLoadCase();
 
     TForm1& form_;
     Exercise exercise_;

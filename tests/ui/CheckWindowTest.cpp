@@ -282,6 +282,33 @@ TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)
     EXPECT_TRUE(Check()->MNewFromExercise->isEnabled());
 }
 
+// A case's input would change the tape under an open run: the button is off
+// for as long as one is open, whether it opened before the check or after.
+TEST_F(CheckWindow, PuttingACaseOnTheTapeIsOffWhileARunIsOpen)
+{
+    SetCommand(1, 1, "1!0");
+    SetCommand(1, 2, "0<1");
+    Click(form->TBTrace);
+    ASSERT_TRUE(form->State.Running);
+    ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
+    ASSERT_EQ(Results()->SelectedCase(), 0);
+    EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+    ClickRow(1);
+    EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+
+    Click(form->TBStop);
+    ASSERT_FALSE(form->State.Running);
+    EXPECT_TRUE(Results()->BLoadCase->isEnabled());
+    Click(form->TBTrace);
+    ASSERT_TRUE(form->State.Running);
+    EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+    const std::string tape = Tape()->Cell(9, 1);
+    QTest::mouseClick(Results()->BLoadCase, Qt::LeftButton);
+    EXPECT_EQ(Tape()->Cell(9, 1), tape);
+    Click(form->TBStop);
+    EXPECT_TRUE(Results()->BLoadCase->isEnabled());
+}
+
 // Watches every event of the UI thread for the step count of the open run:
 // the run resets it when it closes, after the last step has been shown.
 struct StepWatch : QObject {
