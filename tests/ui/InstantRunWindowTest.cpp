@@ -40,6 +40,17 @@ TEST(InstantRunWindowTest, TheCommandSitsAfterRunAndFirstInItsMenuWithAShortcut)
     EXPECT_TRUE(instant->isEnabled());
 }
 
+// The controls of a run that an instant run left suspended: as the user's own
+// Pause leaves them, Pause itself off.
+void ExpectSuspendedAsByPause(const RunWindow& w)
+{
+    EXPECT_TRUE(w.State().Running);
+    for (const char* on : {"TBRun", "TBRunInstant", "TBTrace", "TBStop"})
+        EXPECT_TRUE(w.Item(on)->isEnabled()) << on;
+    for (const char* off : {"TBPause", "TBReturn", "TBNew", "TBOpen"})
+        EXPECT_FALSE(w.Item(off)->isEnabled()) << off;
+}
+
 TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
 {
     RunWindow w;
@@ -59,9 +70,7 @@ TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
     EXPECT_EQ(w.form->SGLenta->Col(), w.State().HeadCell);
     EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.State().StepCount));
     EXPECT_EQ(w.form->StatusPanelText(3), QStringLiteral("Идет выполнение программы"));
-    for (const char* on : {"TBRun", "TBRunInstant", "TBTrace", "TBPause", "TBStop"})
-        EXPECT_TRUE(w.Item(on)->isEnabled()) << on;
-    EXPECT_FALSE(w.Item("TBReturn")->isEnabled());
+    ExpectSuspendedAsByPause(w);
     EXPECT_TRUE(w.form->SGProg->Enabled());
 
     w.Click("TBStop");
@@ -113,6 +122,27 @@ TEST(InstantRunWindowTest, TheStepCountShowsWhileItComputesAndPauseSuspends)
     ASSERT_TRUE(w.PumpToTheEnd());
     EXPECT_FALSE(w.State().Running);
     EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+TEST(InstantRunWindowTest, TheStepLimitSuspendsAsPauseDoes)
+{
+    RunWindow w;
+    Counter(w);
+    w.Control().SetInstantStepLimit(1000);
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::StepLimitReached});
+    ExpectSuspendedAsByPause(w);
+
+    // And the user's pause after a run goes on from there.
+    w.messages.shown.clear();
+    w.Control().SetInstantStepLimit(1'000'000'000);
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.Item("TBPause")->isEnabled());
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_TRUE(w.messages.Ids().empty());
+    ExpectSuspendedAsByPause(w);
 }
 
 TEST(InstantRunWindowTest, TheResultGoesIntoTheSavedFile)
