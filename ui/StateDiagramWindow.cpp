@@ -5,6 +5,7 @@
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "ShowOver.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -345,6 +346,7 @@ StateDiagramWindow::~StateDiagramWindow()
 
 void StateDiagramWindow::ShowDiagram()
 {
+    PlaceBesideMain(this, parentWidget());
     show();
     raise();
     activateWindow();
