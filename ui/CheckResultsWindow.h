@@ -31,8 +31,13 @@ public:
     QTableWidget* CheckTapes = nullptr;
     QPushButton* BLoadCase = nullptr;
 
+    // The role of a tape cell that holds the head, as the main tape frames it.
+    static constexpr int kHeadRole = Qt::UserRole + 1;
+
 public slots:
     void BLoadCaseClick();
+    // Forgets the results and closes the window: they were of a machine gone.
+    void Clear();
 
 private:
     void ShowCase(int index);

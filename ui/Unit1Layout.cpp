@@ -513,6 +513,7 @@ void TForm1::NewMachine()
         off->setEnabled(false);
     UpdateStatusBar();
     MarkMachineUnchanged();
+    emit MachineReplaced();
 }
 
 void TForm1::UpdateCaption()
