@@ -265,6 +265,16 @@ QString ExportSvg(const RunRecord& record, const QString& path, QSize size)
 
 namespace {
 
+// As wide as a dialog must be for a window manager to show its whole title:
+// the title drawn bold beside the frame's icon and its three buttons.
+int TitleWidth(const QWidget& dialog)
+{
+    constexpr int kFrameButtons = 4 * 24;
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + kFrameButtons + 24;
+}
+
 // The size and the file of an export.
 class ExportDialog : public QDialog {
 public:
@@ -272,6 +282,7 @@ public:
     {
         setObjectName(QStringLiteral("ExportDialog"));
         setWindowTitle(svg ? QStringLiteral("Сохранить диаграмму как SVG") : QStringLiteral("Сохранить диаграмму как PNG"));
+        setMinimumWidth(TitleWidth(*this));
         Width = new QSpinBox(this);
         Width->setObjectName(QStringLiteral("ExportWidth"));
         Height = new QSpinBox(this);

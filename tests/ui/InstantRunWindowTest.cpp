@@ -31,7 +31,8 @@ TEST(InstantRunWindowTest, TheCommandSitsAfterRunAndFirstInItsMenuWithAShortcut)
     EXPECT_EQ(tools[tools.indexOf(instant) - 1], w.Item("TBRun"));
     QToolButton* button = w.Button("TBRunInstant");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Выполнить без показа"));
+    // Its key in its hint, as Step back shows its own.
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Выполнить без показа (Ctrl+R)"));
     EXPECT_FALSE(instant->icon().pixmap(16, 16).isNull());
     EXPECT_NE(instant->icon().cacheKey(), w.Item("TBRun")->icon().cacheKey());
     EXPECT_EQ(w.form->MOptions->actions().value(0), instant);
