@@ -88,6 +88,10 @@ public:
         explicit ColumnFollower(int shown) : shown_(shown) {}
         void Visit(int col)
         {
+            // A move to the column just visited changes nothing.
+            if (col == last_)
+                return;
+            last_ = col;
             low_ = std::clamp(low_, col - shown_ + 1, col);
             high_ = std::clamp(high_, col - shown_ + 1, col);
         }
@@ -99,6 +103,7 @@ public:
         int shown_;
         int low_ = -kFar;
         int high_ = kFar;
+        int last_ = -kFar;
     };
     ColumnFollower FollowColumns() const { return ColumnFollower(FullyVisibleCols()); }
     // Scrolls the view so that its first shown normal column is leftCol.
