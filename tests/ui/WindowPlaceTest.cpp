@@ -136,21 +136,10 @@ class WindowsBesideTheMainWindow : public ::testing::TestWithParam<Screen> {
 protected:
     void TearDown() override { EndProgram(form); }
 
-    void ChooseExercise(const QString& path)
+    void CheckAgainst(const QString& path)
     {
         auto* check = form->findChild<Form1Check*>(QStringLiteral("Form1Check"));
-        QFileDialog* dialog = check->CheckOpenDialog;
-        QTimer timer;
-        timer.setInterval(5);
-        bool typed = false;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (typed || !dialog->isVisible())
-                return;
-            typed = true;
-            EnterFileName(dialog, path);
-        });
-        timer.start();
-        check->MCheckExercise->trigger();
+        ASSERT_TRUE(AnswerFileDialog(check->CheckOpenDialog, path, [&] { check->MCheckExercise->trigger(); }));
         ASSERT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 20000));
     }
 
@@ -171,7 +160,7 @@ TEST_P(WindowsBesideTheMainWindow, EachComesUpWholeBesideItAndClearOfTheOthers)
 
     ClickButton(form->ButtonOf(form->findChild<QAction*>(QStringLiteral("TBStateDiagram"))));
     ClickButton(form->ButtonOf(form->TBSpaceTime));
-    ChooseExercise(kExamples + "/increment.toml");
+    CheckAgainst(kExamples + "/increment.toml");
     QCoreApplication::processEvents();
 
     const QRect main = form->frameGeometry();
