@@ -7,6 +7,7 @@
 #include "MessageBoxSink.h"
 #include "Messages.h"
 #include "ProgramTable.h"
+#include "ShowOver.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -227,6 +228,7 @@ void Form1Check::Collect()
 void Form1Check::Finish(const Exercise& exercise, MachineResult result, bool cancelled)
 {
     Results->ShowResults(exercise, std::move(result), cancelled);
+    PlaceBesideMain(Results, &form_);
     Results->show();
     Results->raise();
 }
