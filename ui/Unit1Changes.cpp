@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 
+#include <string>
+
 // The history says it first: at the place where the machine was last made
 // new, loaded or saved, nothing has changed. Elsewhere the machine is
 // compared as a whole with a record of that place: an edit undone by hand,
@@ -41,10 +43,18 @@ bool TForm1::QuerySaveChanges()
     switch (Questions().Ask(MessageId::SaveChanges, FormatMessage(MessageId::SaveChanges, name.toStdString()))) {
     case SaveAnswer::Save: {
         // As Save does: the dialog for a machine without a file. Cancelling
-        // it, or a failed write, keeps the machine.
+        // it, or a failed write, keeps the machine, and under its old name:
+        // the name of a file never written would be asked about next time.
         const int before = successfulSaves_;
+        const std::string name = State.FileName;
         TBSaveClick();
-        return successfulSaves_ != before;
+        if (successfulSaves_ != before)
+            return true;
+        if (State.FileName != name) {
+            State.FileName = name;
+            UpdateCaption();
+        }
+        return false;
     }
     case SaveAnswer::DontSave:
         return true;

@@ -4,6 +4,7 @@
 
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "ShowOver.h"
 #include "SpaceTimeWindow.h"
 
 #include <QAction>
@@ -58,8 +59,9 @@ void TForm1::TBSpaceTimeClick()
             SettleDocumentRun();
             return moved;
         };
-        SpaceTime->OnExportError = ShowWriteFailure;
+        SpaceTime->InstantRunning = [this] { return Run->Control.InstantActive(); };
     }
+    PlaceBesideMain(SpaceTime, this);
     SpaceTime->show();
     SpaceTime->raise();
     SpaceTime->activateWindow();
