@@ -2,7 +2,8 @@
 // 10,000 and 100,000 states (two commands per state), the memory the
 // history holds after one clear and after ten clears of a refilled table,
 // beside the memory of the table itself; and the time of a clear with its
-// commit, its undo and its redo, the best of several runs.
+// commit, its undo and its redo, the best of several runs; and a full
+// history of a thousand symbols typed on the tape.
 #include "MachineDocument.h"
 #include "ProgramValues.h"
 
@@ -76,10 +77,24 @@ void Measure(int32_t states)
 
 }  // namespace
 
+// A full history of small edits: a thousand symbols typed on the tape, each
+// an action that keeps the tape before and after it.
+void MeasureTyping()
+{
+    MachineDocument d;
+    for (int i = 0; i < 1000; ++i) {
+        d.SetTapeSymbol(i % kTapeLength, i % 2 ? '1' : '0');
+        d.Commit("ввод на ленте");
+    }
+    std::printf("%zu symbols typed on the tape: history %.2f MiB\n", d.History().Count(),
+                d.History().Bytes() / 1048576.0);
+}
+
 int main()
 {
     SetDefaultAlphabet();
     for (int32_t states : {1000, 10000, 100000})
         Measure(states);
+    MeasureTyping();
     return 0;
 }
