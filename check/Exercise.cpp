@@ -1,5 +1,6 @@
 #include "Exercise.h"
 
+#include "ClassReport.h"
 #include "MachineFile.h"
 #include "ProgramValues.h"
 
@@ -373,9 +374,7 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
             if (cancel && cancel->load())
                 return std::nullopt;
             ExerciseCase c;
-            std::string shown = input;
-            std::replace(shown.begin(), shown.end(), ' ', '_');
-            c.Name = "эталон: " + (input.empty() ? std::string("пустая лента") : shown);
+            c.Name = GeneratedCaseName(input, g.InputAt, exercise.Cases.size() + 1);
             c.Input = input;
             c.InputAt = g.InputAt;
             c.Start = g.Start;

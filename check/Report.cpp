@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "ClassReport.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -14,31 +16,7 @@ std::string ShownTape(const std::string& cells)
 namespace {
 
 // The lines that show a failed case's tapes, each indented by `pad`.
-std::string TapeLines(const CaseResult& r, const std::string& pad)
-{
-    std::string out;
-    out += pad + "вход с клетки " + std::to_string(r.InputFrom + 1) + ": " +
-           (r.Input.empty() ? std::string("(пустая лента)") : ShownTape(r.Input)) + "\n";
-    const TapeComparison& t = r.Tape;
-    const size_t len = std::max(t.Expected.size(), t.Actual.size());
-    if (len == 0) {
-        out += pad + "лента после работы пуста\n";
-        return out;
-    }
-    out += pad + "клетки " + std::to_string(t.From + 1) + "–" + std::to_string(t.From + static_cast<int32_t>(len)) + ":\n";
-    if (r.TapeChecked)
-        out += pad + "  ожидалось: " + ShownTape(t.Expected) + "\n";
-    out += pad + "  получено:  " + ShownTape(t.Actual) + "\n";
-    if (!t.Differ.empty()) {
-        std::string marks(len, ' ');
-        for (int32_t i : t.Differ)
-            marks[static_cast<size_t>(i)] = '^';
-        while (!marks.empty() && marks.back() == ' ')
-            marks.pop_back();
-        out += pad + "  отличия:   " + marks + "\n";
-    }
-    return out;
-}
+std::string TapeLines(const CaseResult& r, const std::string& pad) { return CaseTapeLines(r, pad); }
 
 // The length of the UTF-8 character at `at` that XML may hold, or 0: a byte
 // that starts no well-formed character, a surrogate, U+FFFE or U+FFFF.
@@ -117,10 +95,7 @@ std::string MachineText(const MachineResult& m)
             out += "  + «" + r.Name + "»: пройден (" + EndingText(r) + ")\n";
             continue;
         }
-        out += "  - «" + r.Name + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
-        out += TapeLines(r, "      ");
-        out += "      окончание: " + EndingText(r) + "; шагов: " + std::to_string(r.Steps) + "; головка в клетке " +
-               std::to_string(r.Head + 1) + "\n";
+        out += FailedCaseText(r, "  ");
     }
     out += "  пройдено " + std::to_string(m.Passed) + " из " + std::to_string(m.Cases.size()) + "\n\n";
     return out;
@@ -150,10 +125,7 @@ std::string SummaryTable::Text(const BatchSummary& s) const
         out += row.Damaged ? "Неверный формат файла" : row.Failed == 0 ? "зачтено" : "не зачтено";
         out += "\n";
     }
-    out += "Машин: " + std::to_string(s.Machines) + ", зачтено: " + std::to_string(s.MachinesPassed) +
-           ", не зачтено: " + std::to_string(s.Machines - s.MachinesPassed - s.Damaged) +
-           ", неверный формат: " + std::to_string(s.Damaged) + "\n";
-    return out;
+    return out + TotalsLine(s);
 }
 
 struct JsonReport::Data {

@@ -1,5 +1,6 @@
 // turing-check: checks machine files against an exercise, or runs one machine.
 #include "CaseRunner.h"
+#include "ClassReport.h"
 #include "Check.h"
 #include "Exercise.h"
 #include "MachineFile.h"
@@ -79,9 +80,20 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-int Check(const std::string& exercisePath, const std::vector<std::string>& machineArgs, int jobs, bool json,
-          const std::string& junitPath)
+// What a check prints and writes besides its verdicts.
+struct ReportChoice {
+    bool Json = false;
+    bool Verbose = false;  // every case of every machine, and the table
+    bool Summary = false;  // the table alone
+    int Failures = 3;      // failing cases shown in detail per machine
+    std::string Junit;
+};
+
+int Check(const std::string& exercisePath, const std::vector<std::string>& machineArgs, int jobs,
+          const ReportChoice& choice)
 {
+    const bool json = choice.Json;
+    const std::string& junitPath = choice.Junit;
     ExerciseReading reading = LoadExercise(exercisePath);
     if (!reading.Exercise) {
         std::cerr << reading.Error.ToString() << "\n";
@@ -109,9 +121,13 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
             [&](const MachineResult& r) {
                 if (json) {
                     jsonReport.Add(r);
-                } else {
+                } else if (choice.Verbose) {
                     std::cout << MachineText(r);
                     table.Add(r);
+                } else if (choice.Summary) {
+                    table.Add(r);
+                } else {
+                    std::cout << MachineBrief(r, choice.Failures);
                 }
                 if (!junitPath.empty())
                     junit.Add(r);
@@ -120,8 +136,10 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     }
     if (json)
         std::cout << jsonReport.Text(summary);
-    else
+    else if (choice.Verbose || choice.Summary)
         std::cout << table.Text(summary);
+    else
+        std::cout << "\n" << TotalsLine(summary);
 
     if (!junitPath.empty()) {
         std::ofstream out(junitPath, std::ios::binary | std::ios::trunc);
@@ -281,15 +299,21 @@ int main(int argc, char** argv)
     std::string exercise;
     std::vector<std::string> machines;
     int jobs = 0;
-    bool json = false;
-    std::string junit;
+    ReportChoice choice;
     app.add_option("exercise", exercise, "Файл задания (.toml)")->option_text("ЗАДАНИЕ");
     app.add_option("machines", machines, "Файлы машин (.vx0) или папки с ними")->option_text("МАШИНА...");
     app.add_option("-j,--jobs", jobs, "Число потоков (по умолчанию и при 0 — все ядра)")
         ->option_text("N")
         ->check(CLI::Range(0, 1024));
-    app.add_flag("--json", json, "Выдать отчёт в формате JSON");
-    app.add_option("--junit", junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
+    app.add_flag("--json", choice.Json, "Выдать отчёт в формате JSON");
+    app.add_option("--junit", choice.Junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
+    app.add_option("--failures", choice.Failures,
+                   "Сколько непройденных случаев каждой машины показать подробно\n(по умолчанию 3)")
+        ->option_text("N")
+        ->check(CLI::Range(0, 1000000));
+    CLI::Option* verbose =
+        app.add_flag("--verbose", choice.Verbose, "Полный отчёт: каждый случай каждой машины и итоговая таблица");
+    app.add_flag("--summary", choice.Summary, "Только итоговая таблица")->excludes(verbose);
 
     CLI::App* run = app.add_subcommand("run", "Выполнить одну машину и показать ленту, головку, состояние и шаги");
     run->group("Команды");
@@ -351,5 +375,5 @@ int main(int argc, char** argv)
         std::cerr << "turing-check: нужны файл задания и хотя бы одна машина\nПодробнее: turing-check --help\n";
         return kBadUsage;
     }
-    return Check(exercise, machines, jobs, json, junit);
+    return Check(exercise, machines, jobs, choice);
 }

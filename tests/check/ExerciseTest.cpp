@@ -143,7 +143,7 @@ TEST(ExerciseTest, EveryInputOfEachLengthInCountingOrder)
     EXPECT_EQ(one.ExpectWholeTape->substr(8, 2), "10");
     EXPECT_EQ(one.ExpectEnding, Ending::Halt);
     EXPECT_FALSE(one.ExpectHead);
-    EXPECT_EQ(one.Name, "эталон: 1");
+    EXPECT_EQ(one.Name, "эталон 2: 1");  // numbered as the exercise lists its cases
 }
 
 TEST(ExerciseTest, RandomInputsRepeatWithTheSeedAndKeepTheirBounds)
