@@ -6,6 +6,7 @@
 #include "MachineFile.h"
 #include "ProgramValues.h"
 #include "Report.h"
+#include "ReportCsv.h"
 
 #include <CLI/CLI.hpp>
 
@@ -87,7 +88,21 @@ struct ReportChoice {
     bool Summary = false;  // the table alone
     int Failures = 3;      // failing cases shown in detail per machine
     std::string Junit;
+    std::string Csv;
 };
+
+// Writes a report file whole; false when it could not be written.
+bool WriteReport(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::cerr << "turing-check: не удалось записать " << path << "\n";
+        return false;
+    }
+    return true;
+}
 
 int Check(const std::string& exercisePath, const std::vector<std::string>& machineArgs, int jobs,
           const ReportChoice& choice)
@@ -113,6 +128,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     SummaryTable table;
     JsonReport jsonReport(exercise);
     JunitReport junit(exercise);
+    CsvReport csv;
     BatchSummary summary;
     {
         Progress progress;
@@ -131,6 +147,8 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                 }
                 if (!junitPath.empty())
                     junit.Add(r);
+                if (!choice.Csv.empty())
+                    csv.Add(r);
             },
             [&](int done, int total) { progress.Tell(done, total); });
     }
@@ -141,15 +159,10 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     else
         std::cout << "\n" << TotalsLine(summary);
 
-    if (!junitPath.empty()) {
-        std::ofstream out(junitPath, std::ios::binary | std::ios::trunc);
-        out << junit.Text();
-        out.close();
-        if (!out) {
-            std::cerr << "turing-check: не удалось записать " << junitPath << "\n";
-            return kBadUsage;
-        }
-    }
+    if (!junitPath.empty() && !WriteReport(junitPath, junit.Text()))
+        return kBadUsage;
+    if (!choice.Csv.empty() && !WriteReport(choice.Csv, csv.Text()))
+        return kBadUsage;
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
 }
 
@@ -307,6 +320,7 @@ int main(int argc, char** argv)
         ->check(CLI::Range(0, 1024));
     app.add_flag("--json", choice.Json, "Выдать отчёт в формате JSON");
     app.add_option("--junit", choice.Junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
+    app.add_option("--csv", choice.Csv, "Записать ведомость CSV в файл: строка на машину")->option_text("ФАЙЛ");
     app.add_option("--failures", choice.Failures,
                    "Сколько непройденных случаев каждой машины показать подробно\n(по умолчанию 3)")
         ->option_text("N")

@@ -144,3 +144,50 @@ TEST(ClassReportTest, AFailingMachineShowsItsFirstFailuresAndCountsTheRest)
 }
 
 }  // namespace
+
+#include "ReportCsv.h"
+
+namespace {
+
+TEST(CsvReportTest, FieldsAreQuotedAsRfc4180Says)
+{
+    const struct {
+        std::string text, field;
+    } table[] = {
+        {"work/a.vx0", "work/a.vx0"},
+        {"Иванов, Пётр.vx0", "\"Иванов, Пётр.vx0\""},
+        {"say \"hi\".vx0", "\"say \"\"hi\"\".vx0\""},
+        {"two\nlines.vx0", "\"two\nlines.vx0\""},
+        {"cr\r.vx0", "\"cr\r.vx0\""},
+        {"", ""},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(CsvField(row.text), row.field) << row.text;
+}
+
+TEST(CsvReportTest, ARowPerMachineWithEndingsVerdictAndScore)
+{
+    CsvReport csv;
+    MachineResult m;
+    m.Name = "a,b.vx0";
+    for (Ending e : {Ending::Halt, Ending::Halt, Ending::Loop}) {
+        CaseResult r;
+        r.End = e;
+        r.Passed = e == Ending::Halt;
+        m.Cases.push_back(r);
+    }
+    m.Passed = 2;
+    m.Failed = 1;
+    csv.Add(m);
+    MachineResult damaged;
+    damaged.Name = "d.vx0";
+    damaged.Damaged = true;
+    csv.Add(damaged);
+    const std::string& text = csv.Text();
+    ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+    const size_t second = text.find("\r\n") + 2;
+    EXPECT_EQ(text.substr(second), "\"a,b.vx0\",2,1,2,0,1,0,не зачтено,0.6667\r\n"
+                                   "d.vx0,0,0,0,0,0,0,неверный формат файла,0.0000\r\n");
+}
+
+}  // namespace
