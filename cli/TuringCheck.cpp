@@ -7,6 +7,7 @@
 #include "ProgramValues.h"
 #include "Report.h"
 #include "ReportCsv.h"
+#include "Similar.h"
 
 #include <CLI/CLI.hpp>
 
@@ -164,6 +165,28 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     if (!choice.Csv.empty() && !WriteReport(choice.Csv, csv.Text()))
         return kBadUsage;
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
+}
+
+// --similar: copies among the machines, from their programs alone.
+int Similar(const std::vector<std::string>& args)
+{
+    std::vector<std::string> machineArgs;
+    for (const auto& arg : args)
+        if (fs::path(arg).extension() != ".toml")  // an exercise given out of habit is not needed
+            machineArgs.push_back(arg);
+    const auto files = MachineFiles(machineArgs);
+    if (files.empty()) {
+        std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0)\n";
+        return kBadUsage;
+    }
+    std::vector<std::optional<CheckProgram>> programs(files.size());
+    std::vector<bool> unreadable(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        programs[i] = LoadProgramFile(files[i]);
+        unreadable[i] = !programs[i];
+    }
+    std::cout << SimilarText(FindSimilar(programs), files, unreadable);
+    return kAllPassed;
 }
 
 int Run(const std::string& path, const std::optional<std::string>& tape, std::optional<int> start, std::optional<int> at,
@@ -325,9 +348,12 @@ int main(int argc, char** argv)
                    "Сколько непройденных случаев каждой машины показать подробно\n(по умолчанию 3)")
         ->option_text("N")
         ->check(CLI::Range(0, 1000000));
-    CLI::Option* verbose =
-        app.add_flag("--verbose", choice.Verbose, "Полный отчёт: каждый случай каждой машины и итоговая таблица");
-    app.add_flag("--summary", choice.Summary, "Только итоговая таблица")->excludes(verbose);
+    app.add_flag("--verbose", choice.Verbose, "Полный отчёт: каждый случай каждой машины и итоговая таблица");
+    app.add_flag("--summary", choice.Summary, "Только итоговая таблица");
+    bool similar = false;
+    app.add_flag("--similar", similar,
+                 "Не проверять, а найти копии: машины, одинаковые с точностью до номеров\n"
+                 "состояний, и машины, отличающиеся немногими командами (задание не нужно)");
 
     CLI::App* run = app.add_subcommand("run", "Выполнить одну машину и показать ленту, головку, состояние и шаги");
     run->group("Команды");
@@ -385,6 +411,15 @@ int main(int argc, char** argv)
         return Run(runMachine, tapeOpt->count() ? std::optional(tape) : std::nullopt,
                    startOpt->count() ? std::optional(start) : std::nullopt,
                    atOpt->count() ? std::optional(at) : std::nullopt, maxSteps);
+    if (choice.Verbose && choice.Summary) {
+        std::cerr << "turing-check: --verbose и --summary вместе не задаются\nПодробнее: turing-check --help\n";
+        return kBadUsage;
+    }
+    if (similar) {
+        if (!exercise.empty())
+            machines.insert(machines.begin(), exercise);
+        return Similar(machines);
+    }
     if (exercise.empty() || machines.empty()) {
         std::cerr << "turing-check: нужны файл задания и хотя бы одна машина\nПодробнее: turing-check --help\n";
         return kBadUsage;
