@@ -43,6 +43,11 @@ struct ExerciseCase {
     // For a reference case, where the reference ended its run.
     int64_t ExpectLoopStart = 0;
     int64_t ExpectLoopPeriod = 0;
+    // What the case counts for in an autograder's score.
+    double Weight = 1;
+    // Where the case comes from: 0 for a [[case]], k for the k-th [[generate]].
+    int Rule = 0;
+    int Line = 0;  // of its [[case]] or [[generate]]
 };
 
 // A rule that makes cases from a teacher's machine.
@@ -57,6 +62,7 @@ struct CaseGenerator {
     int32_t Start = 9;
     bool CompareHead = false;
     int64_t StepLimit = kExerciseStepLimit;
+    double Weight = 1;  // of each case it makes
     int Line = 0;  // where the rule stands, for its errors
     int Column = 0;
 };

@@ -3,6 +3,7 @@
 #include "ClassReport.h"
 #include "Check.h"
 #include "Exercise.h"
+#include "ExerciseLint.h"
 #include "MachineFile.h"
 #include "ProgramValues.h"
 #include "Report.h"
@@ -165,6 +166,23 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     if (!choice.Csv.empty() && !WriteReport(choice.Csv, csv.Text()))
         return kBadUsage;
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
+}
+
+// turing-check cases / lint: the exercise itself.
+int ExerciseOnly(const std::string& path, bool lint)
+{
+    ExerciseReading reading = LoadExercise(path);
+    if (!reading.Exercise) {
+        std::cerr << reading.Error.ToString() << "\n";
+        return kBadUsage;
+    }
+    if (!lint) {
+        std::cout << CaseListText(*reading.Exercise);
+        return kAllPassed;
+    }
+    const auto warnings = LintExercise(*reading.Exercise);
+    std::cout << LintText(warnings, path);
+    return warnings.empty() ? kAllPassed : kSomeFailed;
 }
 
 // --similar: copies among the machines, from their programs alone.
@@ -382,6 +400,19 @@ int main(int argc, char** argv)
         ->check(CLI::PositiveNumber)
         ->group("Параметры");
 
+    CLI::App* cases = app.add_subcommand("cases", "Перечислить все случаи задания (и построенные по эталону):\n"
+                                                  "вход, начальная клетка, что ожидается");
+    cases->group("Команды");
+    cases->set_help_flag("-h,--help", "Показать эту справку и выйти");
+    std::string casesExercise;
+    cases->add_option("exercise", casesExercise, "Файл задания (.toml)")->required()->option_text("ЗАДАНИЕ");
+    CLI::App* lint = app.add_subcommand("lint", "Проверить само задание: предупредить о вероятных ошибках учителя;\n"
+                                                "код выхода 1, если есть предупреждения");
+    lint->group("Команды");
+    lint->set_help_flag("-h,--help", "Показать эту справку и выйти");
+    std::string lintExercise;
+    lint->add_option("exercise", lintExercise, "Файл задания (.toml)")->required()->option_text("ЗАДАНИЕ");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -407,6 +438,10 @@ int main(int argc, char** argv)
         std::cout << "turing-check " << TM_VERSION << "\n";
         return 0;
     }
+    if (cases->parsed())
+        return ExerciseOnly(casesExercise, false);
+    if (lint->parsed())
+        return ExerciseOnly(lintExercise, true);
     if (run->parsed())
         return Run(runMachine, tapeOpt->count() ? std::optional(tape) : std::nullopt,
                    startOpt->count() ? std::optional(start) : std::nullopt,
