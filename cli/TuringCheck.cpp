@@ -8,6 +8,7 @@
 #include "ProgramValues.h"
 #include "Report.h"
 #include "ReportCsv.h"
+#include "ReportGradescope.h"
 #include "Similar.h"
 
 #include <CLI/CLI.hpp>
@@ -31,8 +32,50 @@ constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kBadUsage = 2;
 
-// Files as given, and the *.vx0 files of each folder, in name order.
-std::vector<std::string> MachineFiles(const std::vector<std::string>& args)
+bool IsMachineFileName(const fs::path& path)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".vx0";
+}
+
+// The *.vx0 files of a folder in name order, then, when recursive, those of
+// its subfolders but hidden ones, each in name order. A link to a folder is not followed, so
+// a link back up cannot loop; a folder that cannot be read is told in
+// `problems`.
+void FolderFiles(const fs::path& dir, bool recursive, std::vector<std::string>& files,
+                 std::vector<std::string>& problems)
+{
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    std::vector<fs::path> here;
+    std::vector<fs::path> below;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_symlink(kind) ? fs::is_directory(it->path(), kind) : it->is_directory(kind)) {
+            // Hidden folders (.git, .github with a teacher's reference machines) are not a student's work.
+            if (recursive && !it->is_symlink(kind) && it->path().filename().string().front() != '.')
+                below.push_back(it->path());
+        } else if (IsMachineFileName(it->path())) {
+            here.push_back(it->path());
+        }
+    }
+    if (ec)
+        problems.push_back("папка «" + dir.string() + "» не читается" +
+                           (ec == std::errc::permission_denied ? std::string(": нет доступа") : std::string()));
+    std::sort(here.begin(), here.end());
+    std::sort(below.begin(), below.end());
+    for (const auto& f : here)
+        files.push_back(f.string());
+    for (const auto& d : below)
+        FolderFiles(d, recursive, files, problems);
+}
+
+// Files as given, and the *.vx0 files of each folder, in name order. The
+// name of a file found in a folder is its path from the folder given, so a
+// student's subfolder stands beside the file's name.
+std::vector<std::string> MachineFiles(const std::vector<std::string>& args, bool recursive,
+                                      std::vector<std::string>& problems)
 {
     std::vector<std::string> files;
     for (const auto& arg : args) {
@@ -41,15 +84,7 @@ std::vector<std::string> MachineFiles(const std::vector<std::string>& args)
             files.push_back(arg);
             continue;
         }
-        std::vector<std::string> inFolder;
-        for (const auto& entry : fs::directory_iterator(arg, ec)) {
-            std::string ext = entry.path().extension().string();
-            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (ext == ".vx0" && !entry.is_directory())
-                inFolder.push_back(entry.path().string());
-        }
-        std::sort(inFolder.begin(), inFolder.end());
-        files.insert(files.end(), inFolder.begin(), inFolder.end());
+        FolderFiles(arg, recursive, files, problems);
     }
     return files;
 }
@@ -91,6 +126,8 @@ struct ReportChoice {
     int Failures = 3;      // failing cases shown in detail per machine
     std::string Junit;
     std::string Csv;
+    std::string Gradescope;
+    bool Recursive = true;  // folders are searched to every depth
 };
 
 // Writes a report file whole; false when it could not be written.
@@ -117,7 +154,10 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
         return kBadUsage;
     }
     const Exercise& exercise = *reading.Exercise;
-    const auto files = MachineFiles(machineArgs);
+    std::vector<std::string> problems;
+    const auto files = MachineFiles(machineArgs, choice.Recursive, problems);
+    for (const auto& p : problems)
+        std::cerr << "turing-check: " << p << "\n";
     if (files.empty()) {
         std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0)\n";
         return kBadUsage;
@@ -131,6 +171,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     JsonReport jsonReport(exercise);
     JunitReport junit(exercise);
     CsvReport csv;
+    GradescopeReport gradescope(exercise);
     BatchSummary summary;
     {
         Progress progress;
@@ -151,6 +192,8 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                     junit.Add(r);
                 if (!choice.Csv.empty())
                     csv.Add(r);
+                if (!choice.Gradescope.empty())
+                    gradescope.Add(r);
             },
             [&](int done, int total) { progress.Tell(done, total); });
     }
@@ -165,6 +208,10 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
         return kBadUsage;
     if (!choice.Csv.empty() && !WriteReport(choice.Csv, csv.Text()))
         return kBadUsage;
+    if (!choice.Gradescope.empty() && !WriteReport(choice.Gradescope, gradescope.Text()))
+        return kBadUsage;
+    if (!problems.empty())
+        return kBadUsage;  // a folder went unchecked: the verdicts are not the whole class's
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
 }
 
@@ -186,13 +233,16 @@ int ExerciseOnly(const std::string& path, bool lint)
 }
 
 // --similar: copies among the machines, from their programs alone.
-int Similar(const std::vector<std::string>& args)
+int Similar(const std::vector<std::string>& args, bool recursive)
 {
     std::vector<std::string> machineArgs;
     for (const auto& arg : args)
         if (fs::path(arg).extension() != ".toml")  // an exercise given out of habit is not needed
             machineArgs.push_back(arg);
-    const auto files = MachineFiles(machineArgs);
+    std::vector<std::string> problems;
+    const auto files = MachineFiles(machineArgs, recursive, problems);
+    for (const auto& p : problems)
+        std::cerr << "turing-check: " << p << "\n";
     if (files.empty()) {
         std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0)\n";
         return kBadUsage;
@@ -204,7 +254,7 @@ int Similar(const std::vector<std::string>& args)
         unreadable[i] = !programs[i];
     }
     std::cout << SimilarText(FindSimilar(programs), files, unreadable);
-    return kAllPassed;
+    return problems.empty() ? kAllPassed : kBadUsage;
 }
 
 int Run(const std::string& path, const std::optional<std::string>& tape, std::optional<int> start, std::optional<int> at,
@@ -345,7 +395,17 @@ int main(int argc, char** argv)
     app.footer("Примеры:\n"
                "  turing-check increment.toml работы/          проверить все *.vx0 из папки\n"
                "  turing-check --junit отчёт.xml задание.toml a.vx0 b.vx0\n"
-               "  turing-check run машина.vx0 --tape 1011 --at 7 --start 10");
+               "  turing-check run машина.vx0 --tape 1011 --at 7 --start 10\n"
+               "  turing-check --csv ведомость.csv --html отчёт.html задание.toml работы/\n"
+               "  turing-check --similar работы/               найти списанные машины\n"
+               "  turing-check lint задание.toml               проверить само задание\n"
+               "  turing-check -- задание.toml -файл.vx0       после «--» только файлы, даже на «-»\n"
+               "\n"
+               "Автопроверка: готовые папки для Gradescope (gradescope/: setup.sh, run_autograder)\n"
+               "и GitHub Classroom (github-classroom/.github/workflows/classroom.yml) лежат среди\n"
+               "примеров (из пакета — в /usr/share/turing/examples); в каждой README.md — как ею\n"
+               "пользоваться.\n"
+               "Форматы файла задания и отчётов: man 5 turing-exercise");
 
     bool version = false;
     app.add_flag("--version", version, "Показать версию и выйти");
@@ -362,12 +422,22 @@ int main(int argc, char** argv)
     app.add_flag("--json", choice.Json, "Выдать отчёт в формате JSON");
     app.add_option("--junit", choice.Junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
     app.add_option("--csv", choice.Csv, "Записать ведомость CSV в файл: строка на машину")->option_text("ФАЙЛ");
+    app.add_option("--gradescope", choice.Gradescope,
+                   "Записать результаты для автопроверки Gradescope (results.json);\n"
+                   "готовая папка автопроверки: examples/gradescope")
+        ->option_text("ФАЙЛ");
     app.add_option("--failures", choice.Failures,
                    "Сколько непройденных случаев каждой машины показать подробно\n(по умолчанию 3)")
         ->option_text("N")
         ->check(CLI::Range(0, 1000000));
     app.add_flag("--verbose", choice.Verbose, "Полный отчёт: каждый случай каждой машины и итоговая таблица");
     app.add_flag("--summary", choice.Summary, "Только итоговая таблица");
+    // Recursive by default: a class usually comes as a folder per student.
+    app.add_flag("-r,--recursive", choice.Recursive,
+                 "Искать машины и во вложенных папках, кроме скрытых (так по умолчанию:\n"
+                 "у каждого ученика часто своя папка)");
+    bool flat = false;
+    app.add_flag("--no-recursive", flat, "Искать машины только в самих названных папках");
     bool similar = false;
     app.add_flag("--similar", similar,
                  "Не проверять, а найти копии: машины, одинаковые с точностью до номеров\n"
@@ -450,10 +520,12 @@ int main(int argc, char** argv)
         std::cerr << "turing-check: --verbose и --summary вместе не задаются\nПодробнее: turing-check --help\n";
         return kBadUsage;
     }
+    if (flat)
+        choice.Recursive = false;
     if (similar) {
         if (!exercise.empty())
             machines.insert(machines.begin(), exercise);
-        return Similar(machines);
+        return Similar(machines, choice.Recursive);
     }
     if (exercise.empty() || machines.empty()) {
         std::cerr << "turing-check: нужны файл задания и хотя бы одна машина\nПодробнее: turing-check --help\n";
