@@ -128,6 +128,43 @@ std::string GeneratedCaseName(const std::string& input, int32_t inputAt, size_t 
     return name;
 }
 
+TapeWindows WindowsOf(const CaseResult& r)
+{
+    const TapeComparison& t = r.Tape;
+    const int32_t len = static_cast<int32_t>(std::max(t.Expected.size(), t.Actual.size()));
+    TapeWindows w;
+    if (static_cast<size_t>(len) <= kWholeTapeWidth) {
+        if (len > 0)
+            w.Stretches.emplace_back(0, len);
+        return w;
+    }
+    // A long tape: windows around the cells that differ, or around the head
+    // when the tapes agree and something else failed.
+    size_t next = 0;  // the first difference no window holds yet
+    while (next < t.Differ.size() && static_cast<int>(w.Stretches.size()) < kMostWindows) {
+        const int32_t from = std::max(0, t.Differ[next] - kWindowMargin);
+        const int32_t limit = std::min(len, from + static_cast<int32_t>(kWholeTapeWidth));
+        int32_t last = t.Differ[next];
+        while (next < t.Differ.size() && t.Differ[next] + kWindowMargin < limit) {
+            last = t.Differ[next];
+            ++next;
+        }
+        if (next < t.Differ.size() && t.Differ[next] < limit) {
+            last = t.Differ[next];  // the window is full; the next one starts after it
+            ++next;
+        }
+        w.Stretches.emplace_back(from, std::min(limit, last + kWindowMargin + 1));
+    }
+    w.Unshown = static_cast<int>(t.Differ.size() - next);
+    if (w.Stretches.empty()) {
+        const int32_t head = std::clamp(r.Head - t.From, 0, len - 1);
+        const int32_t from = std::clamp(head - static_cast<int32_t>(kWholeTapeWidth) / 2, 0,
+                                        len - static_cast<int32_t>(kWholeTapeWidth));
+        w.Stretches.emplace_back(from, from + static_cast<int32_t>(kWholeTapeWidth));
+    }
+    return w;
+}
+
 std::string CaseTapeLines(const CaseResult& r, const std::string& pad)
 {
     std::string out = pad + "вход с клетки " + std::to_string(r.InputFrom + 1) + ": ";
@@ -146,39 +183,16 @@ std::string CaseTapeLines(const CaseResult& r, const std::string& pad)
     if (static_cast<size_t>(len) <= kWholeTapeWidth)
         return out + Stretch(r, 0, len, pad);
 
-    // A long tape: windows around the cells that differ, or around the head
-    // when the tapes agree and something else failed.
-    std::vector<std::pair<int32_t, int32_t>> windows;
-    size_t next = 0;  // the first difference no window holds yet
-    while (next < t.Differ.size() && static_cast<int>(windows.size()) < kMostWindows) {
-        const int32_t from = std::max(0, t.Differ[next] - kWindowMargin);
-        const int32_t limit = std::min(len, from + static_cast<int32_t>(kWholeTapeWidth));
-        int32_t last = t.Differ[next];
-        while (next < t.Differ.size() && t.Differ[next] + kWindowMargin < limit) {
-            last = t.Differ[next];
-            ++next;
-        }
-        if (next < t.Differ.size() && t.Differ[next] < limit) {
-            last = t.Differ[next];  // the window is full; the next one starts after it
-            ++next;
-        }
-        windows.emplace_back(from, std::min(limit, last + kWindowMargin + 1));
-    }
-    if (windows.empty()) {
-        const int32_t head = std::clamp(r.Head - t.From, 0, len - 1);
-        const int32_t from = std::clamp(head - static_cast<int32_t>(kWholeTapeWidth) / 2, 0,
-                                        len - static_cast<int32_t>(kWholeTapeWidth));
-        windows.emplace_back(from, from + static_cast<int32_t>(kWholeTapeWidth));
-    }
+    const TapeWindows w = WindowsOf(r);
     out += pad + "клетки " + std::to_string(t.From + 1) + "–" + std::to_string(t.From + len) + " (всего: " +
            std::to_string(len) +
            (t.Differ.empty() ? std::string("; показан отрезок у головки")
                              : ", отличаются: " + std::to_string(t.Differ.size()) + "; показаны отрезки с отличиями") +
            "):\n";
-    for (const auto& [from, end] : windows)
+    for (const auto& [from, end] : w.Stretches)
         out += Stretch(r, from, end, pad + "  ");
-    if (next < t.Differ.size())
-        out += pad + "  … ещё отличающихся клеток дальше: " + std::to_string(t.Differ.size() - next) + "\n";
+    if (w.Unshown > 0)
+        out += pad + "  … ещё отличающихся клеток дальше: " + std::to_string(w.Unshown) + "\n";
     return out;
 }
 

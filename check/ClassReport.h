@@ -7,6 +7,8 @@
 #include "Check.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Symbols in run-length form: a run of four or more becomes "1×234", shorter
 // runs stand as they are; the parts are parted by blanks ("1×234 0 1×12").
@@ -24,6 +26,16 @@ std::string GeneratedCaseName(const std::string& input, int32_t inputAt, size_t 
 // The widest tape a report prints whole; a longer one is shown as windows
 // around the cells that differ.
 constexpr size_t kWholeTapeWidth = 80;
+
+// The stretches of a comparison a report shows, as offsets [from, end) into
+// its tapes: the whole of a short one; of a long one, windows around the
+// cells that differ (or around the head when none differ), and how many
+// differing cells lie past the last window.
+struct TapeWindows {
+    std::vector<std::pair<int32_t, int32_t>> Stretches;
+    int Unshown = 0;
+};
+TapeWindows WindowsOf(const CaseResult& result);
 
 // The lines that show a failed case's input and tapes, each after `pad`.
 std::string CaseTapeLines(const CaseResult& result, const std::string& pad);

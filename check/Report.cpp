@@ -49,6 +49,8 @@ size_t XmlCharLength(const std::string& text, size_t at)
     return len;
 }
 
+}  // namespace
+
 // Names come from the user and need not be UTF-8; XML holds neither such
 // bytes nor control characters, even as references, so they become U+FFFD.
 std::string XmlEscape(const std::string& text)
@@ -74,6 +76,8 @@ std::string XmlEscape(const std::string& text)
     }
     return out;
 }
+
+namespace {
 
 std::string Joined(const std::vector<std::string>& parts)
 {

@@ -9,6 +9,7 @@
 #include "Report.h"
 #include "ReportCsv.h"
 #include "ReportGradescope.h"
+#include "ReportHtml.h"
 #include "Similar.h"
 
 #include <CLI/CLI.hpp>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -127,6 +129,7 @@ struct ReportChoice {
     std::string Junit;
     std::string Csv;
     std::string Gradescope;
+    std::string Html;
     bool Recursive = true;  // folders are searched to every depth
 };
 
@@ -172,6 +175,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     JunitReport junit(exercise);
     CsvReport csv;
     GradescopeReport gradescope(exercise);
+    HtmlReport html(exercise, choice.Verbose ? std::numeric_limits<int>::max() : choice.Failures);
     BatchSummary summary;
     {
         Progress progress;
@@ -194,6 +198,8 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                     csv.Add(r);
                 if (!choice.Gradescope.empty())
                     gradescope.Add(r);
+                if (!choice.Html.empty())
+                    html.Add(r);
             },
             [&](int done, int total) { progress.Tell(done, total); });
     }
@@ -210,6 +216,15 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
         return kBadUsage;
     if (!choice.Gradescope.empty() && !WriteReport(choice.Gradescope, gradescope.Text()))
         return kBadUsage;
+    if (!choice.Html.empty()) {
+        // The page's copies section reads the programs once more; nothing runs.
+        std::vector<std::optional<CheckProgram>> programs;
+        for (const auto& f : files)
+            programs.push_back(LoadProgramFile(f));
+        html.SetSimilar(FindSimilar(programs), files);
+        if (!WriteReport(choice.Html, html.Text(summary)))
+            return kBadUsage;
+    }
     if (!problems.empty())
         return kBadUsage;  // a folder went unchecked: the verdicts are not the whole class's
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
@@ -425,6 +440,10 @@ int main(int argc, char** argv)
     app.add_option("--gradescope", choice.Gradescope,
                    "Записать результаты для автопроверки Gradescope (results.json);\n"
                    "готовая папка автопроверки: examples/gradescope")
+        ->option_text("ФАЙЛ");
+    app.add_option("--html", choice.Html,
+                   "Записать отчёт одной веб-страницей: таблица класса, копии, ленты\n"
+                   "непройденных случаев клетками")
         ->option_text("ФАЙЛ");
     app.add_option("--failures", choice.Failures,
                    "Сколько непройденных случаев каждой машины показать подробно\n(по умолчанию 3)")
