@@ -223,7 +223,8 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             const std::string& file = files[static_cast<size_t>(index)];
             MachineResult r;
             r.Name = file;
-            if (auto program = LoadProgramFile(file)) {
+            ProgramLoading loading = LoadProgramWithProblem(file);
+            if (auto& program = loading.Program) {
                 const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
                 const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
                 auto runner = MakeCaseRunner(*program);
@@ -235,6 +236,8 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 }
             } else {
                 r.Damaged = true;
+                r.Problem = loading.Problem;
+                r.DamagedAt = loading.DamagedAt;
             }
             {
                 std::lock_guard lock(mutex);

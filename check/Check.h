@@ -2,6 +2,7 @@
 
 #include "CaseRunner.h"
 #include "Exercise.h"
+#include "MachineLoad.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,6 +47,8 @@ struct CaseResult {
 struct MachineResult {
     std::string Name;  // as the user named the file
     bool Damaged = false;  // the file does not read; no case ran
+    MachineProblem Problem = MachineProblem::None;  // why, when it does not
+    int64_t DamagedAt = -1;
     std::vector<CaseResult> Cases;
     int Passed = 0;
     int Failed = 0;

@@ -150,6 +150,11 @@ void JsonReport::Add(const MachineResult& m)
     nlohmann::json j;
     j["file"] = m.Name;
     j["damaged"] = m.Damaged;
+    if (m.Damaged) {
+        j["problem"] = MachineProblemKey(m.Problem);
+        if (m.DamagedAt >= 0)
+            j["damaged_at_byte"] = m.DamagedAt;
+    }
     j["passed"] = m.Passed;
     j["failed"] = m.Failed;
     j["cases"] = nlohmann::json::array();

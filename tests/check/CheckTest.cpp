@@ -446,4 +446,41 @@ TEST(ReportTest, TheJunitReportHoldsOnlyCharactersXmlAllows)
     EXPECT_NE(xml.find("message=\"x\ny\""), std::string::npos) << xml;
 }
 
+// What the JSON report says of a machine that does not load.
+TEST_F(CheckTest, AMachineThatDoesNotLoadSaysWhy)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("check-problem-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.vx0");
+    MachineFile file;
+    file.TaskText = "две\nстроки";  // written with CR LF: the byte count must hold them
+    file.StateCount = 2;
+    file.Cells = {"", "0>1", "", "1<1"};
+    const std::string whole = WriteMachineFile(file);
+    ASSERT_NE(whole.find('\r'), std::string::npos);
+    const size_t cut = whole.size() - 5;
+    std::ofstream(dir / "cut.vx0", std::ios::binary) << whole.substr(0, cut);
+    std::ofstream(dir / "good.vx0", std::ios::binary) << whole;
+    std::ofstream(dir / "note.vx0", std::ios::binary) << "записка";
+    ASSERT_EQ(::mkfifo((dir / "pipe.vx0").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        MachineProblem problem;
+        int64_t at;
+    } table[] = {
+        {"good.vx0", MachineProblem::None, -1},
+        {"absent.vx0", MachineProblem::Missing, -1},
+        {"folder.vx0", MachineProblem::Unreadable, -1},
+        {"pipe.vx0", MachineProblem::Unreadable, -1},
+        {"note.vx0", MachineProblem::NotMachineFile, -1},
+        {"cut.vx0", MachineProblem::Damaged, static_cast<int64_t>(cut)},
+    };
+    for (const auto& row : table) {
+        const ProgramLoading loading = LoadProgramWithProblem(dir / row.name);
+        EXPECT_EQ(loading.Problem, row.problem) << row.name;
+        EXPECT_EQ(loading.Program.has_value(), row.problem == MachineProblem::None) << row.name;
+        EXPECT_EQ(loading.DamagedAt, row.at) << row.name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
