@@ -173,6 +173,7 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
         CaseResult r = CheckCase(exercise, c, *runner, keepTapes, cancel);
         if (cancel && cancel->load())
             break;  // the run may have been cut short
+        r.Index = result.Cases.size();
         (r.Passed ? result.Passed : result.Failed) += 1;
         result.Steps += r.Steps;
         result.Cases.push_back(std::move(r));
@@ -230,6 +231,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 auto runner = MakeCaseRunner(*program);
                 for (size_t i = first; i < last; ++i) {
                     CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);
+                    c.Index = i;
                     (c.Passed ? r.Passed : r.Failed) += 1;
                     r.Steps += c.Steps;
                     r.Cases.push_back(std::move(c));

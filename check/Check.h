@@ -26,6 +26,7 @@ TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, boo
 // The result of one case on one machine.
 struct CaseResult {
     std::string Name;
+    size_t Index = 0;  // of the case in the exercise
     bool Passed = false;
     Ending End = Ending::Halt;
     int64_t Steps = 0;
@@ -71,6 +72,14 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
 MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& program, std::string name,
                                 const std::atomic<bool>* cancel = nullptr,
                                 const std::function<void(int)>& progress = {}, bool keepTapes = false);
+
+// The same on `threads` threads, for a window that checks one machine on
+// every core: the result is what CheckProgramCases gives, but a cancel keeps
+// every case that ran to its end, each knowing its Index; progress is told
+// the number of cases done, from the threads, one call at a time.
+MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckProgram& program, std::string name,
+                                         int threads, const std::atomic<bool>* cancel = nullptr,
+                                         const std::function<void(int)>& progress = {}, bool keepTapes = false);
 
 // Checks machine files on `threads` threads (at least one). Each worker loads
 // one file at a time, so memory does not grow with the number of files; with
