@@ -1,10 +1,15 @@
 // Checks a class of machine files against one exercise, on one thread and on
 // every core: machines a second, steps a second, the speed-up, and the peak
-// memory, which must not grow with the number of machines.
+// memory, which must not grow with the number of machines. Then a light
+// class (the same machines on 36 short cases, with the text report written
+// as turing-check writes it) on one thread and on every core side by side,
+// and the search for copies among the machines.
 //   check_bench [machines=1000] [threads=all cores]
 #include "Check.h"
+#include "ClassReport.h"
 #include "MachineFile.h"
 #include "ProgramValues.h"
+#include "Similar.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -61,6 +66,22 @@ Exercise CopyExercise()
     return ex;
 }
 
+// 36 short cases: blocks of 0 to 17 ones, each twice, a few hundred steps at most.
+Exercise LightExercise()
+{
+    Exercise ex = CopyExercise();
+    ex.Cases.resize(30);
+    for (int i = 30; i < 36; ++i) {
+        ExerciseCase c = ex.Cases[static_cast<size_t>(i - 30)];
+        const int ones = 15 + (i - 30) / 2;
+        c.Name = std::to_string(ones);
+        c.Input = std::string(static_cast<size_t>(ones), '1');
+        c.ExpectTape = c.Input + " " + c.Input;
+        ex.Cases.push_back(std::move(c));
+    }
+    return ex;
+}
+
 long PeakRssKb()
 {
     rusage usage{};
@@ -88,6 +109,21 @@ Pass Check(const Exercise& ex, const std::vector<std::string>& files, int thread
     const auto start = std::chrono::steady_clock::now();
     const BatchSummary s = CheckMachineFiles(ex, files, threads, [](const MachineResult&) {});
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {took.count(), CpuSeconds() - cpu, s};
+}
+
+// A check as turing-check makes it by default: the text report of each
+// machine is written as its result comes (here into memory).
+Pass CheckWithReport(const Exercise& ex, const std::vector<std::string>& files, int threads, size_t& reportBytes)
+{
+    std::string report;
+    const double cpu = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const BatchSummary s =
+        CheckMachineFiles(ex, files, threads, [&](const MachineResult& r) { report += MachineBrief(r, 3); });
+    report += TotalsLine(s);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    reportBytes = report.size();
     return {took.count(), CpuSeconds() - cpu, s};
 }
 
@@ -143,6 +179,28 @@ int main(int argc, char** argv)
     Print("3x the machines", cores, more);
     std::printf("peak memory: %ld KB after one thread, %ld KB after the parallel run, %ld KB after 3x the machines\n", rssOne,
                 rssAll, PeakRssKb());
+
+    const Exercise light = LightExercise();
+    size_t bytes = 0;
+    const Pass lightOne = CheckWithReport(light, files, 1, bytes);
+    const Pass lightAll = CheckWithReport(light, files, cores, bytes);
+    std::printf("\nlight class: %d machines x %zu short cases, with the text report (%zu bytes)\n", machines,
+                light.Cases.size(), bytes);
+    std::printf("%-24s %12s %12s\n", "", "1 thread", (std::to_string(cores) + " threads").c_str());
+    std::printf("%-24s %10.3f s %10.3f s   speed-up %.2fx\n", "wall", lightOne.seconds, lightAll.seconds,
+                lightOne.seconds / lightAll.seconds);
+    std::printf("%-24s %10.3f s %10.3f s\n", "CPU", lightOne.cpuSeconds, lightAll.cpuSeconds);
+    std::printf("%-24s %10.0f   %10.0f\n", "machines/s", machines / lightOne.seconds, machines / lightAll.seconds);
+
+    // Copies among the class: the programs read from their files and compared.
+    const auto similarStart = std::chrono::steady_clock::now();
+    std::vector<std::optional<CheckProgram>> programs;
+    for (const auto& f : files)
+        programs.push_back(LoadProgramFile(f));
+    const Similarity similar = FindSimilar(programs);
+    const std::chrono::duration<double> similarTook = std::chrono::steady_clock::now() - similarStart;
+    std::printf("\ncopies among %d machines (read and compared): %.3f s, %zu groups, %zu near pairs\n", machines,
+                similarTook.count(), similar.Groups.size(), similar.Pairs.size());
     fs::remove_all(dir);
     return 0;
 }
