@@ -4,7 +4,7 @@
 // class (the same machines on 36 short cases, with the text report written
 // as turing-check writes it) on one thread and on every core side by side,
 // and the search for copies among the machines.
-//   check_bench [machines=1000] [threads=all cores]
+//   check_bench [machines=1000] [threads=all cores] [light: the light class alone]
 #include "Check.h"
 #include "ClassReport.h"
 #include "MachineFile.h"
@@ -162,6 +162,8 @@ int main(int argc, char** argv)
 
     double load = 0;
     getloadavg(&load, 1);
+    const bool lightOnly = argc > 3 && std::string(argv[3]) == "light";
+    if (!lightOnly) {
     const Pass one = Check(ex, files, 1);
     Print("one thread", 1, one);
     const long rssOne = PeakRssKb();
@@ -179,13 +181,14 @@ int main(int argc, char** argv)
     Print("3x the machines", cores, more);
     std::printf("peak memory: %ld KB after one thread, %ld KB after the parallel run, %ld KB after 3x the machines\n", rssOne,
                 rssAll, PeakRssKb());
+    }
 
     const Exercise light = LightExercise();
     size_t bytes = 0;
     const Pass lightOne = CheckWithReport(light, files, 1, bytes);
     const Pass lightAll = CheckWithReport(light, files, cores, bytes);
-    std::printf("\nlight class: %d machines x %zu short cases, with the text report (%zu bytes)\n", machines,
-                light.Cases.size(), bytes);
+    std::printf("\nlight class: %d machines x %zu short cases, with the text report (%zu bytes); load average %.1f\n",
+                machines, light.Cases.size(), bytes, load);
     std::printf("%-24s %12s %12s\n", "", "1 thread", (std::to_string(cores) + " threads").c_str());
     std::printf("%-24s %10.3f s %10.3f s   speed-up %.2fx\n", "wall", lightOne.seconds, lightAll.seconds,
                 lightOne.seconds / lightAll.seconds);
