@@ -84,8 +84,6 @@ RunRequest RequestOf(const ExerciseCase& c)
     return request;
 }
 
-namespace {
-
 const char* EndingName(Ending e)
 {
     switch (e) {
@@ -96,8 +94,6 @@ const char* EndingName(Ending e)
     }
     return "";
 }
-
-}  // namespace
 
 std::string EndingText(const CaseResult& r)
 {

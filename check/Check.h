@@ -97,5 +97,8 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                                const std::function<void(const MachineResult&)>& done,
                                const std::function<void(int done, int total)>& progress = {});
 
-// "останов", "выход за пределы ленты", ... for reports.
+// "останов на шаге 4", "выход за пределы ленты на шаге 10", ... for reports.
 std::string EndingText(const CaseResult& result);
+
+// An ending by name alone: "останов", "выход за пределы ленты", "зацикливание", "предел шагов".
+const char* EndingName(Ending ending);

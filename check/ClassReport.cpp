@@ -71,17 +71,6 @@ std::string Stretch(const CaseResult& r, int32_t from, int32_t end, const std::s
     return out;
 }
 
-const char* EndingCountName(Ending e)
-{
-    switch (e) {
-    case Ending::Halt: return "останов";
-    case Ending::TapeEnd: return "выход за пределы ленты";
-    case Ending::Loop: return "зацикливание";
-    case Ending::StepLimit: return "предел шагов";
-    }
-    return "";
-}
-
 }  // namespace
 
 std::string RunLengthText(const std::string& symbols)
@@ -205,17 +194,23 @@ std::string FailedCaseText(const CaseResult& r, const std::string& pad)
     return out;
 }
 
+std::array<int, 4> EndingCounts(const MachineResult& m)
+{
+    std::array<int, 4> ends{};
+    for (const CaseResult& r : m.Cases)
+        ++ends[static_cast<size_t>(r.End)];
+    return ends;
+}
+
 std::string MachineLine(const MachineResult& m)
 {
     if (m.Damaged)
         return m.Name + ": Неверный формат файла, машина не проверена\n";
-    std::array<int, 4> ends{};
-    for (const CaseResult& r : m.Cases)
-        ++ends[static_cast<size_t>(r.End)];
+    const std::array<int, 4> ends = EndingCounts(m);
     std::vector<std::string> counts;
     for (Ending e : {Ending::Halt, Ending::TapeEnd, Ending::Loop, Ending::StepLimit})
         if (ends[static_cast<size_t>(e)] > 0)
-            counts.push_back(std::string(EndingCountName(e)) + ": " + std::to_string(ends[static_cast<size_t>(e)]));
+            counts.push_back(std::string(EndingName(e)) + ": " + std::to_string(ends[static_cast<size_t>(e)]));
     std::string out = m.Name + (m.AllPassed() ? ": зачтено" : ": НЕ ЗАЧТЕНО") + ", пройдено " + std::to_string(m.Passed) +
                       " из " + std::to_string(m.Cases.size());
     if (m.Failed > 0)

@@ -6,6 +6,7 @@
 
 #include "Check.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,9 @@ TapeWindows WindowsOf(const CaseResult& result);
 
 // The lines that show a failed case's input and tapes, each after `pad`.
 std::string CaseTapeLines(const CaseResult& result, const std::string& pad);
+
+// How many of a machine's cases ended in each way, in the order of Ending.
+std::array<int, 4> EndingCounts(const MachineResult& result);
 
 // One line for a machine: verdict, passed of all, failed, and how its runs
 // ended ("останов: 5, выход за пределы ленты: 1").

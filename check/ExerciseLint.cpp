@@ -21,17 +21,6 @@ std::string Cells(const std::string& symbols)
     return CutMiddle(RunLengthText(symbols), kWholeTapeWidth) + " (клеток: " + std::to_string(symbols.size()) + ")";
 }
 
-const char* EndingWanted(Ending e)
-{
-    switch (e) {
-    case Ending::Halt: return "останов";
-    case Ending::TapeEnd: return "выход за пределы ленты";
-    case Ending::Loop: return "зацикливание";
-    case Ending::StepLimit: return "предел шагов";
-    }
-    return "";
-}
-
 std::string Quoted(const ExerciseCase& c, size_t index) { return std::to_string(index + 1) + " «" + c.Name + "»"; }
 
 std::string FieldOf(const ExerciseCase& c, size_t index)
@@ -56,7 +45,7 @@ std::string CaseListText(const Exercise& ex)
         }
         out += "\n   вход с клетки " + std::to_string(c.InputAt + 1) + ": " + Cells(c.Input) + "; начало в клетке " +
                std::to_string(c.Start + 1) + "; предел шагов: " + std::to_string(c.StepLimit) + "\n";
-        out += std::string("   ожидается: ") + EndingWanted(c.ExpectEnding);
+        out += std::string("   ожидается: ") + EndingName(c.ExpectEnding);
         if (c.ExpectEnding == Ending::Loop && c.ExpectLoopPeriod > 0)
             out += " (у эталона с шага " + std::to_string(c.ExpectLoopStart) + " с периодом " +
                    std::to_string(c.ExpectLoopPeriod) + ")";

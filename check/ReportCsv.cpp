@@ -1,5 +1,7 @@
 #include "ReportCsv.h"
 
+#include "ClassReport.h"
+
 #include <array>
 #include <cstdio>
 
@@ -44,9 +46,7 @@ CsvReport::CsvReport()
 
 void CsvReport::Add(const MachineResult& m)
 {
-    std::array<int, 4> ends{};
-    for (const CaseResult& r : m.Cases)
-        ++ends[static_cast<size_t>(r.End)];
+    const std::array<int, 4> ends = EndingCounts(m);
     std::vector<std::string> fields{m.Name, std::to_string(m.Passed), std::to_string(m.Failed)};
     for (int n : ends)
         fields.push_back(std::to_string(n));

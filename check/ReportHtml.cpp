@@ -163,9 +163,7 @@ HtmlReport::HtmlReport(const Exercise& exercise, int failures)
 void HtmlReport::Add(const MachineResult& m)
 {
     const std::string id = "m" + std::to_string(++count_);
-    std::array<int, 4> ends{};
-    for (const CaseResult& r : m.Cases)
-        ++ends[static_cast<size_t>(r.End)];
+    const std::array<int, 4> ends = EndingCounts(m);
     const char* verdict = m.Damaged ? "Неверный формат файла" : m.AllPassed() ? "зачтено" : "не зачтено";
     const char* cls = m.Damaged ? "damaged" : m.AllPassed() ? "passed" : "failed";
     char score[32];
