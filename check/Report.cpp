@@ -51,6 +51,17 @@ size_t XmlCharLength(const std::string& text, size_t at)
 
 }  // namespace
 
+std::string ValidUtf8(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : XmlCharLength(text, i);
+        out += len ? text.substr(i, len) : std::string("\xEF\xBF\xBD");
+        i += len ? len : 1;
+    }
+    return out;
+}
+
 // Names come from the user and need not be UTF-8; XML holds neither such
 // bytes nor control characters, even as references, so they become U+FFFD.
 std::string XmlEscape(const std::string& text)

@@ -1,12 +1,15 @@
 #include "ReportCsv.h"
 
 #include "ClassReport.h"
+#include "Report.h"
 
 #include <array>
 #include <cstdio>
 
-std::string CsvField(const std::string& text)
+std::string CsvField(const std::string& raw)
 {
+    // A file name need not be UTF-8; the gradebook is.
+    const std::string text = ValidUtf8(raw);
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
     std::string out = "\"";

@@ -159,6 +159,8 @@ TEST(CsvReportTest, FieldsAreQuotedAsRfc4180Says)
         {"say \"hi\".vx0", "\"say \"\"hi\"\".vx0\""},
         {"two\nlines.vx0", "\"two\nlines.vx0\""},
         {"cr\r.vx0", "\"cr\r.vx0\""},
+        // "Иванов" in Windows-1251, as an old archive may name a file: the gradebook stays UTF-8.
+        {"\xC8\xE2\xE0\xED\xEE\xE2.vx0", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.vx0"},
         {"", ""},
     };
     for (const auto& row : table)
