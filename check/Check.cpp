@@ -234,7 +234,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 }
             } else {
                 r.Damaged = true;
-                r.Problem = loading.Problem;
+                r.ProblemKind = loading.Problem;
                 r.DamagedAt = loading.DamagedAt;
             }
             {

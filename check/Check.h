@@ -48,7 +48,7 @@ struct CaseResult {
 struct MachineResult {
     std::string Name;  // as the user named the file
     bool Damaged = false;  // the file does not read; no case ran
-    MachineProblem Problem = MachineProblem::None;  // why, when it does not
+    MachineProblem ProblemKind = MachineProblem::None;  // why, when it does not
     int64_t DamagedAt = -1;
     std::vector<CaseResult> Cases;
     int Passed = 0;

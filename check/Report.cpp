@@ -162,7 +162,7 @@ void JsonReport::Add(const MachineResult& m)
     j["file"] = m.Name;
     j["damaged"] = m.Damaged;
     if (m.Damaged) {
-        j["problem"] = MachineProblemKey(m.Problem);
+        j["problem"] = MachineProblemKey(m.ProblemKind);
         if (m.DamagedAt >= 0)
             j["damaged_at_byte"] = m.DamagedAt;
     }
