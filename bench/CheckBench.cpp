@@ -119,9 +119,13 @@ Pass CheckWithReport(const Exercise& ex, const std::vector<std::string>& files, 
     std::string report;
     const double cpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    const BatchSummary s =
-        CheckMachineFiles(ex, files, threads, [&](const MachineResult& r) { report += MachineBrief(r, 3); });
-    report += TotalsLine(s);
+    std::string details;
+    const BatchSummary s = CheckMachineFiles(ex, files, threads, [&](const MachineResult& r) {
+        report += MachineLine(r);
+        if (r.Failed > 0)
+            details += "\n" + MachineBrief(r, 3);
+    });
+    report += TotalsLine(s) + details;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     reportBytes = report.size();
     return {took.count(), CpuSeconds() - cpu, s};

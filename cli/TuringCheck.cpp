@@ -176,6 +176,10 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     CsvReport csv;
     GradescopeReport gradescope(exercise);
     HtmlReport html(exercise, choice.Verbose ? std::numeric_limits<int>::max() : choice.Failures);
+    // The default report: a line per machine as its result comes, then the
+    // failing cases of each failing machine, a few per machine, so the
+    // verdicts of a whole class stand together at the top.
+    std::string details;
     BatchSummary summary;
     {
         Progress progress;
@@ -190,7 +194,9 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                 } else if (choice.Summary) {
                     table.Add(r);
                 } else {
-                    std::cout << MachineBrief(r, choice.Failures);
+                    std::cout << MachineLine(r);
+                    if (r.Failed > 0 && choice.Failures > 0)
+                        details += "\n" + MachineBrief(r, choice.Failures);
                 }
                 if (!junitPath.empty())
                     junit.Add(r);
@@ -208,7 +214,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     else if (choice.Verbose || choice.Summary)
         std::cout << table.Text(summary);
     else
-        std::cout << "\n" << TotalsLine(summary);
+        std::cout << TotalsLine(summary) << (details.empty() ? "" : "\nНепройденные случаи:\n") << details;
 
     if (!junitPath.empty() && !WriteReport(junitPath, junit.Text()))
         return kBadUsage;
