@@ -2,6 +2,7 @@
 
 #include "ProgramValues.h"
 #include "Report.h"
+#include "RussianNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -189,7 +190,7 @@ std::string FailedCaseText(const CaseResult& r, const std::string& pad)
 {
     std::string out = pad + "- «" + r.Name + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons, "; ") + "\n";
     out += CaseTapeLines(r, pad + "    ");
-    out += pad + "    окончание: " + EndingText(r) + "; шагов: " + std::to_string(r.Steps) + "; головка в клетке " +
+    out += pad + "    окончание: " + EndingText(r) + "; шагов: " + GroupDigits(r.Steps) + "; головка в клетке " +
            std::to_string(r.Head + 1) + "\n";
     return out;
 }

@@ -4,6 +4,7 @@
 #include "ClassReport.h"
 #include "ProgramValues.h"
 #include "Report.h"
+#include "RussianNumbers.h"
 
 #include <map>
 #include <unordered_map>
@@ -44,11 +45,10 @@ std::string CaseListText(const Exercise& ex)
             out += std::string(", вес ") + weight;
         }
         out += "\n   вход с клетки " + std::to_string(c.InputAt + 1) + ": " + Cells(c.Input) + "; начало в клетке " +
-               std::to_string(c.Start + 1) + "; предел шагов: " + std::to_string(c.StepLimit) + "\n";
+               std::to_string(c.Start + 1) + "; предел шагов: " + GroupDigits(c.StepLimit) + "\n";
         out += std::string("   ожидается: ") + EndingName(c.ExpectEnding);
-        if (c.ExpectEnding == Ending::Loop && c.ExpectLoopPeriod > 0)
-            out += " (у эталона с шага " + std::to_string(c.ExpectLoopStart) + " с периодом " +
-                   std::to_string(c.ExpectLoopPeriod) + ")";
+        if (c.ExpectPeriod)
+            out += " с периодом " + GroupDigits(*c.ExpectPeriod);
         if (c.ExpectWholeTape) {
             const auto first = c.ExpectWholeTape->find_first_not_of(' ');
             if (first == std::string::npos) {
@@ -96,7 +96,7 @@ std::vector<LintWarning> LintExercise(const Exercise& ex)
                                                          : "не останавливается за предел шагов (" ;
         std::string text = std::string("эталонная машина ") + what;
         if (key.second == Ending::StepLimit)
-            text += std::to_string(c.StepLimit) + ")";
+            text += GroupDigits(c.StepLimit) + ")";
         text += "; таких входов: " + std::to_string(n.n) + ", первый — в случае " + Quoted(c, n.first);
         out.push_back({c.Line, FieldOf(c, n.first), text});
     }

@@ -1,6 +1,7 @@
 #include "ReportGradescope.h"
 
 #include "ClassReport.h"
+#include "RussianNumbers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,7 +47,8 @@ void GradescopeReport::Add(const MachineResult& m)
                          {"score", r.Passed ? weight : 0.0},
                          {"max_score", weight},
                          {"status", r.Passed ? "passed" : "failed"},
-                         {"output", r.Passed ? "пройден (" + EndingText(r) + ")" : FailedCaseText(r, "")}});
+                         // Numbers as programs read them, as in every file the checker writes.
+                         {"output", PlainDigits(r.Passed ? "пройден (" + EndingText(r) + ")" : FailedCaseText(r, ""))}});
     }
     data_->machines.emplace_back(m.Name, std::move(tests));
 }

@@ -11,6 +11,7 @@
 #include "ReportGradescope.h"
 #include "ReportHtml.h"
 #include "Similar.h"
+#include "RussianNumbers.h"
 
 #include <CLI/CLI.hpp>
 
@@ -328,7 +329,7 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
     }
     std::cout << "головка: клетка " << run.Head + 1 << "\n"
               << "состояние: Q" << run.State << "\n"
-              << "шагов: " << run.Steps << "\n"
+              << "шагов: " << GroupDigits(run.Steps) << "\n"
               << "окончание: " << EndingText(shown) << "\n";
     return 0;
 }
