@@ -49,6 +49,7 @@ struct CaseResult {
 struct MachineResult {
     std::string Name;  // as the user named the file
     bool Damaged = false;  // the file does not read; no case ran
+    std::string Problem;   // why, in Russian: "Неверный формат файла", "нет доступа"...
     MachineProblem ProblemKind = MachineProblem::None;  // why, when it does not
     int64_t DamagedAt = -1;
     std::vector<CaseResult> Cases;

@@ -3,6 +3,7 @@
 #include "ProgramValues.h"
 #include "Report.h"
 #include "RussianNumbers.h"
+#include "ShownName.h"
 
 #include <algorithm>
 #include <array>
@@ -188,7 +189,7 @@ std::string CaseTapeLines(const CaseResult& r, const std::string& pad)
 
 std::string FailedCaseText(const CaseResult& r, const std::string& pad)
 {
-    std::string out = pad + "- «" + r.Name + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons, "; ") + "\n";
+    std::string out = pad + "- «" + ShownName(r.Name) + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons, "; ") + "\n";
     out += CaseTapeLines(r, pad + "    ");
     out += pad + "    окончание: " + EndingText(r) + "; шагов: " + GroupDigits(r.Steps) + "; головка в клетке " +
            std::to_string(r.Head + 1) + "\n";
@@ -206,13 +207,13 @@ std::array<int, 4> EndingCounts(const MachineResult& m)
 std::string MachineLine(const MachineResult& m)
 {
     if (m.Damaged)
-        return m.Name + ": Неверный формат файла, машина не проверена\n";
+        return ShownName(m.Name) + ": " + m.Problem + ", машина не проверена\n";
     const std::array<int, 4> ends = EndingCounts(m);
     std::vector<std::string> counts;
     for (Ending e : {Ending::Halt, Ending::TapeEnd, Ending::Loop, Ending::StepLimit})
         if (ends[static_cast<size_t>(e)] > 0)
             counts.push_back(std::string(EndingName(e)) + ": " + std::to_string(ends[static_cast<size_t>(e)]));
-    std::string out = m.Name + (m.AllPassed() ? ": зачтено" : ": НЕ ЗАЧТЕНО") + ", пройдено " + std::to_string(m.Passed) +
+    std::string out = ShownName(m.Name) + (m.AllPassed() ? ": зачтено" : ": НЕ ЗАЧТЕНО") + ", пройдено " + std::to_string(m.Passed) +
                       " из " + std::to_string(m.Cases.size());
     if (m.Failed > 0)
         out += ", не пройдено " + std::to_string(m.Failed);

@@ -5,6 +5,7 @@
 #include "ProgramValues.h"
 #include "Report.h"
 #include "RussianNumbers.h"
+#include "ShownName.h"
 
 #include <map>
 #include <unordered_map>
@@ -22,7 +23,7 @@ std::string Cells(const std::string& symbols)
     return CutMiddle(RunLengthText(symbols), kWholeTapeWidth) + " (клеток: " + std::to_string(symbols.size()) + ")";
 }
 
-std::string Quoted(const ExerciseCase& c, size_t index) { return std::to_string(index + 1) + " «" + c.Name + "»"; }
+std::string Quoted(const ExerciseCase& c, size_t index) { return std::to_string(index + 1) + " «" + ShownName(c.Name) + "»"; }
 
 std::string FieldOf(const ExerciseCase& c, size_t index)
 {
@@ -36,7 +37,7 @@ std::string CaseListText(const Exercise& ex)
     std::string out = "Задание: " + ex.Title + " (случаев: " + std::to_string(ex.Cases.size()) + ")\n";
     for (size_t i = 0; i < ex.Cases.size(); ++i) {
         const ExerciseCase& c = ex.Cases[i];
-        out += std::to_string(i + 1) + ". «" + c.Name + "»";
+        out += std::to_string(i + 1) + ". «" + ShownName(c.Name) + "»";
         if (c.Rule > 0)
             out += " (generate[" + std::to_string(c.Rule) + "])";
         if (c.Weight != 1) {
@@ -49,15 +50,10 @@ std::string CaseListText(const Exercise& ex)
         out += std::string("   ожидается: ") + EndingName(c.ExpectEnding);
         if (c.ExpectPeriod)
             out += " с периодом " + GroupDigits(*c.ExpectPeriod);
-        if (c.ExpectWholeTape) {
-            const auto first = c.ExpectWholeTape->find_first_not_of(' ');
-            if (first == std::string::npos) {
-                out += "; лента пуста, как у эталона";
-            } else {
-                const auto last = c.ExpectWholeTape->find_last_not_of(' ');
-                out += "; лента, как у эталона, клетки " + std::to_string(first + 1) + "–" + std::to_string(last + 1) +
-                       ": " + Cells(c.ExpectWholeTape->substr(first, last - first + 1));
-            }
+        if (c.Rule > 0 && c.ExpectTape && c.ExpectTape->empty()) {
+            out += "; лента пуста, как у эталона";
+        } else if (c.Rule > 0 && c.ExpectTape && c.ExpectAt) {
+            out += "; лента, как у эталона, с клетки " + std::to_string(*c.ExpectAt + 1) + ": " + Cells(*c.ExpectTape);
         } else if (c.ExpectTape && c.ExpectAt) {
             out += "; лента с клетки " + std::to_string(*c.ExpectAt + 1) + ": " + Cells(*c.ExpectTape);
         } else if (c.ExpectTape) {

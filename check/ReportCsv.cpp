@@ -53,7 +53,7 @@ void CsvReport::Add(const MachineResult& m)
     std::vector<std::string> fields{m.Name, std::to_string(m.Passed), std::to_string(m.Failed)};
     for (int n : ends)
         fields.push_back(std::to_string(n));
-    fields.push_back(m.Damaged ? "неверный формат файла" : m.AllPassed() ? "зачтено" : "не зачтено");
+    fields.push_back(m.Damaged ? m.Problem : m.AllPassed() ? "зачтено" : "не зачтено");
     fields.push_back(Fraction(m.Passed, m.Cases.size()));
     text_ += Row(fields);
 }

@@ -34,7 +34,7 @@ void GradescopeReport::Add(const MachineResult& m)
                          {"score", 0.0},
                          {"max_score", weights},
                          {"status", "failed"},
-                         {"output", m.Name + ": Неверный формат файла, машина не проверена"}});
+                         {"output", m.Name + ": " + m.Problem + ", машина не проверена"}});
     }
     for (size_t i = 0; i < m.Cases.size() && i < ex.Cases.size(); ++i) {
         const CaseResult& r = m.Cases[i];

@@ -164,7 +164,7 @@ void HtmlReport::Add(const MachineResult& m)
 {
     const std::string id = "m" + std::to_string(++count_);
     const std::array<int, 4> ends = EndingCounts(m);
-    const char* verdict = m.Damaged ? "Неверный формат файла" : m.AllPassed() ? "зачтено" : "не зачтено";
+    const std::string verdict = m.Damaged ? m.Problem : m.AllPassed() ? "зачтено" : "не зачтено";
     const char* cls = m.Damaged ? "damaged" : m.AllPassed() ? "passed" : "failed";
     char score[32];
     std::snprintf(score, sizeof score, "%.4f",
@@ -175,13 +175,13 @@ void HtmlReport::Add(const MachineResult& m)
              Number(m.Failed);
     for (int n : ends)
         rows_ += Number(n);
-    rows_ += Cell(verdict, verdict, false, "verdict") + Cell(score, score, true) + "</tr>\n";
+    rows_ += Cell(Esc(verdict), verdict, false, "verdict") + Cell(score, score, true) + "</tr>\n";
     if (m.AllPassed())
         return;
 
-    machines_ += "<section class=\"machine\" id=\"" + id + "\">\n<h2>" + Esc(m.Name) + " — " + verdict + "</h2>\n";
+    machines_ += "<section class=\"machine\" id=\"" + id + "\">\n<h2>" + Esc(m.Name) + " — " + Esc(verdict) + "</h2>\n";
     if (m.Damaged) {
-        machines_ += "<p>Файл не читается как машина: ни один случай не выполнялся.</p>\n</section>\n";
+        machines_ += "<p>" + Esc(m.Problem) + ": машина не проверена.</p>\n</section>\n";
         return;
     }
     machines_ += "<p>пройдено " + std::to_string(m.Passed) + " из " + std::to_string(m.Cases.size()) + "</p>\n";

@@ -1,6 +1,7 @@
 #include "Similar.h"
 
 #include "Command.h"
+#include "ShownName.h"
 
 #include <algorithm>
 #include <deque>
@@ -119,7 +120,7 @@ std::string SimilarText(const Similarity& s, const std::vector<std::string>& nam
         for (size_t g = 0; g < s.Groups.size(); ++g) {
             out += "  группа " + std::to_string(g + 1) + ", машин: " + std::to_string(s.Groups[g].size()) + "\n";
             for (size_t i : s.Groups[g])
-                out += "    " + names[i] + "\n";
+                out += "    " + ShownName(names[i]) + "\n";
         }
     }
     if (s.Pairs.empty()) {
@@ -130,7 +131,7 @@ std::string SimilarText(const Similarity& s, const std::vector<std::string>& nam
             std::string cells;
             for (const auto& c : p.Cells)
                 cells += (cells.empty() ? "" : ", ") + c;
-            out += "  " + names[p.First] + " и " + names[p.Second] + ": отличающихся клеток: " +
+            out += "  " + ShownName(names[p.First]) + " и " + ShownName(names[p.Second]) + ": отличающихся клеток: " +
                    std::to_string(p.Differ) + " (" + cells + ")\n";
         }
     }
@@ -138,7 +139,7 @@ std::string SimilarText(const Similarity& s, const std::vector<std::string>& nam
     int badCount = 0;
     for (size_t i = 0; i < unreadable.size(); ++i)
         if (unreadable[i]) {
-            bad += "  " + names[i] + "\n";
+            bad += "  " + ShownName(names[i]) + "\n";
             ++badCount;
         }
     if (badCount > 0)

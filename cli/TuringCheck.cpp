@@ -5,29 +5,28 @@
 #include "Exercise.h"
 #include "ExerciseLint.h"
 #include "MachineFile.h"
+#include "MachineFiles.h"
 #include "ProgramValues.h"
 #include "Report.h"
 #include "ReportCsv.h"
+#include "ReportFile.h"
 #include "ReportGradescope.h"
 #include "ReportHtml.h"
-#include "Similar.h"
 #include "RussianNumbers.h"
+#include "Similar.h"
 
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
 #include <thread>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,61 +34,47 @@ constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kBadUsage = 2;
 
-bool IsMachineFileName(const fs::path& path)
-{
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".vx0";
-}
-
-// The *.vx0 files of a folder in name order, then, when recursive, those of
-// its subfolders but hidden ones, each in name order. A link to a folder is not followed, so
-// a link back up cannot loop; a folder that cannot be read is told in
-// `problems`.
-void FolderFiles(const fs::path& dir, bool recursive, std::vector<std::string>& files,
-                 std::vector<std::string>& problems)
-{
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    std::vector<fs::path> here;
-    std::vector<fs::path> below;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code kind;
-        if (it->is_symlink(kind) ? fs::is_directory(it->path(), kind) : it->is_directory(kind)) {
-            // Hidden folders (.git, .github with a teacher's reference machines) are not a student's work.
-            if (recursive && !it->is_symlink(kind) && it->path().filename().string().front() != '.')
-                below.push_back(it->path());
-        } else if (IsMachineFileName(it->path())) {
-            here.push_back(it->path());
-        }
+// The first failure to write the standard output, with its reason; a
+// report that did not reach its file must not end as a success.
+class OutputWatch {
+public:
+    // Call after each piece of output, while errno still tells the cause.
+    void Check()
+    {
+        if (error_ == 0 && !std::cout)
+            error_ = errno != 0 ? errno : EIO;
     }
-    if (ec)
-        problems.push_back("папка «" + dir.string() + "» не читается" +
-                           (ec == std::errc::permission_denied ? std::string(": нет доступа") : std::string()));
-    std::sort(here.begin(), here.end());
-    std::sort(below.begin(), below.end());
-    for (const auto& f : here)
-        files.push_back(f.string());
-    for (const auto& d : below)
-        FolderFiles(d, recursive, files, problems);
-}
-
-// Files as given, and the *.vx0 files of each folder, in name order. The
-// name of a file found in a folder is its path from the folder given, so a
-// student's subfolder stands beside the file's name.
-std::vector<std::string> MachineFiles(const std::vector<std::string>& args, bool recursive,
-                                      std::vector<std::string>& problems)
-{
-    std::vector<std::string> files;
-    for (const auto& arg : args) {
-        std::error_code ec;
-        if (!fs::is_directory(arg, ec)) {
-            files.push_back(arg);
-            continue;
-        }
-        FolderFiles(arg, recursive, files, problems);
+    // Flushes the output; true when all of it was written, else says why.
+    bool Finish()
+    {
+        errno = 0;
+        std::cout.flush();
+        Check();
+        if (error_ == 0)
+            return true;
+        std::cerr << "turing-check: не удалось вывести отчёт: " << WriteErrorText(error_) << "\n";
+        return false;
     }
-    return files;
+
+private:
+    int error_ = 0;
+};
+
+// CLI11's own checks of numbers say in English that 0 is not between 0 and
+// a number of 300 digits; this one says the limits.
+CLI::Validator Within(int64_t min, int64_t max)
+{
+    return CLI::Validator(
+        [min, max](std::string& text) -> std::string {
+            int64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error == std::errc() && stop == end && value >= min && value <= max)
+                return {};
+            return "нужно целое число от " + GroupDigits(min) + " до " + GroupDigits(max) + ", а задано «" +
+                   ShownName(text) + "»";
+        },
+        "");
 }
 
 // A progress line on a terminal, at most five times a second, once the
@@ -134,34 +119,33 @@ struct ReportChoice {
     bool Recursive = true;  // folders are searched to every depth
 };
 
-// Writes a report file whole; false when it could not be written.
-bool WriteReport(const std::string& path, const std::string& text)
+// Writes a report file whole; false, with a message, when it could not be written.
+bool WriteReport(const std::string& path, const std::string& text, const char* what)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        std::cerr << "turing-check: не удалось записать " << path << "\n";
-        return false;
-    }
-    return true;
+    const std::string error = WriteReportFile(path, text);
+    if (error.empty())
+        return true;
+    std::cerr << "turing-check: не удалось записать " << what << " в " << path << ": " << error << "\n";
+    return false;
 }
 
 int Check(const std::string& exercisePath, const std::vector<std::string>& machineArgs, int jobs,
-          const ReportChoice& choice)
+          const ReportChoice& choice, OutputWatch& output)
 {
     const bool json = choice.Json;
-    const std::string& junitPath = choice.Junit;
+    // A mistyped folder is the user's error, not a student's: nothing runs.
+    const MachineFileList list = ListMachineFiles(machineArgs, choice.Recursive);
+    for (const std::string& error : list.Errors)
+        std::cerr << "turing-check: " << error << "\n";
+    if (!list.Errors.empty())
+        return kBadUsage;
+    const auto& files = list.Files;
     ExerciseReading reading = LoadExercise(exercisePath);
     if (!reading.Exercise) {
         std::cerr << reading.Error.ToString() << "\n";
         return kBadUsage;
     }
     const Exercise& exercise = *reading.Exercise;
-    std::vector<std::string> problems;
-    const auto files = MachineFiles(machineArgs, choice.Recursive, problems);
-    for (const auto& p : problems)
-        std::cerr << "turing-check: " << p << "\n";
     if (files.empty()) {
         std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0)\n";
         return kBadUsage;
@@ -199,7 +183,8 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                     if (r.Failed > 0 && choice.Failures > 0)
                         details += "\n" + MachineBrief(r, choice.Failures);
                 }
-                if (!junitPath.empty())
+                output.Check();
+                if (!choice.Junit.empty())
                     junit.Add(r);
                 if (!choice.Csv.empty())
                     csv.Add(r);
@@ -217,11 +202,12 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     else
         std::cout << TotalsLine(summary) << (details.empty() ? "" : "\nНепройденные случаи:\n") << details;
 
-    if (!junitPath.empty() && !WriteReport(junitPath, junit.Text()))
+    output.Check();
+    if (!choice.Junit.empty() && !WriteReport(choice.Junit, junit.Text(), "отчёт JUnit"))
         return kBadUsage;
-    if (!choice.Csv.empty() && !WriteReport(choice.Csv, csv.Text()))
+    if (!choice.Csv.empty() && !WriteReport(choice.Csv, csv.Text(), "ведомость CSV"))
         return kBadUsage;
-    if (!choice.Gradescope.empty() && !WriteReport(choice.Gradescope, gradescope.Text()))
+    if (!choice.Gradescope.empty() && !WriteReport(choice.Gradescope, gradescope.Text(), "результаты Gradescope"))
         return kBadUsage;
     if (!choice.Html.empty()) {
         // The page's copies section reads the programs once more; nothing runs.
@@ -229,11 +215,9 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
         for (const auto& f : files)
             programs.push_back(LoadProgramFile(f));
         html.SetSimilar(FindSimilar(programs), files);
-        if (!WriteReport(choice.Html, html.Text(summary)))
+        if (!WriteReport(choice.Html, html.Text(summary), "отчёт HTML"))
             return kBadUsage;
     }
-    if (!problems.empty())
-        return kBadUsage;  // a folder went unchecked: the verdicts are not the whole class's
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
 }
 
@@ -259,12 +243,14 @@ int Similar(const std::vector<std::string>& args, bool recursive)
 {
     std::vector<std::string> machineArgs;
     for (const auto& arg : args)
-        if (fs::path(arg).extension() != ".toml")  // an exercise given out of habit is not needed
+        if (!(arg.size() > 5 && arg.compare(arg.size() - 5, 5, ".toml") == 0))  // an exercise given out of habit is not needed
             machineArgs.push_back(arg);
-    std::vector<std::string> problems;
-    const auto files = MachineFiles(machineArgs, recursive, problems);
-    for (const auto& p : problems)
-        std::cerr << "turing-check: " << p << "\n";
+    const MachineFileList list = ListMachineFiles(machineArgs, recursive);
+    for (const std::string& error : list.Errors)
+        std::cerr << "turing-check: " << error << "\n";
+    if (!list.Errors.empty())
+        return kBadUsage;
+    const auto& files = list.Files;
     if (files.empty()) {
         std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0)\n";
         return kBadUsage;
@@ -276,7 +262,7 @@ int Similar(const std::vector<std::string>& args, bool recursive)
         unreadable[i] = !programs[i];
     }
     std::cout << SimilarText(FindSimilar(programs), files, unreadable);
-    return problems.empty() ? kAllPassed : kBadUsage;
+    return kAllPassed;
 }
 
 int Run(const std::string& path, const std::optional<std::string>& tape, std::optional<int> start, std::optional<int> at,
@@ -285,7 +271,7 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
     const auto bytes = ReadMachineFileBytes(path);
     const auto reading = ReadMachineFile(bytes ? std::string_view(*bytes) : std::string_view());
     if (!bytes || !reading.File) {
-        std::cerr << path << ": Неверный формат файла\n";
+        std::cerr << path << ": " << MachineFileProblem(path) << "\n";
         return kBadUsage;
     }
     const CheckProgram program = ProgramOfFile(*reading.File);
@@ -408,8 +394,9 @@ int main(int argc, char** argv)
     SetDefaultAlphabet();
 
     CLI::App app{"Проверяет машины Тьюринга (файлы .vx0) по заданию: каждая машина проходит каждый случай задания.\n"
-                 "Код выхода: 0 — все случаи всех машин пройдены, 1 — есть непройденные или неверный файл машины,\n"
-                 "2 — ошибка в командной строке, в файле задания или (для run) в файле машины.",
+                 "Код выхода: 0 — все случаи всех машин пройдены, 1 — есть непройденные случаи или файлы машин,\n"
+                 "которые не прочитаны, 2 — ошибка в командной строке, путь, под которым ничего нет, папка без\n"
+                 "доступа, ошибка в файле задания, отчёт, который не удалось записать, или (для run) файл машины.",
                  "turing-check"};
     app.formatter(std::make_shared<RussianFormatter>());
     app.option_defaults()->group("Параметры");
@@ -440,7 +427,7 @@ int main(int argc, char** argv)
     app.add_option("machines", machines, "Файлы машин (.vx0) или папки с ними")->option_text("МАШИНА...");
     app.add_option("-j,--jobs", jobs, "Число потоков (по умолчанию и при 0 — все ядра)")
         ->option_text("N")
-        ->check(CLI::Range(0, 1024));
+        ->check(Within(0, 1024));
     app.add_flag("--json", choice.Json, "Выдать отчёт в формате JSON");
     app.add_option("--junit", choice.Junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
     app.add_option("--csv", choice.Csv, "Записать ведомость CSV в файл: строка на машину")->option_text("ФАЙЛ");
@@ -455,7 +442,7 @@ int main(int argc, char** argv)
     app.add_option("--failures", choice.Failures,
                    "Сколько непройденных случаев каждой машины показать подробно\n(по умолчанию 3)")
         ->option_text("N")
-        ->check(CLI::Range(0, 1000000));
+        ->check(Within(0, 1000000));
     app.add_flag("--verbose", choice.Verbose, "Полный отчёт: каждый случай каждой машины и итоговая таблица");
     app.add_flag("--summary", choice.Summary, "Только итоговая таблица");
     // Recursive by default: a class usually comes as a folder per student.
@@ -484,18 +471,19 @@ int main(int argc, char** argv)
             ->group("Параметры");
     CLI::Option* startOpt = run->add_option("--start", start, "Начальная клетка, 1–999 (по умолчанию — из файла)")
                                 ->option_text("N")
-                                ->check(CLI::Range(1, 999))
+                                ->check(Within(1, kTapeLength))
                                 ->group("Параметры");
     int at = 0;
     CLI::Option* atOpt = run->add_option("--at", at, "Клетка, с которой записана лента (по умолчанию — начальная)")
                              ->option_text("N")
-                             ->check(CLI::Range(1, 999))
+                             ->check(Within(1, kTapeLength))
                              ->group("Параметры");
     run->add_option("--max-steps", maxSteps, "Предел шагов (по умолчанию " + std::to_string(kExerciseStepLimit) + ")")
         ->option_text("N")
-        ->check(CLI::PositiveNumber)
+        ->check(Within(1, kMaxStepLimit))
         ->group("Параметры");
 
+    OutputWatch output;
     CLI::App* cases = app.add_subcommand("cases", "Перечислить все случаи задания (и построенные по эталону):\n"
                                                   "вход, начальная клетка, что ожидается");
     cases->group("Команды");
@@ -512,10 +500,13 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        const int code = app.exit(e);
+        return output.Finish() ? code : kBadUsage;
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0)
-            return app.exit(e);
+        if (e.get_exit_code() == 0) {
+            const int code = app.exit(e);
+            return output.Finish() ? code : kBadUsage;
+        }
         // CLI11 words its errors in English; say in Russian what kind it is.
         const char* kind = "ошибка в командной строке";
         if (dynamic_cast<const CLI::ExtrasError*>(&e))
@@ -530,32 +521,31 @@ int main(int argc, char** argv)
                   << "Подробнее: turing-check --help\n";
         return kBadUsage;
     }
+    int code = kBadUsage;
     if (version) {
         std::cout << "turing-check " << TM_VERSION << "\n";
-        return 0;
-    }
-    if (cases->parsed())
-        return ExerciseOnly(casesExercise, false);
-    if (lint->parsed())
-        return ExerciseOnly(lintExercise, true);
-    if (run->parsed())
-        return Run(runMachine, tapeOpt->count() ? std::optional(tape) : std::nullopt,
-                   startOpt->count() ? std::optional(start) : std::nullopt,
-                   atOpt->count() ? std::optional(at) : std::nullopt, maxSteps);
-    if (choice.Verbose && choice.Summary) {
-        std::cerr << "turing-check: --verbose и --summary вместе не задаются\nПодробнее: turing-check --help\n";
-        return kBadUsage;
+        return output.Finish() ? 0 : kBadUsage;
     }
     if (flat)
         choice.Recursive = false;
-    if (similar) {
+    if (choice.Verbose && choice.Summary) {
+        std::cerr << "turing-check: --verbose и --summary вместе не задаются\nПодробнее: turing-check --help\n";
+    } else if (cases->parsed()) {
+        code = ExerciseOnly(casesExercise, false);
+    } else if (lint->parsed()) {
+        code = ExerciseOnly(lintExercise, true);
+    } else if (similar) {
         if (!exercise.empty())
             machines.insert(machines.begin(), exercise);
-        return Similar(machines, choice.Recursive);
-    }
-    if (exercise.empty() || machines.empty()) {
+        code = Similar(machines, choice.Recursive);
+    } else if (run->parsed()) {
+        code = Run(runMachine, tapeOpt->count() ? std::optional(tape) : std::nullopt,
+                   startOpt->count() ? std::optional(start) : std::nullopt,
+                   atOpt->count() ? std::optional(at) : std::nullopt, maxSteps);
+    } else if (exercise.empty() || machines.empty()) {
         std::cerr << "turing-check: нужны файл задания и хотя бы одна машина\nПодробнее: turing-check --help\n";
-        return kBadUsage;
+    } else {
+        code = Check(exercise, machines, jobs, choice, output);
     }
-    return Check(exercise, machines, jobs, choice);
+    return output.Finish() ? code : kBadUsage;
 }

@@ -230,7 +230,7 @@ TEST_F(CheckTest, AReferenceThatLoopsAsksForTheLoopNotWhereItWasSeen)
         ASSERT_EQ(ex.Cases.size(), 7u);
         for (const ExerciseCase& c : ex.Cases) {
             EXPECT_EQ(c.ExpectEnding, Ending::Loop);
-            EXPECT_FALSE(c.ExpectWholeTape);
+            EXPECT_FALSE(c.ExpectTape);
             EXPECT_FALSE(c.ExpectHead);
             EXPECT_EQ(c.ExpectPeriod, period ? std::optional<int64_t>(2) : std::nullopt);
         }
@@ -533,8 +533,8 @@ TEST_F(CheckTest, AMachineThatDoesNotLoadSaysWhy)
         {"cut.vx0", MachineProblem::Damaged, static_cast<int64_t>(cut)},
     };
     for (const auto& row : table) {
-        const ProgramLoading loading = LoadProgramWithProblem(dir / row.name);
-        EXPECT_EQ(loading.Problem, row.problem) << row.name;
+        const ProgramFileReading loading = ReadProgramFile(dir / row.name);
+        EXPECT_EQ(loading.Kind, row.problem) << row.name;
         EXPECT_EQ(loading.Program.has_value(), row.problem == MachineProblem::None) << row.name;
         EXPECT_EQ(loading.DamagedAt, row.at) << row.name;
     }

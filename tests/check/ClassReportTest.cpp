@@ -184,12 +184,13 @@ TEST(CsvReportTest, ARowPerMachineWithEndingsVerdictAndScore)
     MachineResult damaged;
     damaged.Name = "d.vx0";
     damaged.Damaged = true;
+    damaged.Problem = "Неверный формат файла";
     csv.Add(damaged);
     const std::string& text = csv.Text();
     ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
     const size_t second = text.find("\r\n") + 2;
     EXPECT_EQ(text.substr(second), "\"a,b.vx0\",2,1,2,0,1,0,не зачтено,0.6667\r\n"
-                                   "d.vx0,0,0,0,0,0,0,неверный формат файла,0.0000\r\n");
+                                   "d.vx0,0,0,0,0,0,0,Неверный формат файла,0.0000\r\n");
 }
 
 }  // namespace

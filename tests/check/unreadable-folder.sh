@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A student's folder that cannot be read is told, and the check exits 2:
-# its machines were not checked. Root reads every folder, so there the
-# test skips (exit 77).
+# A student's folder that cannot be read, deep in a class, is told, and the
+# check exits 2 before anything runs: the verdicts would not be the whole
+# class's. Root reads every folder, so there the test skips (exit 77).
 #   unreadable-folder.sh TURING-CHECK SOURCE-DIR WORK-DIR
 set -euo pipefail
 tool=$1 source=$2 work=$3
@@ -17,6 +17,6 @@ trap 'chmod 755 "$work/class/locked"' EXIT
 status=0
 "$tool" --summary "$source/examples/increment.toml" "$work/class" >"$work/out.txt" 2>"$work/err.txt" || status=$?
 [ "$status" -eq 2 ] || { echo "FAIL: exit $status, expected 2" >&2; exit 1; }
-grep -q "папка «$work/class/locked» не читается: нет доступа" "$work/err.txt" || { echo "FAIL: $(cat "$work/err.txt")" >&2; exit 1; }
-grep -q "open/increment-model.vx0" "$work/out.txt" || { echo "FAIL: the readable folder was not checked" >&2; exit 1; }
+grep -q "^turing-check: $work/class/locked: нет доступа\$" "$work/err.txt" || { echo "FAIL: $(cat "$work/err.txt")" >&2; exit 1; }
+[ ! -s "$work/out.txt" ] || { echo "FAIL: a check ran: $(cat "$work/out.txt")" >&2; exit 1; }
 echo "unreadable folder: ok"
