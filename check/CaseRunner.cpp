@@ -37,9 +37,9 @@ namespace {
 // remember their state, and a sink that notes the tape-end message.
 class HeadlessHost : public RunHost, public MessageSink {
 public:
-    bool Enabled(RunControlId id) const override { return enabled_[static_cast<size_t>(id)]; }
-    void SetEnabled(RunControlId id, bool on) override { enabled_[static_cast<size_t>(id)] = on; }
-    void SetRunStatus(const std::string&) override {}
+    bool Enabled(RunCommand id) const override { return enabled_[static_cast<size_t>(id)]; }
+    void SetEnabled(RunCommand id, bool on) override { enabled_[static_cast<size_t>(id)] = on; }
+    void PhaseChanged(RunPhase) override {}
     void UpdateStatusBar() override {}
     MessageSink& Messages() override { return *this; }
     void CheckSpeed(int) override {}
@@ -53,7 +53,7 @@ public:
     bool tapeEnd = false;
 
 private:
-    std::array<bool, kRunControlCount> enabled_{};
+    std::array<bool, kRunCommandCount> enabled_{};
 };
 
 // The step engine of the window over grids in memory: exactly the window's

@@ -13,15 +13,13 @@
 
 namespace {
 
-constexpr const char* kRunStatus = "Идет выполнение программы";
 constexpr int kTapeRow = 1;
 
 // The file commands a run takes away and gives back.
-constexpr std::array kFileCommands{RunControlId::TBNew, RunControlId::TBOpen, RunControlId::TBSave,
-                                   RunControlId::MNew,  RunControlId::MOpen, RunControlId::MSave};
-// The tape-buffer buttons, in the order of SavedTapeButtons.
-constexpr std::array kTapeButtons{RunControlId::TBSaveLenta, RunControlId::TBRestoreLenta, RunControlId::TBShowLenta,
-                                  RunControlId::TBClearLenta};
+constexpr std::array kFileCommands{RunCommand::NewMachine, RunCommand::OpenMachine, RunCommand::SaveMachine};
+// The tape buffer's commands, in the order of SavedTapeButtons.
+constexpr std::array kBufferCommands{RunCommand::SaveTape, RunCommand::RestoreTape, RunCommand::ShowBuffer,
+                                  RunCommand::ClearTape};
 
 // The row of the symbol under the head; 0 when it is not in the alphabet.
 int32_t SymbolRowOf(const std::string& text)
@@ -75,13 +73,14 @@ void StepEngine::BeginRun()
     state_.NextStateColumn = -1;
     record_.Clear();
     noPending_ = false;
-    host_.SetEnabled(RunControlId::TBStepBack, false);
+    host_.SetEnabled(RunCommand::StepBack, false);
     LockForRun();
 
     state_.SavedHeadCell = state_.HeadCell;
     CaptureTape(state_.PreRunTape, state_.MainTape);
     state_.Running = true;
-    host_.SetRunStatus(kRunStatus);
+    // Its first step comes at once: a single step or a continuous run began it.
+    SetPhase(RunPhase::Running);
     ScrollTapeToHead(*state_.MainTape.Grid, state_.HeadCell);
 }
 
@@ -89,17 +88,18 @@ void StepEngine::EnterLoop()
 {
     CheckEdits();
     looping_ = true;
-    host_.SetEnabled(RunControlId::TBStepBack, false);
-    savedSetStart_ = host_.Enabled(RunControlId::TBSetStart);
-    host_.SetEnabled(RunControlId::TBSetStart, false);
-    savedSetPause_ = host_.Enabled(RunControlId::TBSetPause);
-    host_.SetEnabled(RunControlId::TBSetPause, false);
+    SetPhase(RunPhase::Running);
+    host_.SetEnabled(RunCommand::StepBack, false);
+    savedSetStart_ = host_.Enabled(RunCommand::SetStart);
+    host_.SetEnabled(RunCommand::SetStart, false);
+    savedSetPause_ = host_.Enabled(RunCommand::SetStopMark);
+    host_.SetEnabled(RunCommand::SetStopMark, false);
     table_.SetEnabled(false);
     state_.MainTape.Grid->SetEnabled(false);
     // Typing into the tape while the run was suspended may have enabled
     // buffer buttons that change the tape the steps work on; they stay off
     // until FinishRun gives back the states from before the run.
-    for (auto id : kTapeButtons)
+    for (auto id : kBufferCommands)
         host_.SetEnabled(id, false);
     marksInUse_ = state_.StopMarks.UsedCount() > 0;
 }
@@ -202,12 +202,14 @@ bool StepEngine::StepAfterWait()
 
 void StepEngine::LeaveLoop()
 {
-    host_.SetEnabled(RunControlId::TBTrace, true);
-    host_.SetEnabled(RunControlId::TBSetStart, savedSetStart_);
-    host_.SetEnabled(RunControlId::TBSetPause, savedSetPause_);
+    host_.SetEnabled(RunCommand::Step, true);
+    host_.SetEnabled(RunCommand::SetStart, savedSetStart_);
+    host_.SetEnabled(RunCommand::SetStopMark, savedSetPause_);
     table_.SetEnabled(true);
     state_.MainTape.Grid->SetEnabled(true);
     looping_ = false;
+    if (!workerHolds_)
+        SetPhase(state_.Running ? RunPhase::Suspended : RunPhase::Idle);
     UpdateStepBack();
 }
 
@@ -233,14 +235,14 @@ void StepEngine::FinishRun()
 {
     for (auto id : kFileCommands)
         host_.SetEnabled(id, true);
-    for (size_t i = 0; i < kTapeButtons.size(); ++i)
-        host_.SetEnabled(kTapeButtons[i], state_.SavedTapeButtons[i]);
-    host_.SetEnabled(RunControlId::TBRun, true);
-    host_.SetEnabled(RunControlId::TBRunInstant, true);
-    host_.SetEnabled(RunControlId::TBTrace, true);
-    host_.SetEnabled(RunControlId::TBStop, false);
-    host_.SetEnabled(RunControlId::TBPause, false);
-    host_.SetEnabled(RunControlId::TBReturn, true);
+    for (size_t i = 0; i < kBufferCommands.size(); ++i)
+        host_.SetEnabled(kBufferCommands[i], state_.SavedTapeButtons[i]);
+    host_.SetEnabled(RunCommand::Run, true);
+    host_.SetEnabled(RunCommand::RunInstant, true);
+    host_.SetEnabled(RunCommand::Step, true);
+    host_.SetEnabled(RunCommand::Stop, false);
+    host_.SetEnabled(RunCommand::Pause, false);
+    host_.SetEnabled(RunCommand::Return, true);
 
     state_.Running = false;
     state_.BreakRequested = false;
@@ -250,7 +252,7 @@ void StepEngine::FinishRun()
     takenStep_ = 0;  // the last step's cell stays what it was
     host_.UpdateStatusBar();
     table_.Repaint();
-    host_.SetRunStatus(std::string());
+    SetPhase(RunPhase::Idle);
     SyncRevisions();
     UpdateStepBack();
     host_.Messages().Show(MessageId::ProgramDone, FormatMessage(MessageId::ProgramDone));
@@ -260,7 +262,7 @@ void StepEngine::ClearRecord()
 {
     record_.Clear();
     noPending_ = false;
-    host_.SetEnabled(RunControlId::TBStepBack, false);
+    host_.SetEnabled(RunCommand::StepBack, false);
 }
 
 void StepEngine::AdoptRecord(RunRecord& record)
@@ -322,7 +324,7 @@ bool StepEngine::CanStepBack()
     return !record_.IsEmpty() && (record_.HasTailWrite() || record_.Position() > record_.FirstStep());
 }
 
-void StepEngine::UpdateStepBack() { host_.SetEnabled(RunControlId::TBStepBack, !looping_ && CanStepBack()); }
+void StepEngine::UpdateStepBack() { host_.SetEnabled(RunCommand::StepBack, !looping_ && CanStepBack()); }
 
 void StepEngine::StepBack()
 {
@@ -335,25 +337,42 @@ void StepEngine::LockForRun()
 {
     for (auto id : kFileCommands)
         host_.SetEnabled(id, false);
-    host_.SetEnabled(RunControlId::TBSetStart, false);
-    for (size_t k = 0; k < kTapeButtons.size(); ++k)
-        state_.SavedTapeButtons[k] = host_.Enabled(kTapeButtons[k]);
-    for (auto id : kTapeButtons)
+    host_.SetEnabled(RunCommand::SetStart, false);
+    for (size_t k = 0; k < kBufferCommands.size(); ++k)
+        state_.SavedTapeButtons[k] = host_.Enabled(kBufferCommands[k]);
+    for (auto id : kBufferCommands)
         host_.SetEnabled(id, false);
-    host_.SetEnabled(RunControlId::TBReturn, false);
+    host_.SetEnabled(RunCommand::Return, false);
 }
 
 void StepEngine::Reopen()
 {
     // The controls of a suspended run, as BeginRun and a step leave them.
     LockForRun();
-    host_.SetEnabled(RunControlId::TBRun, true);
-    host_.SetEnabled(RunControlId::TBTrace, true);
-    host_.SetEnabled(RunControlId::TBStop, true);
-    host_.SetEnabled(RunControlId::TBPause, false);
+    host_.SetEnabled(RunCommand::Run, true);
+    host_.SetEnabled(RunCommand::Step, true);
+    host_.SetEnabled(RunCommand::Stop, true);
+    host_.SetEnabled(RunCommand::Pause, false);
     state_.Running = true;
     state_.BreakRequested = false;
-    host_.SetRunStatus(kRunStatus);
+    SetPhase(RunPhase::Suspended);
+}
+
+void StepEngine::SetPhase(RunPhase phase)
+{
+    if (phase == phase_)
+        return;
+    phase_ = phase;
+    host_.PhaseChanged(phase);
+}
+
+void StepEngine::HoldRun(bool held)
+{
+    workerHolds_ = held;
+    if (held && state_.Running)
+        SetPhase(RunPhase::Running);
+    else if (!held && !looping_)
+        SetPhase(state_.Running ? RunPhase::Suspended : RunPhase::Idle);
 }
 
 bool StepEngine::GoToStep(int64_t step)

@@ -34,6 +34,12 @@ public:
     void FinishRun();
     void ReturnTape();
 
+    RunPhase Phase() const { return phase_; }
+    // The run worker holds the run from its start until it has handed over
+    // its closing actions: the run is running also before its loop begins
+    // and after it has left it.
+    void HoldRun(bool held);
+
     // The symbol that the next step writes: an alphabet symbol or a blank.
     char PendingSymbol() const { return pendingSymbol_; }
     // An instant run hands back the command it left pending.
@@ -96,6 +102,7 @@ private:
     // Turns off the controls that would change the machine under a run,
     // keeping the tape buttons' states for the run's end.
     void LockForRun();
+    void SetPhase(RunPhase phase);
     RunRecord::TapeBytes TapeBytes() const;
 
     MachineState& state_;
@@ -117,6 +124,8 @@ private:
     // the engine's own hand, which is no edit.
     bool looping_ = false;
     bool moving_ = false;
+    RunPhase phase_ = RunPhase::Idle;
+    bool workerHolds_ = false;
     // Taken to a step whose command cell holds no command: the next step
     // closes the run, as that step did.
     bool noPending_ = false;

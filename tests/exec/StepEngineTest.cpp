@@ -9,7 +9,7 @@
 
 namespace {
 
-using Id = RunControlId;
+using Id = RunCommand;
 
 class StepEngineTest : public testing::Test {
 protected:
@@ -44,9 +44,9 @@ protected:
 TEST_F(StepEngineTest, BeginRunSavesTheMachineAndLocksTheFileCommands)
 {
     m.WriteTape(3, "101");
-    m.host.At(Id::TBSaveLenta) = true;
-    m.host.At(Id::TBClearLenta) = true;
-    m.host.At(Id::TBReturn) = true;
+    m.host.At(Id::SaveTape) = true;
+    m.host.At(Id::ClearTape) = true;
+    m.host.At(Id::Return) = true;
     engine.BeginRun();
 
     EXPECT_TRUE(m.state.Running);
@@ -54,12 +54,12 @@ TEST_F(StepEngineTest, BeginRunSavesTheMachineAndLocksTheFileCommands)
     EXPECT_EQ(m.state.NextStateColumn, -1);
     EXPECT_EQ(m.state.SavedHeadCell, 9);
     EXPECT_EQ(m.state.PreRunTape.Count, 3);
-    EXPECT_EQ(m.host.runStatus, "Идет выполнение программы");
+    EXPECT_EQ(m.host.phase, RunPhase::Running);
     EXPECT_EQ(m.tape.Col(), 9);
     EXPECT_EQ(m.state.SavedTapeButtons, (std::array<bool, 4>{true, false, false, true}));
-    for (auto id : {Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave, Id::TBSetStart, Id::TBSaveLenta,
-                    Id::TBRestoreLenta, Id::TBShowLenta, Id::TBClearLenta, Id::TBReturn})
-        EXPECT_FALSE(m.host.Enabled(id)) << RunControlName(id);
+    for (auto id : {Id::NewMachine, Id::OpenMachine, Id::SaveMachine, Id::SetStart, Id::SaveTape,
+                    Id::RestoreTape, Id::ShowBuffer, Id::ClearTape, Id::Return})
+        EXPECT_FALSE(m.host.Enabled(id)) << RunCommandName(id);
 }
 
 TEST_F(StepEngineTest, FirstStepAppliesNothingAndShowsTheFirstCell)
@@ -70,8 +70,8 @@ TEST_F(StepEngineTest, FirstStepAppliesNothingAndShowsTheFirstCell)
         // During the step: the grids and the two cell buttons are locked.
         EXPECT_FALSE(m.table.Enabled());
         EXPECT_FALSE(m.tape.Enabled());
-        EXPECT_FALSE(m.host.Enabled(Id::TBSetStart));
-        EXPECT_FALSE(m.host.Enabled(Id::TBSetPause));
+        EXPECT_FALSE(m.host.Enabled(Id::SetStart));
+        EXPECT_FALSE(m.host.Enabled(Id::SetStopMark));
         EXPECT_EQ(m.host.panels[2], "шаг: 1");
     };
     m.state.SpeedLevel = 1;
@@ -92,8 +92,8 @@ TEST_F(StepEngineTest, FirstStepAppliesNothingAndShowsTheFirstCell)
     // The way out of the loop gives the cell buttons and grids back.
     EXPECT_TRUE(m.table.Enabled());
     EXPECT_TRUE(m.tape.Enabled());
-    EXPECT_FALSE(m.host.Enabled(Id::TBSetStart));  // BeginRun disabled it
-    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+    EXPECT_FALSE(m.host.Enabled(Id::SetStart));  // BeginRun disabled it
+    EXPECT_TRUE(m.host.Enabled(Id::Step));
 }
 
 TEST_F(StepEngineTest, EmptyOrBlankHeadCellReadsAsTheFirstRow)
@@ -113,7 +113,7 @@ TEST_F(StepEngineTest, EmptyOrBlankHeadCellReadsAsTheFirstRow)
 TEST_F(StepEngineTest, RunWithoutCommandEndsAtTheFirstStep)
 {
     m.WriteTape(9, "1");
-    m.host.At(Id::TBShowLenta) = true;
+    m.host.At(Id::ShowBuffer) = true;
     Run();
     EXPECT_FALSE(m.state.Running);
     EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
@@ -122,12 +122,12 @@ TEST_F(StepEngineTest, RunWithoutCommandEndsAtTheFirstStep)
     EXPECT_EQ(m.state.SymbolRow, -1);
     EXPECT_EQ(m.state.StepCount, 0);
     EXPECT_EQ(m.host.panels[2], "");
-    EXPECT_EQ(m.host.runStatus, "");
-    for (auto id : {Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave, Id::TBRun, Id::TBTrace,
-                    Id::TBReturn, Id::TBShowLenta})
-        EXPECT_TRUE(m.host.Enabled(id)) << RunControlName(id);
-    for (auto id : {Id::TBStop, Id::TBPause, Id::TBSaveLenta, Id::TBSetStart})
-        EXPECT_FALSE(m.host.Enabled(id)) << RunControlName(id);
+    EXPECT_EQ(m.host.phase, RunPhase::Idle);
+    for (auto id : {Id::NewMachine, Id::OpenMachine, Id::SaveMachine, Id::Run, Id::Step,
+                    Id::Return, Id::ShowBuffer})
+        EXPECT_TRUE(m.host.Enabled(id)) << RunCommandName(id);
+    for (auto id : {Id::Stop, Id::Pause, Id::SaveTape, Id::SetStart})
+        EXPECT_FALSE(m.host.Enabled(id)) << RunCommandName(id);
 }
 
 TEST_F(StepEngineTest, BlankSymbolEmptiesTheCellAndTheExtentShrinks)
@@ -222,7 +222,7 @@ TEST_F(StepEngineTest, TapeEndMessageComesWhileTheRunIsStillOpen)
     m.host.sink.onShow = [&](MessageId id) {
         if (id == MessageId::TapeEnd) {
             EXPECT_TRUE(m.state.Running);
-            EXPECT_EQ(m.host.runStatus, "Идет выполнение программы");
+            EXPECT_EQ(m.host.phase, RunPhase::Running);
             EXPECT_EQ(m.state.StateColumn, 2);
         }
     };
@@ -404,7 +404,7 @@ TEST_F(StepEngineTest, ErrorInsideAStepLeavesTheLoop)
     EXPECT_THROW(engine.RunSteps(), std::runtime_error);
     EXPECT_TRUE(m.table.Enabled());
     EXPECT_TRUE(m.tape.Enabled());
-    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+    EXPECT_TRUE(m.host.Enabled(Id::Step));
     EXPECT_TRUE(m.state.Running);
 }
 
