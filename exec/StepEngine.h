@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FastEngine.h"
 #include "RunHost.h"
 #include "RunRecord.h"
 #include "TableEditing.h"
@@ -8,6 +9,7 @@
 
 class Grid;
 struct MachineState;
+enum class MessageId;
 
 // Carries out the machine's program on the main tape, one step at a time,
 // reading the head cell and the command cell afresh at every step.
@@ -25,6 +27,10 @@ struct MachineState;
 class StepEngine {
 public:
     StepEngine(MachineState& state, Grid& table, RunHost& host);
+    // A run with no window: the same steps, on the grids alone. It switches
+    // no command, shows no message or status and waits for nothing;
+    // LoopEnding says how each loop ended.
+    StepEngine(MachineState& state, Grid& table);
     ~StepEngine();
     StepEngine(const StepEngine&) = delete;
     StepEngine& operator=(const StepEngine&) = delete;
@@ -35,6 +41,10 @@ public:
     void ReturnTape();
 
     RunPhase Phase() const { return phase_; }
+    // How the step loop ended last: NoCommand, TapeEnd, ForeignSymbol or
+    // MissingState when it closed the run, Cancelled at a break, StopMark at
+    // a stop mark; Running while it goes on.
+    RunEnding LoopEnding() const { return ending_; }
     // The run worker holds the run from its start until it has handed over
     // its closing actions: the run is running also before its loop begins
     // and after it has left it.
@@ -90,8 +100,14 @@ public:
     bool RecordSteps = true;
 
 private:
+    StepEngine(MachineState& state, Grid& table, RunHost* host);
+    // The window's side of a run, where there is a window.
+    void Switch(RunCommand command, bool enabled);
+    bool IsOn(RunCommand command) const;
+    void Tell(MessageId id);
+    void ShowStatus();
     // The run ends at a step that has no table cell to show.
-    void EndWithoutCell();
+    void EndWithoutCell(RunEnding ending);
     // Reads the command of the cell shown into the pending fields; false
     // when the cell holds none.
     bool ReadPending();
@@ -107,7 +123,7 @@ private:
 
     MachineState& state_;
     Grid& table_;
-    RunHost& host_;
+    RunHost* host_;
     char pendingSymbol_ = ' ';
     CellAddress taken_;
     int64_t takenStep_ = -1;  // the step count taken_ belongs to
@@ -125,6 +141,7 @@ private:
     bool looping_ = false;
     bool moving_ = false;
     RunPhase phase_ = RunPhase::Idle;
+    RunEnding ending_ = RunEnding::Running;
     bool workerHolds_ = false;
     // Taken to a step whose command cell holds no command: the next step
     // closes the run, as that step did.

@@ -390,6 +390,75 @@ TEST_F(StepEngineTest, ColumnRemovedWhileSuspendedEndsTheRun)
     EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
+// A run with no window makes the same steps and ends each loop the same
+// way, and says how: a headless program (the checker) learns a run's ending
+// from the engine, not from the boxes a window would show.
+struct LoopEndCase {
+    const char* name;
+    int start;
+    std::vector<std::pair<std::pair<int, int>, const char*>> commands;  // (state, row) and text
+    std::vector<std::pair<int, const char*>> tape;                        // cell and text
+    std::vector<std::pair<int, int>> marks;                               // (column, row)
+    std::string loops;  // 'r' a continuous run, 's' a single step
+    std::vector<RunEnding> endings;
+};
+
+void PrintTo(const LoopEndCase& c, std::ostream* os) { *os << c.name; }
+
+class LoopEndTest : public testing::TestWithParam<LoopEndCase> {};
+
+TEST_P(LoopEndTest, EndsAlikeWithAWindowAndWithout)
+{
+    const auto& c = GetParam();
+    Machine window;
+    Machine bare;
+    StepEngine withWindow{window.state, window.table, window.host};
+    StepEngine without{bare.state, bare.table};
+    for (Machine* m : {&window, &bare}) {
+        m->state.SpeedLevel = 0;
+        m->state.HeadCell = c.start;
+        for (const auto& [cell, text] : c.commands)
+            m->SetCommand(cell.first, cell.second, text);
+        for (const auto& [cell, text] : c.tape)
+            m->tape.SetCell(cell, 1, text);
+        for (const auto& [col, row] : c.marks)
+            m->state.StopMarks.Toggle(col, row);
+    }
+    std::vector<std::string> ends[2];
+    for (char loop : c.loops) {
+        for (int k = 0; k < 2; ++k) {
+            Machine& m = k == 0 ? window : bare;
+            StepEngine& e = k == 0 ? withWindow : without;
+            if (!m.state.Running)
+                e.BeginRun();
+            m.state.BreakRequested = loop == 's';
+            e.RunSteps();
+            ends[k].emplace_back(RunEndingName(e.LoopEnding()));
+        }
+        EXPECT_EQ(bare.state.Running, window.state.Running);
+        EXPECT_EQ(bare.state.HeadCell, window.state.HeadCell);
+        EXPECT_EQ(bare.state.StepCount, window.state.StepCount);
+        EXPECT_EQ(bare.TapeText(0, kTapeLength), window.TapeText(0, kTapeLength));
+    }
+    std::vector<std::string> expected;
+    for (RunEnding e : c.endings)
+        expected.emplace_back(RunEndingName(e));
+    EXPECT_EQ(ends[0], expected);
+    EXPECT_EQ(ends[1], expected);
+}
+
+using E = RunEnding;
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, LoopEndTest,
+    testing::Values(LoopEndCase{"NoCommand", 9, {{{1, 1}, "1>2"}}, {}, {}, "r", {E::NoCommand}},
+                    LoopEndCase{"TapeEnd", 0, {{{1, 1}, "1<1"}}, {}, {}, "r", {E::TapeEnd}},
+                    LoopEndCase{"ForeignSymbol", 9, {{{1, 1}, "0>1"}}, {{10, "x"}}, {}, "r", {E::ForeignSymbol}},
+                    LoopEndCase{"MissingState", 9, {{{1, 1}, "1>7"}}, {}, {}, "r", {E::MissingState}},
+                    LoopEndCase{"StopMarkThenOn", 9, {{{1, 1}, "1>2"}, {{2, 1}, "1>0"}}, {}, {{3, 1}}, "rr",
+                                {E::StopMark, E::NoCommand}},
+                    LoopEndCase{"BreakThenOn", 9, {{{1, 1}, "1>2"}}, {}, {}, "ss", {E::Cancelled, E::NoCommand}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
