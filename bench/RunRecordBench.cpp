@@ -18,7 +18,7 @@ namespace {
 
 class NullSink : public MessageSink {
 public:
-    void Show(MessageId, const std::string&) override {}
+    void Show(MessageId, const MessageArgs&) override {}
 };
 
 class QuietHost : public RunHost {

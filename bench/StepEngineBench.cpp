@@ -9,6 +9,7 @@
 #include "ProgramTable.h"
 #include "RunControl.h"
 #include "RunHost.h"
+#include "StatusTexts.h"
 #include "StepEngine.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ namespace {
 
 class NullSink : public MessageSink {
 public:
-    void Show(MessageId, const std::string&) override {}
+    void Show(MessageId, const MessageArgs&) override {}
 };
 
 class QuietHost : public RunHost {

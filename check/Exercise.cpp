@@ -1,6 +1,7 @@
 #include "Exercise.h"
 
 #include "MachineFile.h"
+#include "MessageTexts.h"
 #include "ProgramValues.h"
 
 #include <toml++/toml.h>
@@ -365,7 +366,8 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
             std::error_code ec;
             return ExerciseError{source, g.Line, g.Column, "generate[" + std::to_string(i + 1) + "].reference",
                                  std::filesystem::exists(path, ec)
-                                     ? "эталонная машина «" + g.Reference + "»: Неверный формат файла"
+                                     ? "эталонная машина «" + g.Reference + "»: " +
+                                           MessageEntryOf(MessageId::BadFileFormat).Text
                                      : "файл эталонной машины «" + g.Reference + "» не найден"};
         }
         auto runner = MakeCaseRunner(*program);

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "MessageTexts.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -12,6 +14,9 @@ std::string ShownTape(const std::string& cells)
 }
 
 namespace {
+
+// A machine the checker could not read is reported in the words of the window's box.
+std::string BadFile() { return MessageEntryOf(MessageId::BadFileFormat).Text; }
 
 // The lines that show a failed case's tapes, each indented by `pad`.
 std::string TapeLines(const CaseResult& r, const std::string& pad)
@@ -111,7 +116,7 @@ std::string MachineText(const MachineResult& m)
 {
     std::string out = "Машина " + m.Name + "\n";
     if (m.Damaged)
-        return out + "  Неверный формат файла: машина не проверена\n\n";
+        return out + "  " + BadFile() + ": машина не проверена\n\n";
     for (const CaseResult& r : m.Cases) {
         if (r.Passed) {
             out += "  + «" + r.Name + "»: пройден (" + EndingText(r) + ")\n";
@@ -147,7 +152,7 @@ std::string SummaryTable::Text(const BatchSummary& s) const
     for (const Row& row : rows_) {
         out += pad(row.Name, nameWidth) + "  " + pad(std::to_string(row.Passed), 8) + "  " +
                pad(std::to_string(row.Failed), 11) + "  ";
-        out += row.Damaged ? "Неверный формат файла" : row.Failed == 0 ? "зачтено" : "не зачтено";
+        out += row.Damaged ? BadFile() : row.Failed == 0 ? "зачтено" : "не зачтено";
         out += "\n";
     }
     out += "Машин: " + std::to_string(s.Machines) + ", зачтено: " + std::to_string(s.MachinesPassed) +
@@ -231,7 +236,8 @@ void JunitReport::Add(const MachineResult& m)
     if (m.Damaged) {
         tests = errors = 1;
         cases = "    <testcase classname=\"" + XmlEscape(m.Name) +
-                "\" name=\"чтение файла\" time=\"0\">\n      <error message=\"Неверный формат файла\"/>\n    </testcase>\n";
+                "\" name=\"чтение файла\" time=\"0\">\n      <error message=\"" + XmlEscape(BadFile()) +
+                "\"/>\n    </testcase>\n";
     }
     for (const CaseResult& r : m.Cases) {
         ++tests;

@@ -3,6 +3,7 @@
 #include "Check.h"
 #include "Exercise.h"
 #include "MachineFile.h"
+#include "MessageTexts.h"
 #include "ProgramValues.h"
 #include "Report.h"
 
@@ -141,7 +142,7 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
     const auto bytes = ReadMachineFileBytes(path);
     const auto reading = ReadMachineFile(bytes ? std::string_view(*bytes) : std::string_view());
     if (!bytes || !reading.File) {
-        std::cerr << path << ": Неверный формат файла\n";
+        std::cerr << path << ": " << MessageEntryOf(MessageId::BadFileFormat).Text << "\n";
         return kBadUsage;
     }
     const CheckProgram program = ProgramOfFile(*reading.File);

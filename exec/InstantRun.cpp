@@ -151,7 +151,7 @@ void ShowInstantResult(MachineState& state, StepEngine& engine, RunHost& host, c
 
     switch (result.Ending) {
     case RunEnding::TapeEnd:
-        host.Messages().Show(MessageId::TapeEnd, FormatMessage(MessageId::TapeEnd));
+        host.Messages().Show(MessageId::TapeEnd, {});
         engine.FinishRun();
         break;
     case RunEnding::NoCommand:
@@ -160,12 +160,10 @@ void ShowInstantResult(MachineState& state, StepEngine& engine, RunHost& host, c
         engine.FinishRun();
         break;
     case RunEnding::Loop:
-        host.Messages().Show(MessageId::MachineLoops,
-                             FormatMessage(MessageId::MachineLoops, {result.LoopStart, result.LoopPeriod}));
+        host.Messages().Show(MessageId::MachineLoops, {result.LoopStart, result.LoopPeriod});
         break;
     case RunEnding::StepLimit:
-        host.Messages().Show(MessageId::StepLimitReached,
-                             FormatMessage(MessageId::StepLimitReached, {config.StepCount}));
+        host.Messages().Show(MessageId::StepLimitReached, {config.StepCount});
         break;
     case RunEnding::StopMark:
     case RunEnding::Cancelled:

@@ -385,7 +385,7 @@ bool StepEngine::IsOn(RunCommand command) const { return host_ && host_->Enabled
 void StepEngine::Tell(MessageId id)
 {
     if (host_)
-        host_->Messages().Show(id, FormatMessage(id));
+        host_->Messages().Show(id, {});
 }
 
 void StepEngine::ShowStatus()

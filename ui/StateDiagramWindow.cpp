@@ -91,7 +91,7 @@ bool SameMarks(const StopMarks& a, const StopMarks& b) { return a.Cols == b.Cols
 void ReportWriteFailure(const QString& path, const QString& reason)
 {
     const QString argument = QStringLiteral("%1: %2").arg(path, reason);
-    Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
+    Messages().Show(MessageId::FileWriteFailed, argument.toStdString());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "MachineState.h"
+#include "StatusTexts.h"
 
 #include <QEvent>
 #include <QFontMetrics>

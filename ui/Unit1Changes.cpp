@@ -24,7 +24,7 @@ bool TForm1::QuerySaveChanges()
     const QString name = State.FileName == kNoFileName
                              ? QString::fromStdString(State.FileName)
                              : QFileInfo(QString::fromStdString(State.FileName)).fileName();
-    switch (Questions().Ask(MessageId::SaveChanges, FormatMessage(MessageId::SaveChanges, name.toStdString()))) {
+    switch (Questions().Ask(MessageId::SaveChanges, name.toStdString())) {
     case SaveAnswer::Save: {
         // As Save does: the dialog for a machine without a file. Cancelling
         // it, or a failed write, keeps the machine.

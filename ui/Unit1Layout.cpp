@@ -5,6 +5,7 @@
 
 #include "GridWidget.h"
 #include "StatusPanel.h"
+#include "StatusTexts.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
+#include "StatusTexts.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ void Form1Run::SetEnabled(RunCommand command, bool enabled)
 
 void Form1Run::PhaseChanged(RunPhase phase)
 {
-    Form.SetStatusPanel(3, phase == RunPhase::Idle ? QString() : QStringLiteral("Идет выполнение программы"));
+    Form.SetStatusPanel(3, phase == RunPhase::Idle ? QString() : QString::fromUtf8(RunOpenText()));
     emit PhaseEntered(phase);
 }
 

@@ -6,6 +6,7 @@
 #include "TestWaker.h"
 
 #include "ProgramTable.h"
+#include "StatusTexts.h"
 #include "TableEditing.h"
 
 #include <gtest/gtest.h>
@@ -285,8 +286,8 @@ TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
     w.control.RunInstant();
     w.PumpToTheEnd();
     ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
-    EXPECT_EQ(w.m.host.sink.shown[0].Text,
-              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шагов");
+    // The cycle begins at step 3 and repeats every 2 steps.
+    EXPECT_EQ(w.m.host.sink.shown[0].Args.Numbers, (std::vector<long long>{3, 2}));
     EXPECT_TRUE(w.m.state.Running);
     EXPECT_TRUE(w.m.host.Enabled(Id::Pause));
     EXPECT_TRUE(w.m.host.Enabled(Id::Stop));
@@ -320,7 +321,7 @@ TEST(InstantRunTest, TheStepLimitSuspendsAndEachRunMakesAnotherLimitsWorth)
     ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::StepLimitReached});
     // The first step goes through the step engine, then the limit's worth.
     EXPECT_EQ(w.m.state.StepCount, 1001);
-    EXPECT_EQ(w.m.host.sink.shown[0].Text, "Сделано шагов: 1001, а программа не остановилась. Выполнение приостановлено");
+    EXPECT_EQ(w.m.host.sink.shown[0].Args.Numbers, std::vector<long long>{1001});
     EXPECT_TRUE(w.m.state.Running);
     w.control.RunInstant();
     w.PumpToTheEnd();

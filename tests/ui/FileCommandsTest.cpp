@@ -50,9 +50,9 @@ QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast
 // Records each message with whether a file dialog was still on the screen.
 class DialogAwareSink : public RecordingSink {
 public:
-    void Show(MessageId id, const std::string& text) override
+    void Show(MessageId id, const MessageArgs& args) override
     {
-        RecordingSink::Show(id, text);
+        RecordingSink::Show(id, args);
         overDialog.push_back(Form1 && (Form1->OpenDialog1->isVisible() || Form1->SaveDialog1->isVisible()));
     }
     std::vector<bool> overDialog;

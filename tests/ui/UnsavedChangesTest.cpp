@@ -290,7 +290,7 @@ TEST(QuestionBox, AsksWithThreeButtons)
                 QTest::keyClick(box, Qt::Key_Escape);
         });
         QuestionBoxSink box;
-        EXPECT_EQ(box.Ask(MessageId::SaveChanges, FormatMessage(MessageId::SaveChanges, "a.vx0")), c.answer);
+        EXPECT_EQ(box.Ask(MessageId::SaveChanges, "a.vx0"), c.answer);
         EXPECT_EQ(title, QStringLiteral("Машина тьюринга"));
         EXPECT_EQ(text, QStringLiteral("Сохранить изменения в машине «a.vx0»?"));
         buttons.sort();

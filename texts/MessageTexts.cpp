@@ -1,9 +1,10 @@
-#include "Messages.h"
+#include "MessageTexts.h"
 
 #include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <iterator>
 #include <locale.h>
 #include <stdexcept>
 #include <string.h>
@@ -47,22 +48,40 @@ const MessageEntry& MessageEntryOf(MessageId id)
     return kMessages[index];
 }
 
-std::string FormatMessage(MessageId id, std::string_view argument)
+namespace {
+
+// Loading counts the cells it emptied without a box of their own by reason:
+// the numbers are those of "Ошибка синтаксиса" and of the undefined state.
+std::string EmptiedCells(const MessageArgs& args)
+{
+    long long total = 0;
+    std::string reasons;
+    const MessageId kinds[] = {MessageId::SyntaxError, MessageId::UndefinedState};
+    for (size_t k = 0; k < std::size(kinds) && k < args.Numbers.size(); ++k) {
+        const long long count = args.Numbers[k];
+        total += count;
+        if (count == 0)
+            continue;
+        if (!reasons.empty())
+            reasons += ", ";
+        reasons += MessageEntryOf(kinds[k]).Text + std::string(" — ") + std::to_string(count);
+    }
+    return std::to_string(total) + " (" + reasons + ")";
+}
+
+}  // namespace
+
+std::string FormatMessage(MessageId id, const MessageArgs& args)
 {
     std::string text = MessageEntryOf(id).Text;
+    const std::string argument = id == MessageId::CellsEmptiedSilently ? EmptiedCells(args) : args.Text;
     for (const char* placeholder : {"%c", "%s"}) {
         const auto at = text.find(placeholder);
         if (at != std::string::npos)
             text.replace(at, 2, argument);
     }
-    return text;
-}
-
-std::string FormatMessage(MessageId id, std::initializer_list<long long> numbers)
-{
-    std::string text = MessageEntryOf(id).Text;
     size_t from = 0;
-    for (long long number : numbers) {
+    for (long long number : args.Numbers) {
         const auto at = text.find("%d", from);
         if (at == std::string::npos)
             break;
