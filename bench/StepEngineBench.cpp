@@ -9,7 +9,7 @@
 #include "ProgramTable.h"
 #include "RunControl.h"
 #include "RunHost.h"
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 #include "StepEngine.h"
 
 #include <algorithm>

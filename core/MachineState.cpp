@@ -57,7 +57,7 @@ int StopMarks::UsedCount() const
 void NewMachine(MachineState& state, Grid& tape, Grid& table)
 {
     state.StopMarks.FreeAll();
-    state.FileName = kNoFileName;
+    state.FileName.clear();
     state.SymbolRow = state.StateColumn = state.NextStateColumn = -1;
     state.HeadCell = kStartHeadCell;
     ScrollTapeToHead(tape, state.HeadCell);

@@ -29,9 +29,6 @@ struct StopMarks {
     int UsedCount() const;
 };
 
-// The name of a machine that has no file yet.
-inline const std::string kNoFileName = "БезИмени";
-
 // The fields of the one machine of the main window.
 struct MachineState {
     TapeView MainTape;
@@ -49,7 +46,7 @@ struct MachineState {
     int64_t StepCount = 0;  // 64 bits: a long run in the window passes 2^31 steps in days
     // The tape buffer's commands as the run found them: save, restore, show, clear.
     std::array<bool, 4> SavedTapeButtons{};
-    std::string FileName;                    // a path as the system spells it (UTF-8)
+    std::string FileName;  // a path as the system spells it (UTF-8); empty while the machine has no file
 };
 
 // The machine's own part of New: stop marks, file name, run fields, start

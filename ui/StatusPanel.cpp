@@ -2,7 +2,7 @@
 
 #include "Accessibility.h"
 #include "MachineState.h"
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -372,7 +372,7 @@ void TForm1::MSaveAsClick() { RunDialog(*this, SaveDialog1, &TForm1::SaveDialog1
 
 void TForm1::TBSaveClick()
 {
-    if (State.FileName == kNoFileName)
+    if (State.FileName.empty())
         MSaveAsClick();
     else
         SaveMachineFile();

@@ -4,7 +4,7 @@
 
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 #include "Unit1.h"
 
 #include <QAction>

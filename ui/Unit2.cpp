@@ -2,7 +2,7 @@
 
 #include "GridWidget.h"
 #include "MachineState.h"
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 #include "Messages.h"
 #include "MessageBoxSink.h"
 #include "StatusPanel.h"

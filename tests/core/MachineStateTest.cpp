@@ -1,5 +1,5 @@
 #include "MachineState.h"
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 #include "MemoryGrid.h"
 #include "ProgramTable.h"
 
@@ -22,7 +22,7 @@ protected:
 
 TEST_F(MachineStateTest, NewMachineDefaults)
 {
-    EXPECT_EQ(state.FileName, "БезИмени");
+    EXPECT_TRUE(state.FileName.empty());  // no file yet
     EXPECT_EQ(state.HeadCell, 9);
     EXPECT_EQ(tape.Col(), 9);
     EXPECT_EQ(state.StateColumn, -1);

@@ -2,7 +2,7 @@
 #include "MemoryGrid.h"
 #include "ProgramValues.h"
 #include "RecordingSink.h"
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 #include "TapeMemory.h"
 
 #include <gtest/gtest.h>

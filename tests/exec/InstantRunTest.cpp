@@ -6,7 +6,7 @@
 #include "TestWaker.h"
 
 #include "ProgramTable.h"
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 #include "TableEditing.h"
 
 #include <gtest/gtest.h>

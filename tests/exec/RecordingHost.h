@@ -6,7 +6,7 @@
 #include "Messages.h"
 #include "RecordingSink.h"
 #include "RunHost.h"
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 
 #include <array>
 #include <functional>

@@ -471,14 +471,14 @@ TEST_F(FileCommands, NewForgetsTheFileAndExitCloses)
     ASSERT_TRUE(SaveAs(Path("named")));
     TypeOnTape(9, '1');
     Click(form->TBNew);
-    EXPECT_EQ(FileName(), QStringLiteral("БезИмени"));
+    EXPECT_TRUE(FileName().isEmpty());  // no file
     EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - БезИмени"));
     EXPECT_EQ(form->SGLenta->Cell(9, 1), "");
     form->MNew->trigger();
     EXPECT_TRUE(sink.shown.empty());
     // Unnamed again: Save asks for a name; cancelling it saves nothing.
     EXPECT_TRUE(WithDialog(form->SaveDialog1, QString(), [&] { form->MSave->trigger(); }));
-    EXPECT_EQ(FileName(), QStringLiteral("БезИмени"));
+    EXPECT_TRUE(FileName().isEmpty());  // no file
 
     form->MExit->trigger();
     EXPECT_FALSE(form->isVisible());

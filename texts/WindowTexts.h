@@ -7,7 +7,7 @@
 struct MachineState;
 struct TapeView;
 
-// The words of the status bars (UTF-8).
+// The words of the windows' status bars and caption (UTF-8).
 
 // Status panels 0 to 2 of the main window; panel 3 belongs to the run.
 std::array<std::string, 3> StatusBarTexts(const MachineState& state);
@@ -17,3 +17,6 @@ std::string StepPanelText(int64_t steps);
 std::array<std::string, 2> ExtentTexts(const TapeView& view);
 // Panel 3 while a run is open, suspended or not.
 const char* RunOpenText();
+// The name the caption and the question about changes give a machine that
+// has no file yet.
+const char* UnnamedMachineText();

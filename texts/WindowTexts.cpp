@@ -1,4 +1,4 @@
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 
 #include "MachineState.h"
 #include "Tape.h"
@@ -22,3 +22,5 @@ std::string StepPanelText(int64_t steps)
 }
 
 const char* RunOpenText() { return "Идет выполнение программы"; }
+
+const char* UnnamedMachineText() { return "БезИмени"; }

@@ -1,4 +1,4 @@
-#include "StatusTexts.h"
+#include "WindowTexts.h"
 
 #include "MachineState.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(StatusTexts, ExtentAndSteps)
+TEST(WindowTexts, StatusBarAndCaption)
 {
     MachineState state;
     state.MainTape.First = 0;
@@ -20,6 +20,7 @@ TEST(StatusTexts, ExtentAndSteps)
     EXPECT_EQ(StatusBarTexts(state), (std::array<std::string, 3>{"нет", "нет", ""}));
     EXPECT_EQ(StepPanelText(int64_t{1} << 33), "шаг: 8589934592");
     EXPECT_STREQ(RunOpenText(), "Идет выполнение программы");
+    EXPECT_STREQ(UnnamedMachineText(), "БезИмени");
 }
 
 }  // namespace
