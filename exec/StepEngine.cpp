@@ -19,7 +19,7 @@ constexpr int kTapeRow = 1;
 constexpr std::array kFileCommands{RunCommand::NewMachine, RunCommand::OpenMachine, RunCommand::SaveMachine};
 // The tape buffer's commands, in the order of SavedTapeButtons.
 constexpr std::array kBufferCommands{RunCommand::SaveTape, RunCommand::RestoreTape, RunCommand::ShowBuffer,
-                                  RunCommand::ClearTape};
+                                     RunCommand::ClearTape};
 
 // The row of the symbol under the head; 0 when it is not in the alphabet.
 int32_t SymbolRowOf(const std::string& text)
