@@ -14,7 +14,6 @@ namespace {
 constexpr const char* kTitle = "Машина тьюринга";
 constexpr const char* kTitleCommand = "Машина тьюринга (анализ команды)";
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
-
 constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
 
 constexpr std::array<MessageEntry, 15> kMessages{{
@@ -74,12 +73,7 @@ std::string EmptiedCells(const MessageArgs& args)
 std::string FormatMessage(MessageId id, const MessageArgs& args)
 {
     std::string text = MessageEntryOf(id).Text;
-    const std::string argument = id == MessageId::CellsEmptiedSilently ? EmptiedCells(args) : args.Text;
-    for (const char* placeholder : {"%c", "%s"}) {
-        const auto at = text.find(placeholder);
-        if (at != std::string::npos)
-            text.replace(at, 2, argument);
-    }
+    // The numbers first: a text put in place (a file's name) may itself hold "%d".
     size_t from = 0;
     for (long long number : args.Numbers) {
         const auto at = text.find("%d", from);
@@ -88,6 +82,12 @@ std::string FormatMessage(MessageId id, const MessageArgs& args)
         const std::string digits = std::to_string(number);
         text.replace(at, 2, digits);
         from = at + digits.size();
+    }
+    const std::string argument = id == MessageId::CellsEmptiedSilently ? EmptiedCells(args) : args.Text;
+    for (const char* placeholder : {"%c", "%s"}) {
+        const auto at = text.find(placeholder);
+        if (at != std::string::npos)
+            text.replace(at, 2, argument);
     }
     return text;
 }
