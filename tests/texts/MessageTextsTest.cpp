@@ -38,8 +38,9 @@ TEST(MessageTable, EveryMessageItsTextTitleAndIcon)
         {"Очищено еще ячеек программы: %s", command, I::Error},
         {"Файл записан не полностью и испорчен: %s", program, I::Error},
         {"Сохранить изменения в машине «%s»?", program, I::Warning},
-        {"Машина зациклилась: начиная с шага %d, состояние ленты и машины повторяется каждые %d шагов", run,
-         I::Information},
+        {"Машина зациклилась: начиная с шага %d, состояние ленты и машины повторяется "
+         "{2,plural,=1{на каждом шаге} one{каждые # шаг} few{каждые # шага} many{каждые # шагов}}",
+         run, I::Information},
         {"Сделано шагов: %d, а программа не остановилась. Выполнение приостановлено", run, I::Information},
         {"Файл задания не прочитан: %s", check, I::Error},
     };
@@ -74,9 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         Formatted{MessageId::SymbolNotInAlphabet, "2", "Символ '2' отсутствует во внешнем алфавите!"},
         Formatted{MessageId::SaveChanges, "a %d.vx0", "Сохранить изменения в машине «a %d.vx0»?"},
         Formatted{MessageId::MachineLoops, {12, 4},
-                  "Машина зациклилась: начиная с шага 12, состояние ленты и машины повторяется каждые 4 шагов"},
+                  "Машина зациклилась: начиная с шага 12, состояние ленты и машины повторяется каждые 4 шага"},
         Formatted{MessageId::StepLimitReached, {10000000000LL},
-                  "Сделано шагов: 10000000000, а программа не остановилась. Выполнение приостановлено"},
+                  "Сделано шагов: 10\u00A0000\u00A0000\u00A0000, а программа не остановилась. Выполнение приостановлено"},
+        // A file's name is put in as it stands, "%d" and braces and all.
+        Formatted{MessageId::FileWriteFailed, "/tmp/{2,plural,one{x}} %d.vx0",
+                  "Не удалось записать файл /tmp/{2,plural,one{x}} %d.vx0"},
         // Loading counts the cells left without a box by reason: syntax errors, undefined states.
         Formatted{MessageId::CellsEmptiedSilently, {497, 500},
                   "Очищено еще ячеек программы: 997 (Ошибка синтаксиса — 497, "
