@@ -23,6 +23,7 @@ enum class MessageId {
     MachineLoops,               // with the step the cycle begins at and its period
     StepLimitReached,           // with the steps made
     ExerciseUnreadable,         // with the file, line, column, field and what is wrong
+    DiagramNotDrawn,            // a picture of the state diagram asked for while there is none: why
 };
 
 // What goes into a message's text: a text (UTF-8) for its "%c" or "%s" and

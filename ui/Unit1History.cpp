@@ -48,7 +48,7 @@ void TForm1::TBSpaceTimeClick()
     if (!SpaceTime) {
         SpaceTime = new SpaceTimeWindow(Run->Engine.Record(), this);
         SpaceTime->GoToStep = [this](int64_t step) { return Run->Control.GoToStep(step); };
-        SpaceTime->OnExportError = ShowWriteFailure;
+        SpaceTime->InstantRunning = [this] { return Run->Control.InstantActive(); };
     }
     SpaceTime->show();
     SpaceTime->raise();

@@ -43,6 +43,7 @@ TEST(MessageTable, EveryMessageItsTextTitleAndIcon)
          run, I::Information},
         {"Сделано шагов: %d, а программа не остановилась. Выполнение приостановлено", run, I::Information},
         {"Файл задания не прочитан: %s", check, I::Error},
+        {"Рисунок не сохранён: %s. Граф DOT можно сохранить и сейчас", program, I::Warning},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
