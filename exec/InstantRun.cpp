@@ -159,10 +159,13 @@ void ShowInstantResult(MachineState& state, StepEngine& engine, RunHost& host, c
     case RunEnding::MissingState:
         engine.FinishRun();
         break;
+    // The run stays open, suspended as the user's own pause leaves it.
     case RunEnding::Loop:
+        host.SetEnabled(RunCommand::Pause, false);
         host.Messages().Show(MessageId::MachineLoops, {result.LoopStart, result.LoopPeriod});
         break;
     case RunEnding::StepLimit:
+        host.SetEnabled(RunCommand::Pause, false);
         host.Messages().Show(MessageId::StepLimitReached, {config.StepCount});
         break;
     case RunEnding::StopMark:

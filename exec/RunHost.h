@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class MessageSink;
+class RunRecord;
 
 // Where a run stands. Idle: no run is open, none yet or the last one closed.
 // Running: steps are being made, by a single step or by a continuous run
@@ -66,4 +67,8 @@ public:
     // An instant run has begun (the worker's step count, which it stores
     // as it goes) or ended (nullptr): the window shows the count meanwhile.
     virtual void WatchSteps(const std::atomic<int64_t>* /*steps*/) {}
+    // An instant run has made the record's steps from `from` on without
+    // showing them: the table's view catches up as if it had followed each
+    // step's cell, as it does when the steps are shown.
+    virtual void FollowSteps(const RunRecord& /*record*/, int64_t /*from*/) {}
 };

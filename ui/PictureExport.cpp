@@ -32,12 +32,27 @@ bool SaveExport(const QString& path, const std::function<bool(QIODevice&)>& writ
     return true;
 }
 
+namespace {
+
+// As wide as a dialog must be for a window manager to show its whole title:
+// the title drawn bold beside the frame's icon and its three buttons.
+int TitleWidth(const QWidget& dialog)
+{
+    constexpr int kFrameButtons = 4 * 24;
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + kFrameButtons + 24;
+}
+
+} // namespace
+
 PictureSizeDialog::PictureSizeDialog(const QString& title, QSize size, bool askPath, const QString& filter,
                                      QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ExportDialog"));
     setWindowTitle(title);
+    setMinimumWidth(TitleWidth(*this));
     Width = new QSpinBox(this);
     Width->setObjectName(QStringLiteral("ExportWidth"));
     Height = new QSpinBox(this);

@@ -6,6 +6,7 @@
 #include "MessageBoxSink.h"
 #include "Messages.h"
 #include "PictureExport.h"
+#include "ShowOver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -378,6 +379,7 @@ StateDiagramWindow::~StateDiagramWindow()
 
 void StateDiagramWindow::ShowDiagram()
 {
+    PlaceBesideMain(this, parentWidget());
     show();
     raise();
     activateWindow();

@@ -4,6 +4,7 @@
 
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "ShowOver.h"
 #include "SpaceTimeWindow.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ void TForm1::TBSpaceTimeClick()
         SpaceTime->GoToStep = [this](int64_t step) { return Run->Control.GoToStep(step); };
         SpaceTime->InstantRunning = [this] { return Run->Control.InstantActive(); };
     }
+    PlaceBesideMain(SpaceTime, this);
     SpaceTime->show();
     SpaceTime->raise();
     SpaceTime->activateWindow();

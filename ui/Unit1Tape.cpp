@@ -13,7 +13,7 @@ namespace {
 
 void ReportNotInAlphabet(const QString& character)
 {
-    Messages().Show(MessageId::SymbolNotInAlphabet, character.toStdString());
+    Messages().Show(MessageId::SymbolNotInAlphabet, ShownCharacter(character).toStdString());
 }
 
 }  // namespace

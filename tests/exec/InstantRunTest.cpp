@@ -290,7 +290,8 @@ TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
     // The cycle begins at step 3 and repeats every 2 steps.
     EXPECT_EQ(w.m.host.sink.shown[0].Args.Numbers, (std::vector<long long>{3, 2}));
     EXPECT_TRUE(w.m.state.Running);
-    EXPECT_TRUE(w.m.host.Enabled(Id::Pause));
+    // Suspended as the user's own pause leaves a run.
+    EXPECT_FALSE(w.m.host.Enabled(Id::Pause));
     EXPECT_TRUE(w.m.host.Enabled(Id::Stop));
     EXPECT_FALSE(w.m.host.Enabled(Id::Return));
 
@@ -408,6 +409,7 @@ TEST(InstantRunTest, TheStepLimitSuspendsAndEachRunMakesAnotherLimitsWorth)
     EXPECT_EQ(w.m.state.StepCount, 1001);
     EXPECT_EQ(w.m.host.sink.shown[0].Args.Numbers, std::vector<long long>{1001});
     EXPECT_TRUE(w.m.state.Running);
+    EXPECT_FALSE(w.m.host.Enabled(Id::Pause));
     w.control.RunInstant();
     w.PumpToTheEnd();
     EXPECT_EQ(w.m.state.StepCount, 2002);

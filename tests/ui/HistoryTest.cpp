@@ -101,6 +101,23 @@ TEST(HistoryTest, StepBackSitsBesideStepAndInTheMenu)
     EXPECT_FALSE(back->isEnabled());
 }
 
+// The menu "Вид" holds both views of the machine, the run's diagram beside
+// the state diagram; the run's also stays under "Выполнение".
+TEST(HistoryTest, BothDiagramsAreInTheViewMenu)
+{
+    RunWindow w;
+    auto* view = w.form->findChild<QMenu*>(QStringLiteral("MView"));
+    ASSERT_NE(view, nullptr);
+    QStringList items;
+    for (QAction* a : view->actions())
+        items << a->objectName();
+    ASSERT_EQ(items, (QStringList{"MStateDiagram", "TBSpaceTime"}));
+    view->actions()[1]->trigger();
+    auto* window = w.form->findChild<SpaceTimeWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST(HistoryTest, StepBackAfterARunAndRunAgainEndsTheSame)
 {
     RunWindow w;
@@ -297,12 +314,18 @@ TEST(HistoryTest, TheDiagramFollowsALiveRunAndZooms)
     EXPECT_EQ(window->CurrentZoom(), SpaceTimeWindow::Zoom::Fit);
 }
 
-// Fills the export dialog when it opens and saves.
+// Fills the export dialog when it opens and saves. The dialog is wide enough
+// for a window manager to draw its whole title, bold, beside the frame's icon
+// and three buttons (openbox takes some 100 pixels for them).
 void AnswerExport(const QString& path, int width, int height)
 {
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 100)
+            << dialog->windowTitle().toStdString();
         dialog->findChild<QSpinBox*>(QStringLiteral("ExportWidth"))->setValue(width);
         dialog->findChild<QSpinBox*>(QStringLiteral("ExportHeight"))->setValue(height);
         QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("ExportPath"));
