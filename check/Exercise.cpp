@@ -2,6 +2,7 @@
 
 #include "InputFile.h"
 #include "MachineFile.h"
+#include "MessageTexts.h"
 #include "ProgramValues.h"
 #include "RussianNumbers.h"
 #include "TomlText.h"
@@ -393,7 +394,8 @@ std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& pat
 
 namespace {
 
-const char kBadMachineFile[] = "Неверный формат файла";
+// A machine that does not read, in the words of the window's box.
+std::string BadMachineFile() { return MessageEntryOf(MessageId::BadFileFormat).Text; }
 
 std::string ProblemOfMachine(FileProblem problem)
 {
@@ -414,14 +416,14 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
     if (reading.File)
         out.Program = ProgramOfFile(*reading.File);
     else
-        out.Problem = kBadMachineFile;
+        out.Problem = BadMachineFile();
     return out;
 }
 
 std::string MachineFileProblem(const std::filesystem::path& path)
 {
     const FileReading file = ReadRegularFile(path, kMaxMachineFileBytes);
-    return file.Bytes ? kBadMachineFile : ProblemOfMachine(file.Problem);
+    return file.Bytes ? BadMachineFile() : ProblemOfMachine(file.Problem);
 }
 
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)
