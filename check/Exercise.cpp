@@ -3,6 +3,7 @@
 #include "ClassReport.h"
 #include "InputFile.h"
 #include "MachineFile.h"
+#include "MessageTexts.h"
 #include "ProgramValues.h"
 #include "RussianNumbers.h"
 #include "TomlText.h"
@@ -424,7 +425,8 @@ std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& pat
 
 namespace {
 
-const char kBadMachineFile[] = "Неверный формат файла";
+// A machine that does not read, in the words of the window's box.
+std::string BadMachineFile() { return MessageEntryOf(MessageId::BadFileFormat).Text; }
 
 std::string ProblemOfMachine(FileProblem problem)
 {
@@ -448,7 +450,7 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
     if (reading.File) {
         out.Program = ProgramOfFile(*reading.File);
     } else {
-        out.Problem = kBadMachineFile;
+        out.Problem = BadMachineFile();
         out.Kind = reading.Failure == ReadFailure::BadSignature ? MachineProblem::NotMachineFile : MachineProblem::Damaged;
         if (out.Kind == MachineProblem::Damaged)
             out.DamagedAt = reading.Offset;
@@ -459,7 +461,7 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
 std::string MachineFileProblem(const std::filesystem::path& path)
 {
     const FileReading file = ReadRegularFile(path, kMaxMachineFileBytes);
-    return file.Bytes ? kBadMachineFile : ProblemOfMachine(file.Problem);
+    return file.Bytes ? BadMachineFile() : ProblemOfMachine(file.Problem);
 }
 
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)

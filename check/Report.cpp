@@ -2,6 +2,7 @@
 
 #include "ClassReport.h"
 #include "RussianNumbers.h"
+#include "ShownName.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,31 +24,9 @@ std::string TapeLines(const CaseResult& r, const std::string& pad) { return Case
 // that starts no well-formed character, a surrogate, U+FFFE or U+FFFF.
 size_t XmlCharLength(const std::string& text, size_t at)
 {
-    auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
-    const unsigned lead = byte(at);
-    size_t len = 0;
-    unsigned low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        len = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        len = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        len = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (size_t i = 2; i < len; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    if (lead == 0xEF && byte(at + 1) == 0xBF && byte(at + 2) >= 0xBE)
-        return 0;
-    return len;
+    uint32_t code = 0;
+    const size_t len = Utf8Length(text, at, code);
+    return code == 0xFFFE || code == 0xFFFF ? 0 : len;
 }
 
 }  // namespace

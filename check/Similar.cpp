@@ -143,7 +143,7 @@ std::string SimilarText(const Similarity& s, const std::vector<std::string>& nam
             ++badCount;
         }
     if (badCount > 0)
-        out += "Не прочитаны (Неверный формат файла):\n" + bad;
+        out += "Не прочитаны как машины:\n" + bad;
     out += "Машин: " + std::to_string(names.size()) + ", групп одинаковых: " + std::to_string(s.Groups.size()) +
            ", похожих пар: " + std::to_string(s.Pairs.size()) + "\n";
     return out;

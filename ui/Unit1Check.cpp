@@ -97,7 +97,7 @@ void Form1Check::MNewFromExerciseClick()
 
 void Form1Check::Fail(const ExerciseError& error)
 {
-    Messages().Show(MessageId::ExerciseUnreadable, FormatMessage(MessageId::ExerciseUnreadable, error.ToString()));
+    Messages().Show(MessageId::ExerciseUnreadable, error.ToString());
 }
 
 void Form1Check::NewFromExercise(const QString& path)
