@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "ClassReport.h"
 #include "RussianNumbers.h"
 #include "ShownName.h"
 
@@ -17,31 +18,7 @@ std::string ShownTape(const std::string& cells)
 namespace {
 
 // The lines that show a failed case's tapes, each indented by `pad`.
-std::string TapeLines(const CaseResult& r, const std::string& pad)
-{
-    std::string out;
-    out += pad + "вход с клетки " + std::to_string(r.InputFrom + 1) + ": " +
-           (r.Input.empty() ? std::string("(пустая лента)") : ShownTape(r.Input)) + "\n";
-    const TapeComparison& t = r.Tape;
-    const size_t len = std::max(t.Expected.size(), t.Actual.size());
-    if (len == 0) {
-        out += pad + "лента после работы пуста\n";
-        return out;
-    }
-    out += pad + "клетки " + std::to_string(t.From + 1) + "–" + std::to_string(t.From + static_cast<int32_t>(len)) + ":\n";
-    if (r.TapeChecked)
-        out += pad + "  ожидалось: " + ShownTape(t.Expected) + "\n";
-    out += pad + "  получено:  " + ShownTape(t.Actual) + "\n";
-    if (!t.Differ.empty()) {
-        std::string marks(len, ' ');
-        for (int32_t i : t.Differ)
-            marks[static_cast<size_t>(i)] = '^';
-        while (!marks.empty() && marks.back() == ' ')
-            marks.pop_back();
-        out += pad + "  отличия:   " + marks + "\n";
-    }
-    return out;
-}
+std::string TapeLines(const CaseResult& r, const std::string& pad) { return CaseTapeLines(r, pad); }
 
 // The length of the UTF-8 character at `at` that XML may hold, or 0: a byte
 // that starts no well-formed character, a surrogate, U+FFFE or U+FFFF.
@@ -50,6 +27,19 @@ size_t XmlCharLength(const std::string& text, size_t at)
     uint32_t code = 0;
     const size_t len = Utf8Length(text, at, code);
     return code == 0xFFFE || code == 0xFFFF ? 0 : len;
+}
+
+}  // namespace
+
+std::string ValidUtf8(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : XmlCharLength(text, i);
+        out += len ? text.substr(i, len) : std::string("\xEF\xBF\xBD");
+        i += len ? len : 1;
+    }
+    return out;
 }
 
 // Names come from the user and need not be UTF-8; XML holds neither such
@@ -78,6 +68,8 @@ std::string XmlEscape(const std::string& text)
     return out;
 }
 
+namespace {
+
 std::string Joined(const std::vector<std::string>& parts)
 {
     std::string out;
@@ -98,10 +90,7 @@ std::string MachineText(const MachineResult& m)
             out += "  + «" + ShownName(r.Name) + "»: пройден (" + EndingText(r) + ")\n";
             continue;
         }
-        out += "  - «" + ShownName(r.Name) + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
-        out += TapeLines(r, "      ");
-        out += "      окончание: " + EndingText(r) + "; шагов: " + GroupDigits(r.Steps) + "; головка в клетке " +
-               std::to_string(r.Head + 1) + "\n";
+        out += FailedCaseText(r, "  ");
     }
     out += "  пройдено " + std::to_string(m.Passed) + " из " + std::to_string(m.Cases.size()) + "\n\n";
     return out;
@@ -131,10 +120,7 @@ std::string SummaryTable::Text(const BatchSummary& s) const
         out += row.Damaged ? row.Problem : row.Failed == 0 ? "зачтено" : "не зачтено";
         out += "\n";
     }
-    out += "Машин: " + std::to_string(s.Machines) + ", зачтено: " + std::to_string(s.MachinesPassed) +
-           ", не зачтено: " + std::to_string(s.Machines - s.MachinesPassed - s.Damaged) +
-           ", неверный формат: " + std::to_string(s.Damaged) + "\n";
-    return out;
+    return out + TotalsLine(s);
 }
 
 // Each machine is kept as its text, not as a tree of values: a class of
@@ -177,8 +163,12 @@ void JsonReport::Add(const MachineResult& m)
     nlohmann::json j;
     j["file"] = m.Name;
     j["damaged"] = m.Damaged;
-    if (m.Damaged)
+    if (m.Damaged) {
         j["problem"] = m.Problem;
+        j["reason"] = MachineProblemKey(m.ProblemKind);
+        if (m.DamagedAt >= 0)
+            j["damaged_at_byte"] = m.DamagedAt;
+    }
     j["passed"] = m.Passed;
     j["failed"] = m.Failed;
     j["cases"] = nlohmann::json::array();
