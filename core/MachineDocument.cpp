@@ -302,9 +302,9 @@ void MachineDocument::CheckCell(int32_t state, int32_t symbol, MessageSink& sink
 {
     const auto command = Cell(state, symbol).Command;
     if (!command) {
-        sink.Show(MessageId::SyntaxError, FormatMessage(MessageId::SyntaxError));
+        sink.Show(MessageId::SyntaxError, {});
     } else if (command->NextState >= states_) {
-        sink.Show(MessageId::UndefinedState, FormatMessage(MessageId::UndefinedState));
+        sink.Show(MessageId::UndefinedState, {});
     } else {
         SetCellText(state, symbol, CanonicalText(*command));
         return;

@@ -4,6 +4,7 @@
 
 #include "GridWidget.h"
 #include "MachineFile.h"
+#include "MessageTexts.h"
 #include "MachineFileBridge.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
@@ -106,8 +107,7 @@ bool WriteInPlace(const QString& path, const std::string& bytes)
     if (whole)
         return true;
     const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
-    Messages().Show(MessageId::FileWriteIncomplete,
-                    FormatMessage(MessageId::FileWriteIncomplete, argument.toStdString()));
+    Messages().Show(MessageId::FileWriteIncomplete, argument.toStdString());
     return false;
 }
 
@@ -183,8 +183,7 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
     }
     cursor.endEditBlock();
     if (!first.isEmpty())
-        Messages().Show(MessageId::CharacterNotEncodable,
-                        FormatMessage(MessageId::CharacterNotEncodable, first.toStdString()));
+        Messages().Show(MessageId::CharacterNotEncodable, first.toStdString());
 }
 
 }  // namespace
@@ -278,7 +277,7 @@ bool TForm1::LoadMachineFile()
     }
     file.close();
     if (!machine) {
-        Messages().Show(MessageId::BadFileFormat, FormatMessage(MessageId::BadFileFormat));
+        Messages().Show(MessageId::BadFileFormat, {});
         return false;
     }
 
@@ -372,7 +371,7 @@ void TForm1::MSaveAsClick() { RunDialog(*this, SaveDialog1, &TForm1::SaveDialog1
 
 void TForm1::TBSaveClick()
 {
-    if (State.FileName == kNoFileName)
+    if (State.FileName.empty())
         MSaveAsClick();
     else
         SaveMachineFile();

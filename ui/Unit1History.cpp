@@ -45,7 +45,7 @@ void TForm1::BuildHistoryControls()
 void TForm1::TBStepBackClick()
 {
     OpenDocumentRun();
-    Run->Control.TBStepBackClick();
+    Run->Control.StepBack();
     SettleDocumentRun();
 }
 

@@ -5,6 +5,7 @@
 
 #include "GridWidget.h"
 #include "StatusPanel.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 
@@ -536,7 +537,9 @@ void TForm1::NewMachine(bool newHistory)
 
 void TForm1::UpdateCaption()
 {
-    setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(QString::fromStdString(State.FileName)));
+    const QString name = State.FileName.empty() ? QString::fromUtf8(UnnamedMachineText())
+                                                : QString::fromStdString(State.FileName);
+    setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(name));
 }
 
 void TForm1::UpdateStatusBar()

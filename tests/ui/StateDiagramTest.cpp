@@ -380,11 +380,7 @@ void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path, QSi
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (!named && window->ExportDialog->isVisible()) {
             named = true;
-            auto* edit = window->ExportDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            edit->setFocus();
-            edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
+            EnterFileName(window->ExportDialog, path);
             return;
         }
         auto* sizes = qobject_cast<QDialog*>(QApplication::activeModalWidget());

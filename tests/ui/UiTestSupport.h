@@ -42,13 +42,21 @@ inline QApplication& App()
 }
 
 // Types a name into a file dialog's name box and presses Enter, as a user
-// does. The box's completion list can come up on its own once the folder has
-// loaded, and while it is up the box leaves Enter to it: the list goes first.
+// does: into the box once it has the focus. Only then does the dialog let go
+// of the file its list still selects from the last time; a name typed into a
+// box without the focus is added to that file, the dialog reports two files
+// and chooses neither. The box's completion list can come up on its own once
+// the folder has loaded, and while it is up the box leaves Enter to it: the
+// list goes first.
 inline void EnterFileName(QFileDialog* dialog, const QString& name)
 {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     edit->setFocus();
+    for (int i = 0; i < 500 && !edit->hasFocus(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(edit->hasFocus());
     edit->setText(name);
     if (QCompleter* completer = edit->completer(); completer && completer->popup()->isVisible())
         completer->popup()->hide();
