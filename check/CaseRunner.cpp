@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "FastEngine.h"
+#include "MachineDocument.h"
 #include "MachineFile.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
@@ -23,6 +24,19 @@ CheckProgram ProgramOfFile(const MachineFile& file)
         else
             program.Cells.emplace_back();
     }
+    return program;
+}
+
+CheckProgram ProgramOfDocument(const MachineDocument& document)
+{
+    CheckProgram program;
+    program.StateCount = document.StateCount();
+    program.HeadCell = document.StartCell();
+    for (int32_t symbol = 0; symbol < document.SymbolCount(); ++symbol)
+        for (int32_t state = 0; state < program.StateCount; ++state) {
+            const auto& command = document.CommandAt(state, symbol);
+            program.Cells.push_back(command ? CanonicalText(*command) : std::string());
+        }
     return program;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class MachineDocument;
 struct MachineFile;
 
 // A machine as the checker runs it: its program and nothing of the window.
@@ -22,6 +23,9 @@ struct CheckProgram {
 // The program a file gives once loaded into the window: a cell that loading
 // would reject (bad text, a state without a column) is empty.
 CheckProgram ProgramOfFile(const MachineFile& file);
+// The program of a machine's document as a run reads it: commands naming a
+// state without a column stay, as they do in the table.
+CheckProgram ProgramOfDocument(const MachineDocument& document);
 
 // How a run ended.
 enum class Ending {

@@ -2,6 +2,7 @@
 
 #include "FastEngineLoop.h"
 #include "Grid.h"
+#include "MachineDocument.h"
 #include "MachineState.h"
 
 #include <algorithm>
@@ -165,6 +166,25 @@ Program CompileProgram(const Grid& table, const StopMarks& marks, std::string_vi
                 program.SetCommand(state, symbol, *command);
     MarkCells(program, marks);
     return program;
+}
+
+Program CompileProgram(const MachineDocument& document)
+{
+    Program program(document.StateCount(), document.Alphabet());
+    for (int32_t state = 0; state < program.StateCount(); ++state)
+        for (int32_t symbol = 0; symbol < document.SymbolCount(); ++symbol)
+            if (const auto& command = document.CommandAt(state, symbol))
+                program.SetCommand(state, symbol, *command);
+    MarkCells(program, document.StopMarks());
+    return program;
+}
+
+std::array<char, kTapeLength> TapeOfDocument(const MachineDocument& document)
+{
+    std::array<char, kTapeLength> cells{};
+    const std::string& tape = document.Tape();
+    std::copy_n(tape.begin(), std::min<size_t>(tape.size(), cells.size()), cells.begin());
+    return cells;
 }
 
 Program CompileProgram(const std::vector<std::string>& cells, int32_t stateColumns, const StopMarks& marks,

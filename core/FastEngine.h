@@ -13,6 +13,7 @@
 #include <vector>
 
 class Grid;
+class MachineDocument;
 struct StopMarks;
 
 // The machine apart from the grids: a compiled program, a configuration and
@@ -92,6 +93,10 @@ private:
 // i) and its stop marks, reading each cell as the step engine does: a text
 // that is no command is a cell without one.
 Program CompileProgram(const Grid& table, const StopMarks& marks, std::string_view alphabet = AlphabetView());
+// A program from the machine's document: its commands as they stand, its stop marks.
+Program CompileProgram(const MachineDocument& document);
+// The tape of the document.
+std::array<char, kTapeLength> TapeOfDocument(const MachineDocument& document);
 // A program from cell texts laid out as a machine file holds them: row by row,
 // stateColumns texts for symbol 0, then for symbol 1, and so on.
 Program CompileProgram(const std::vector<std::string>& cells, int32_t stateColumns, const StopMarks& marks,

@@ -1,6 +1,19 @@
 #include "MachineState.h"
 
+#include "MachineDocument.h"
 #include "ProgramTable.h"
+
+MachineState::MachineState() : ownDocument_(std::make_unique<MachineDocument>()), Document(*ownDocument_),
+    HeadCell(Document.StartInPlace()), StopMarks(Document.MarksInPlace())
+{
+}
+
+MachineState::MachineState(MachineDocument& document)
+    : Document(document), HeadCell(Document.StartInPlace()), StopMarks(Document.MarksInPlace())
+{
+}
+
+MachineState::~MachineState() = default;
 
 int StopMarks::Find(int32_t col, int32_t row) const
 {

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "Grid.h"
+#include "MachineDocument.h"
 #include "MachineState.h"
 #include "ProgramTable.h"
 
@@ -88,11 +89,15 @@ bool StateGraph::SameShape(const StateGraph& other) const
     return true;
 }
 
-StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks)
+namespace {
+
+// The graph of a table read cell by cell: command(col, row) and the symbol
+// of each row, so that the grid and the document give the same graph.
+template <typename CommandAt, typename SymbolOf>
+StateGraph BuildGraph(int32_t states, int rows, const CommandAt& commandAt, const SymbolOf& symbolOf,
+                      const StopMarks& marks)
 {
     StateGraph graph;
-    const int32_t states = StateColumnCount(table);
-    const int rows = table.RowCount();
 
     struct Found {
         int32_t from;
@@ -104,14 +109,14 @@ StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks)
     bool q0HasCommands = false;
     for (int col = 1; col <= states; ++col)
         for (int row = 1; row < rows; ++row) {
-            const auto command = ReadCommandCell(table, col, row);
+            const std::optional<Command> command = commandAt(col, row);
             if (!command)
                 continue;
             if (col == 1)
                 q0HasCommands = true;
             if (command->NextState >= states)
                 missing.insert(command->NextState);
-            DiagramLabel label{col, row, LabelText(table.Cell(0, row), *command), marks.Find(col, row) >= 0};
+            DiagramLabel label{col, row, LabelText(symbolOf(row), *command), marks.Find(col, row) >= 0};
             found.push_back({col - 1, command->NextState, std::move(label)});
         }
 
@@ -140,6 +145,26 @@ StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks)
     // Column by column the cells of one state come in row order, so each
     // arrow's lines are in row order already.
     return graph;
+}
+
+}  // namespace
+
+StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks)
+{
+    return BuildGraph(
+        StateColumnCount(table), table.RowCount(), [&](int col, int row) { return ReadCommandCell(table, col, row); },
+        [&](int row) -> const std::string& { return table.Cell(0, row); }, marks);
+}
+
+StateGraph BuildStateGraph(const MachineDocument& document)
+{
+    std::vector<std::string> symbols(1);
+    for (char c : document.Alphabet())
+        symbols.emplace_back(1, c);
+    return BuildGraph(
+        document.StateCount(), document.SymbolCount() + 1,
+        [&](int col, int row) { return document.CommandAt(col - 1, row - 1); },
+        [&](int row) -> const std::string& { return symbols[static_cast<size_t>(row)]; }, document.StopMarks());
 }
 
 std::string StateGraphDot(const StateGraph& graph)

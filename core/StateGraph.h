@@ -5,6 +5,7 @@
 #include <vector>
 
 class Grid;
+class MachineDocument;
 struct StopMarks;
 
 // The program table seen as a state diagram: a node per state, an arrow per
@@ -57,6 +58,8 @@ struct StateGraph {
 // Every cell that holds a command becomes a line on the arrow from its state
 // to its next state; texts that are no command are left out.
 StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks);
+// The same of the machine's document.
+StateGraph BuildStateGraph(const MachineDocument& document);
 
 // The graph in Graphviz's DOT language, for the user's own tools.
 std::string StateGraphDot(const StateGraph& graph);

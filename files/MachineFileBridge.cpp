@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "Grid.h"
+#include "MachineDocument.h"
 #include "MachineState.h"
 #include "Messages.h"
 #include "ProgramTable.h"
@@ -9,6 +10,7 @@
 #include "TapeMemory.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +118,85 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
 
     if (window.UpdateStatusBar)
         window.UpdateStatusBar();
+}
+
+namespace {
+
+// The file keeps the buttons Save, Restore, Clear, Show; the document Save,
+// Restore, Show, Clear.
+std::array<bool, 4> SwapLastTwo(const std::array<bool, 4>& b) { return {b[0], b[1], b[3], b[2]}; }
+
+std::string WithLineFeeds(std::string text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
+}
+
+}  // namespace
+
+MachineFile CaptureMachineFile(const MachineDocument& document)
+{
+    MachineFile file;
+    file.TaskText = document.Text(DocumentText::Task);
+    file.CommentText = document.Text(DocumentText::Comment);
+    const std::string& tape = document.Tape();
+    for (int32_t c = 0; c < static_cast<int32_t>(tape.size()); ++c)
+        if (tape[static_cast<size_t>(c)] != '\0') {
+            file.MainTape.Symbols.push_back(tape[static_cast<size_t>(c)]);
+            file.MainTape.Positions.push_back(c);
+        }
+    file.MainTape.Count = static_cast<int32_t>(file.MainTape.Symbols.size());
+    file.Buffer.Symbols = document.Buffer().Symbols;
+    file.Buffer.Positions = document.Buffer().Positions;
+    file.Buffer.Count = static_cast<int32_t>(file.Buffer.Symbols.size());
+    file.TapeButtons = SwapLastTwo(document.BufferButtons());
+    file.HeadCell = document.StartCell();
+    file.StopMarks = document.StopMarks();
+    file.StateCount = document.StateCount();
+    file.Cells.reserve(static_cast<size_t>(document.SymbolCount()) * static_cast<size_t>(file.StateCount));
+    for (int32_t symbol = 0; symbol < document.SymbolCount(); ++symbol)
+        for (int32_t state = 0; state < file.StateCount; ++state) {
+            const auto& command = document.CommandAt(state, symbol);
+            file.Cells.push_back(command ? CanonicalText(*command) : std::string());
+        }
+    return file;
+}
+
+void LoadMachineDocument(const MachineFile& file, MachineDocument& document, MessageSink& sink)
+{
+    document.New();
+    document.BeginLoad();
+    document.SetText(DocumentText::Task, WithLineFeeds(file.TaskText));
+    document.SetText(DocumentText::Comment, WithLineFeeds(file.CommentText));
+    if (!IsValidSnapshot(file.MainTape))
+        throw std::invalid_argument("tape snapshot breaks its rule");
+    std::string tape(static_cast<size_t>(document.TapeLength()), '\0');
+    for (int32_t i = 0; i < file.MainTape.Count; ++i)
+        tape[static_cast<size_t>(file.MainTape.Positions[static_cast<size_t>(i)])] =
+            file.MainTape.Symbols[static_cast<size_t>(i)];
+    document.SetTape(tape);
+    document.SetBuffer({true, file.Buffer.Symbols, file.Buffer.Positions});
+    document.SetBufferButtons(SwapLastTwo(file.TapeButtons));
+    document.SetStartCell(file.HeadCell);
+    document.SetStopMarks(file.StopMarks);
+    document.SetStateCount(MachineFile::ColumnsOf(file.StateCount));
+
+    const int32_t states = document.StateCount();
+    LoadCellSink cellSink(sink);
+    for (int32_t symbol = 0; symbol < document.SymbolCount(); ++symbol)
+        for (int32_t state = 0; state < states; ++state) {
+            const size_t at = static_cast<size_t>(symbol) * static_cast<size_t>(states) + static_cast<size_t>(state);
+            if (at >= file.Cells.size() || file.Cells[at].empty())
+                continue;
+            document.SetCellText(state, symbol, file.Cells[at]);
+            document.CheckCell(state, symbol, cellSink);
+        }
+    cellSink.ShowTheRest();
+    document.StartHistory();
 }
 
 namespace {

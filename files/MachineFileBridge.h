@@ -7,6 +7,7 @@
 #include <string>
 
 class Grid;
+class MachineDocument;
 class MessageSink;
 struct MachineState;
 struct TapeView;
@@ -36,6 +37,10 @@ struct MachineWindowParts {
 MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std::string taskText,
                                std::string commentText, const std::array<bool, 4>& tapeButtons);
 
+// The file record of the machine's document: its texts, tape, memory and the
+// memory buttons' states as the document holds them.
+MachineFile CaptureMachineFile(const MachineDocument& document);
+
 // How many bad program cells of one load are told one box each; the rest are
 // counted and told in one box at the end, so a damaged file of a thousand
 // bad cells does not hold the user in a thousand boxes.
@@ -46,6 +51,11 @@ constexpr int kLoadCellMessages = 3;
 // the state columns, then each program cell normalised with its messages.
 void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, Grid& table, MessageSink& sink,
                       const MachineWindowParts& window);
+
+// Loading into the machine's document alone, in the same order and with the
+// same checks and messages as ApplyMachineFile; the document starts a new
+// history at the loaded machine.
+void LoadMachineDocument(const MachineFile& file, MachineDocument& document, MessageSink& sink);
 
 // Whether two records hold the same machine: task, comments, tape, buffer,
 // start cell, the set of stop-marked cells and the program. The buffer

@@ -242,6 +242,8 @@ void CheckResultsWindow::BLoadCaseClick()
     if (at >= exercise_.Cases.size())
         return;
     const ExerciseCase* c = &exercise_.Cases[at];
+    // One edit of the machine, undone at once.
+    EditScope edit(form_, "загрузка случая на ленту");
     // As the user would: clear the tape, type each symbol into its cell, set the start cell.
     form_.TBClearLentaClick();
     for (size_t i = 0; i < c->Input.size(); ++i) {

@@ -829,6 +829,8 @@ void GridWidget::EditorTextEdited(const QString& text)
         Messages().Show(MessageId::CharacterNotEncodable, unencodable.toStdString());
         return;
     }
+    if (beforeEdit_)
+        beforeEdit_();
     syncingEditor_ = true;
     SetCell(Col(), Row(), std::move(bytes));
     syncingEditor_ = false;
@@ -852,9 +854,18 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* e)
         if (Enabled())
             popup_->exec(static_cast<QContextMenuEvent*>(e)->globalPos());
         return true;
-    case QEvent::ShortcutOverride:
+    case QEvent::ShortcutOverride: {
+        auto* key = static_cast<QKeyEvent*>(e);
+        // The editor undoes its own typing first; with none left, the keys
+        // undo and redo the window's edits.
+        if ((key->matches(QKeySequence::Undo) && !editor_->isUndoAvailable())
+            || (key->matches(QKeySequence::Redo) && !editor_->isRedoAvailable())) {
+            e->ignore();
+            return true;
+        }
         // The table's menu shortcuts win over the editor's own (Ctrl+A, Shift+Insert).
-        return WantsShortcut(static_cast<QKeyEvent*>(e));
+        return WantsShortcut(key);
+    }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(e);
         const int code = key->key();
@@ -876,6 +887,8 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* e)
             HideEditor();
             return true;
         case Qt::Key_Escape:
+            if (beforeEdit_ && Cell(Col(), Row()) != editStartText_)
+                beforeEdit_();
             SetCell(Col(), Row(), editStartText_);
             HideEditor();
             return true;

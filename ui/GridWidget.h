@@ -74,6 +74,8 @@ public:
     void SetExit(FocusHook hook) { exit_ = std::move(hook); }
     void SetShapeChanged(ShapeHook hook) { shapeChanged_ = std::move(hook); }
     void SetEdited(EditedHook hook) { edited_ = std::move(hook); }
+    // Before the user's typing in the cell editor writes the current cell.
+    void SetBeforeEdit(FocusHook hook) { beforeEdit_ = std::move(hook); }
 
     // The first normal column and row shown, or about to be shown once the
     // view follows the latest moves of the current cell.
@@ -232,6 +234,7 @@ private:
     ShownTextHook shownText_;
     ShapeHook shapeChanged_;
     EditedHook edited_;
+    FocusHook beforeEdit_;
     // The state number each cell had when it was last drawn.
     QHash<int64_t, int> drawnState_;
     // The pictures of cells drawn so far, for the font below; cleared when

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineDocument.h"
 #include "MachineFile.h"
 #include "MachineState.h"
 #include "TableEditing.h"
@@ -40,11 +41,15 @@ public:
     ~TForm1() override;
 
     // The machine --------------------------------------------------------------
-    MachineState State;
+    // The machine as data with its history; the grids and the memos show it.
+    MachineDocument Document;
+    MachineState State{Document};
     // The program table's cell selected last; column -1 until the first move.
     CellAddress LastSelectedCell;
 
-    void NewMachine();
+    // A new machine; with a new history unless it is an action of its own
+    // ("Новая машина по заданию...").
+    void NewMachine(bool newHistory = true);
     void UpdateStatusBar();
     void ScrollTapeToHead();
     // Paints now what has changed since the last painting, and nothing else:
@@ -86,6 +91,9 @@ public:
     QAction* TBReturn = nullptr;
     QAction* TBSetStart = nullptr;
     QAction* TBSetPause = nullptr;
+    // Undo and Redo on the tool bar, beside the menu items (Unit1Edit.cpp).
+    QAction* TBUndo = nullptr;
+    QAction* TBRedo = nullptr;
     // The run's history (Unit1History.cpp): Step back, also in the menu
     // "Выполнение", and the window of the diagram.
     QAction* TBStepBack = nullptr;
@@ -101,6 +109,9 @@ public:
     QAction* MSave = nullptr;
     QAction* N4 = nullptr;
     QAction* MExit = nullptr;
+    QMenu* MEdit = nullptr;
+    QAction* MUndo = nullptr;
+    QAction* MRedo = nullptr;
     QMenu* MOptions = nullptr;
     QActionGroup* SpeedGroup = nullptr;
     QAction* MFast = nullptr;
@@ -153,11 +164,36 @@ public:
     // as they reach the two memos.
     void WatchMemoCharacters();
     // The machine as a file would hold it now.
-    MachineFile CaptureMachine() const;
+    MachineFile CaptureMachine();
+
+    // Edits and their history (Unit1Edit.cpp) ------------------------------------------
+    // Around every edit of the user: what changes between them is one action
+    // of the history under the name ("очистка таблицы"). Edits inside an
+    // edit join it. A run that has ended and not been returned is closed
+    // first: what it left on the tape becomes an action of its own.
+    // An edit that checks the cell typed into takes the typing in; any other
+    // edit leaves it as an action of its own before it.
+    void BeginEdit(bool withTyping = false);
+    void CommitEdit(const char* name, int mergeKey = 0);
+    // The first change of a cell typed into: a run that has ended is closed.
+    void CloseEndedRun();
+    // A run begins (or is taken up by a step back) in the document.
+    void OpenDocumentRun();
+    // After a run command: a run that did not open is closed again.
+    void SettleDocumentRun();
+    // What the window keeps for the document (the buffer buttons' states and
+    // the tape memory) goes into it.
+    void SyncDocument();
+    void UpdateUndoActions();
+    // Once the events of now are handled.
+    void QueueUndoUpdate();
+    // After New or loading: the machine as it stands is the unchanged one,
+    // with a new history.
+    void StartNewHistory();
 
     // Unsaved changes (Unit1Changes.cpp) -----------------------------------------------
     // Whether the machine differs from what it was when last made new, loaded or saved.
-    bool MachineChanged() const;
+    bool MachineChanged();
     // The machine as it stands becomes the unchanged one.
     void MarkMachineUnchanged();
     // Before a command drops the machine: a changed one brings the question
@@ -241,6 +277,10 @@ public slots:
     void N7Click();
     void N2Click();
 
+    // Edit menu (Unit1Edit.cpp) ----------------------------------------------------------
+    void MUndoClick();
+    void MRedoClick();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -254,6 +294,12 @@ private:
     void BuildClient(QWidget* client);
     void BuildPopupMenu();
     void BuildHistoryControls();
+    void BuildEditControls();
+    // The window follows the document after an undo or a redo.
+    void ShowDocument();
+    // A document change that the window shows besides the grids.
+    // Lets Ctrl+Z and the redo keys past the memos to the edit menu.
+    bool UndoKeyFilter(QObject* watched, QEvent* e);
     void BuildDialogs();
     void ConnectHandlers();
     void LayoutClient();
@@ -265,7 +311,39 @@ private:
     // The machine as last made new, loaded or saved, and how many saves succeeded.
     MachineFile unchangedMachine_;
     int successfulSaves_ = 0;
+    // Edits open now (BeginEdit without its CommitEdit yet).
+    int editDepth_ = 0;
+    // The window writes a memo from the document.
+    bool showingText_ = false;
+    bool undoUpdateQueued_ = false;
 };
+
+// Commits with these keys in a row join into one action, as typing does.
+constexpr int kTaskTyping = 1;
+constexpr int kCommentTyping = 2;
+
+// One edit of the user from its start to its end (BeginEdit, CommitEdit).
+class EditScope {
+public:
+    EditScope(TForm1& form, const char* name, int mergeKey = 0, bool withTyping = false)
+        : form_(form), name_(name), mergeKey_(mergeKey)
+    {
+        form_.BeginEdit(withTyping);
+    }
+    ~EditScope() { form_.CommitEdit(name_, mergeKey_); }
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+private:
+    TForm1& form_;
+    const char* name_;
+    int mergeKey_;
+};
+
+// A memo's text as the document and a file hold it: Windows-1251 bytes, line
+// breaks as LF; and a text of the document or a file as the memo shows it.
+std::string MemoBytes(const QPlainTextEdit* memo);
+QString MemoText(const std::string& bytes);
 
 // The program's windows, set when each is created and valid until the end.
 inline TForm1* Form1 = nullptr;

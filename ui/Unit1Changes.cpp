@@ -13,12 +13,26 @@
 
 #include <string>
 
-// Compared as a whole against a record of the last new, load or save rather
-// than flagged at each edit: an edit undone by hand, or a run followed by
-// Return, leaves the machine as it was, and so unchanged.
-bool TForm1::MachineChanged() const { return !SameMachine(CaptureMachine(), unchangedMachine_); }
+// The history says it first: at the place where the machine was last made
+// new, loaded or saved, nothing has changed. Elsewhere the machine is
+// compared as a whole with a record of that place: an edit undone by hand,
+// or a run followed by Return, leaves the machine as it was, and so unchanged.
+bool TForm1::MachineChanged()
+{
+    SyncDocument();
+    if (!Document.Changed())
+        return false;
+    return !SameMachine(CaptureMachine(), unchangedMachine_);
+}
 
-void TForm1::MarkMachineUnchanged() { unchangedMachine_ = CaptureMachine(); }
+void TForm1::MarkMachineUnchanged()
+{
+    SyncDocument();
+    // A run not yet returned is closed: what it left is what was saved.
+    Document.MarkSaved("выполнение программы");
+    unchangedMachine_ = CaptureMachine();
+    UpdateUndoActions();
+}
 
 bool TForm1::QuerySaveChanges()
 {

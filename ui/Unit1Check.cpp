@@ -61,20 +61,7 @@ void Form1Check::Join()
         worker_.join();
 }
 
-CheckProgram Form1Check::WindowProgram() const
-{
-    // The cells as a run reads them: commands naming a state without a
-    // column stay, as they do in the table.
-    CheckProgram program;
-    program.StateCount = StateColumnCount(*form_.SGProg);
-    program.HeadCell = form_.State.HeadCell;
-    for (int row = 1; row <= kAlphabetSize; ++row)
-        for (int col = 1; col <= program.StateCount; ++col) {
-            const auto command = ReadCommandCell(*form_.SGProg, col, row);
-            program.Cells.push_back(command ? CanonicalText(*command) : std::string());
-        }
-    return program;
-}
+CheckProgram Form1Check::WindowProgram() const { return ProgramOfDocument(form_.Document); }
 
 void Form1Check::MCheckExerciseClick()
 {
@@ -118,7 +105,9 @@ void Form1Check::NewFromExercise(const QString& path)
         Fail(reading.Error);
         return;
     }
-    form_.NewMachine();
+    // An edit like any other: the machine before it is one undo away.
+    EditScope edit(form_, "новая машина по заданию");
+    form_.NewMachine(false);
     QString task = QStringLiteral("Условия задачи:\n") + QString::fromStdString(reading.Exercise->Title);
     if (!reading.Exercise->Statement.empty())
         task += QStringLiteral("\n") + QString::fromStdString(reading.Exercise->Statement);

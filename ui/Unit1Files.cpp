@@ -35,26 +35,6 @@
 
 namespace {
 
-// A memo's text as a file holds it: Windows-1251 bytes; the writer makes
-// every line break CR LF. Taken raw, because toPlainText() turns a no-break
-// space (0xA0 in Windows-1251) into a plain one.
-std::string MemoBytes(const QPlainTextEdit* memo)
-{
-    QString text = memo->document()->toRawText();
-    for (QChar& ch : text)
-        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-            ch = u'\n';
-    return ToCp1251(text);
-}
-
-// A memo text of a file, CR LF line breaks, as the memo shows it.
-QString MemoText(const std::string& bytes)
-{
-    QString text = FromCp1251(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
 // Runs a file dialog; its close query is the dialog's fileSelected, which
 // Qt's own dialog emits before it closes, so the query's message boxes show
 // over the dialog. The native dialogs give no such moment.
@@ -208,19 +188,34 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 
 }  // namespace
 
+// A memo's text as a file holds it: Windows-1251 bytes; the writer makes
+// every line break CR LF. Taken raw, because toPlainText() turns a no-break
+// space (0xA0 in Windows-1251) into a plain one.
+std::string MemoBytes(const QPlainTextEdit* memo)
+{
+    QString text = memo->document()->toRawText();
+    for (QChar& ch : text)
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+    return ToCp1251(text);
+}
+
+// A memo text of a file, CR LF line breaks, as the memo shows it.
+QString MemoText(const std::string& bytes)
+{
+    QString text = FromCp1251(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
 // Saving and loading -------------------------------------------------------------
 
-MachineFile TForm1::CaptureMachine() const
+MachineFile TForm1::CaptureMachine()
 {
-    // An open run has switched the buffer buttons off for its length; the
-    // file keeps the states the run gives back when it closes (kept in the
-    // order Save, Restore, Show, Clear; the file's is Save, Restore, Clear, Show).
-    const std::array<bool, 4> buttons =
-        State.Running ? std::array<bool, 4>{State.SavedTapeButtons[0], State.SavedTapeButtons[1],
-                                            State.SavedTapeButtons[3], State.SavedTapeButtons[2]}
-                      : std::array<bool, 4>{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
-                                            TBClearLenta->isEnabled(), TBShowLenta->isEnabled()};
-    return CaptureMachineFile(State, *SGProg, MemoBytes(MemoDano), MemoBytes(MemoCom), buttons);
+    // The document holds the whole machine once the window's mirror of the
+    // tape memory and its buttons is in it.
+    SyncDocument();
+    return CaptureMachineFile(Document);
 }
 
 bool TForm1::SaveMachineFile()
@@ -248,7 +243,7 @@ bool TForm1::SaveMachineFile()
         if (info.isFile() && !QFileInfo(info.absolutePath()).isWritable()) {
             if (!WriteInPlace(path, bytes))
                 return false;
-            unchangedMachine_ = std::move(machine);
+            MarkMachineUnchanged();
             ++successfulSaves_;
             return true;
         }
@@ -265,7 +260,7 @@ bool TForm1::SaveMachineFile()
         ShowWriteFailure(path, file.errorString());
         return false;
     }
-    unchangedMachine_ = std::move(machine);
+    MarkMachineUnchanged();
     ++successfulSaves_;
     return true;
 }
@@ -287,7 +282,11 @@ bool TForm1::LoadMachineFile()
     }
 
     MachineWindowParts parts;
-    parts.NewMachine = [this] { NewMachine(); };
+    parts.NewMachine = [this] {
+        NewMachine();
+        // What the file brings is the start of the new history, not its first action.
+        Document.BeginLoad();
+    };
     parts.SetTaskText = [this](const std::string& text) { MemoDano->setPlainText(MemoText(text)); };
     parts.SetCommentText = [this](const std::string& text) { MemoCom->setPlainText(MemoText(text)); };
     // The memory window shows the file's buffer, shown or hidden.
@@ -309,7 +308,7 @@ bool TForm1::LoadMachineFile()
         update();
     };
     ApplyMachineFile(*machine, State, *SGLenta, *SGProg, Messages(), parts);
-    MarkMachineUnchanged();
+    StartNewHistory();
     return true;
 }
 

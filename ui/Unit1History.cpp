@@ -42,13 +42,23 @@ void TForm1::BuildHistoryControls()
     connect(TBSpaceTime, &QAction::triggered, this, &TForm1::TBSpaceTimeClick);
 }
 
-void TForm1::TBStepBackClick() { Run->Control.StepBack(); }
+void TForm1::TBStepBackClick()
+{
+    OpenDocumentRun();
+    Run->Control.StepBack();
+    SettleDocumentRun();
+}
 
 void TForm1::TBSpaceTimeClick()
 {
     if (!SpaceTime) {
         SpaceTime = new SpaceTimeWindow(Run->Engine.Record(), this);
-        SpaceTime->GoToStep = [this](int64_t step) { return Run->Control.GoToStep(step); };
+        SpaceTime->GoToStep = [this](int64_t step) {
+            OpenDocumentRun();
+            const bool moved = Run->Control.GoToStep(step);
+            SettleDocumentRun();
+            return moved;
+        };
         SpaceTime->InstantRunning = [this] { return Run->Control.InstantActive(); };
     }
     PlaceBesideMain(SpaceTime, this);

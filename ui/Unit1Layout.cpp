@@ -90,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildToolBar(client_);
     BuildHistoryControls();
     BuildClient(client_);
+    BuildEditControls();
     BuildPopupMenu();
     BuildDialogs();
     ConnectHandlers();
@@ -122,6 +123,12 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
+    // The document goes with the window's members, before the child widgets
+    // that show it: they let go of it first.
+    for (QPlainTextEdit* memo : {MemoDano, MemoCom})
+        QObject::disconnect(memo->document(), nullptr, this, nullptr);
+    SGProg->KeepOwnCells();
+    SGLenta->KeepOwnCells();
 }
 
 void TForm1::BuildMenus()
@@ -209,6 +216,10 @@ void TForm1::BuildToolBar(QWidget* client)
     ButtonOf(TBNew)->setAccessibleName(QStringLiteral("Новая машина"));
     ButtonOf(TBOpen)->setAccessibleName(QStringLiteral("Открыть"));
     ButtonOf(TBSave)->setAccessibleName(QStringLiteral("Сохранить"));
+    // Beside the file buttons without a line of their own: the bar keeps
+    // every button in view at the window's designed width.
+    TBUndo = button("TBUndo", 15, QStringLiteral("Отменить"), false);
+    TBRedo = button("TBRedo", 16, QStringLiteral("Повторить"), false);
     separator();
     TBSaveLenta = button("TBSaveLenta", 3, QStringLiteral("Запомнить ленту"), false);
     TBRestoreLenta = button("TBRestoreLenta", 4, QStringLiteral("Восстановить ленту"), false);
@@ -256,6 +267,7 @@ void TForm1::BuildClient(QWidget* client)
 
     SGLenta = new GridWidget(1, 2, 0, 1, client);
     SGLenta->setObjectName(QStringLiteral("SGLenta"));
+    SGLenta->ShowCells(Document.TapeCells());
     SGLenta->setAccessibleName(QStringLiteral("Информационная лента"));
     SGLenta->SetDefaultColWidth(30);
     SGLenta->SetDefaultRowHeight(20);
@@ -275,6 +287,8 @@ void TForm1::BuildClient(QWidget* client)
 
     SGProg = new GridWidget(2, 2, 1, 1, Splitter2);
     SGProg->setObjectName(QStringLiteral("SGProg"));
+    // The grids show the document's table and tape; they keep no cells of their own.
+    SGProg->ShowCells(Document.TableCells());
     SGProg->setAccessibleName(QStringLiteral("Программа"));
     SGProg->SetDefaultColWidth(45);
     SGProg->SetDefaultRowHeight(20);
@@ -479,6 +493,8 @@ void TForm1::ConnectHandlers()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
+    if (UndoKeyFilter(watched, e))
+        return true;
     if (watched == client_ && e->type() == QEvent::Resize)
         LayoutClient();
     return QMainWindow::eventFilter(watched, e);
@@ -500,7 +516,7 @@ void TForm1::showEvent(QShowEvent* e)
 
 // The machine and its status bar ------------------------------------------------
 
-void TForm1::NewMachine()
+void TForm1::NewMachine(bool newHistory)
 {
     if (Run)
         Run->Engine.ClearRecord();
@@ -514,7 +530,8 @@ void TForm1::NewMachine()
     for (QAction* off : {TBPause, TBStop, TBReturn, TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta})
         off->setEnabled(false);
     UpdateStatusBar();
-    MarkMachineUnchanged();
+    if (newHistory)
+        StartNewHistory();
     emit MachineReplaced();
 }
 

@@ -140,12 +140,39 @@ void Form1Run::Wake()
 
 void Form1Run::RunPendingTask() { Control.RunPending(); }
 
-void TForm1::TBRunClick() { Run->Control.Run(); }
-void TForm1::TBRunInstantClick() { Run->Control.RunInstant(); }
-void TForm1::TBTraceClick() { Run->Control.Step(); }
+// A run is no edit: the document keeps what it changes apart until it is
+// closed (Return, a new edit, a save), and undo is off meanwhile.
+void TForm1::TBRunClick()
+{
+    OpenDocumentRun();
+    Run->Control.Run();
+    SettleDocumentRun();
+}
+void TForm1::TBRunInstantClick()
+{
+    OpenDocumentRun();
+    Run->Control.RunInstant();
+    SettleDocumentRun();
+}
+void TForm1::TBTraceClick()
+{
+    OpenDocumentRun();
+    Run->Control.Step();
+    SettleDocumentRun();
+}
 void TForm1::TBPauseClick() { Run->Control.Pause(); }
 void TForm1::TBStopClick() { Run->Control.Stop(); }
-void TForm1::TBReturnClick() { Run->Control.Return(); }
+void TForm1::TBReturnClick()
+{
+    if (!Document.RunOpen()) {
+        // The run was closed by an edit or a save since: Return is an edit now.
+        EditScope edit(*this, "возврат ленты");
+        Run->Control.Return();
+        return;
+    }
+    Run->Control.Return();
+    SettleDocumentRun();
+}
 void TForm1::MFastClick() { Run->Control.SetSpeed(0); }
 void TForm1::MSeveralClick() { Run->Control.SetSpeed(1); }
 void TForm1::MSlowClick() { Run->Control.SetSpeed(2); }

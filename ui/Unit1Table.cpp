@@ -34,12 +34,15 @@ int Digits(int n) { return static_cast<int>(std::to_string(std::max(n, 0)).size(
 
 void TForm1::SGProgKeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        EditScope edit(*this, "ввод команды", 0, true);
         NormalizeCommandCell(*SGProg, SGProg->Col(), SGProg->Row(), State.StopMarks, Messages());
+    }
 }
 
 void TForm1::SGProgSelectCell(int col, int row)
 {
+    EditScope edit(*this, "ввод команды", 0, true);
     SelectTableCell(*SGProg, LastSelectedCell, col, row, State.StopMarks, Messages());
 }
 
@@ -112,17 +115,38 @@ void TForm1::SGProgEdited()
 
 void TForm1::TBSetPauseClick()
 {
+    EditScope edit(*this, "остановочная метка");
     ToggleStopMark(*SGProg, SGProg->Col(), SGProg->Row(), State.StopMarks);
     SGProg->Repaint();
 }
 
 // DelC follows the table's shape in SGProgShapeChanged.
-void TForm1::AddCClick() { AddStateColumns(*SGProg, 1); }
+void TForm1::AddCClick()
+{
+    EditScope edit(*this, "добавление столбца");
+    AddStateColumns(*SGProg, 1);
+}
 
-void TForm1::DelCClick() { RemoveStateColumns(*SGProg, 1); }
+void TForm1::DelCClick()
+{
+    EditScope edit(*this, "удаление столбца");
+    RemoveStateColumns(*SGProg, 1);
+}
 
-void TForm1::ClearTableClick() { ClearProgramTable(*SGProg); }
+void TForm1::ClearTableClick()
+{
+    EditScope edit(*this, "очистка таблицы");
+    ClearProgramTable(*SGProg);
+}
 
-void TForm1::ClearCClick() { ClearTableColumn(*SGProg, SGProg->Col()); }
+void TForm1::ClearCClick()
+{
+    EditScope edit(*this, "очистка столбца");
+    ClearTableColumn(*SGProg, SGProg->Col());
+}
 
-void TForm1::ClearRClick() { ClearTableRow(*SGProg, SGProg->Row()); }
+void TForm1::ClearRClick()
+{
+    EditScope edit(*this, "очистка строки");
+    ClearTableRow(*SGProg, SGProg->Row());
+}

@@ -20,6 +20,8 @@ void ReportNotInAlphabet(const QString& character)
 
 void TForm1::SGLentaKeyPress(const QString& text)
 {
+    // Each key is an action, as each cell of the table is.
+    EditScope edit(*this, "ввод на ленте");
     QString unencodable;
     const std::string bytes = ToCp1251(text, &unencodable);
     if (!unencodable.isEmpty()) {
@@ -69,12 +71,14 @@ int TForm1::SGLentaCellState(int col, int row) const { return col == State.HeadC
 
 void TForm1::TBSetStartClick()
 {
+    EditScope edit(*this, "выбор стартовой ячейки");
     State.HeadCell = SGLenta->Col();
     SGLenta->Repaint();
 }
 
 void TForm1::TBClearLentaClick()
 {
+    EditScope edit(*this, "очистка ленты");
     NumberTapeCells(*SGLenta);
     TBClearLenta->setEnabled(false);
     TBSaveLenta->setEnabled(false);

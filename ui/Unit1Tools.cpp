@@ -25,6 +25,7 @@ TapeView* ShownMemoryTape() { return Form2 != nullptr && Form2->isVisible() ? &F
 
 void TForm1::TBSaveLentaClick()
 {
+    EditScope edit(*this, "запоминание ленты");
     TapeView* shown = ShownMemoryTape();
     SaveTapeToBuffer(State.MainTape, shown);
     TBRestoreLenta->setEnabled(true);
@@ -35,6 +36,7 @@ void TForm1::TBSaveLentaClick()
 
 void TForm1::TBRestoreLentaClick()
 {
+    EditScope edit(*this, "восстановление ленты");
     RestoreTapeFromBuffer(State.MainTape, ShownMemoryTape());
     UpdateStatusBar();
     TBClearLenta->setEnabled(true);
@@ -62,9 +64,17 @@ void TForm1::CopyRClick()
     PasteR->setVisible(true);
 }
 
-void TForm1::PasteCClick() { PasteColumn(TableClipboard, *SGProg); }
+void TForm1::PasteCClick()
+{
+    EditScope edit(*this, "вставка столбца");
+    PasteColumn(TableClipboard, *SGProg);
+}
 
-void TForm1::PasteRClick() { PasteRow(TableClipboard, *SGProg); }
+void TForm1::PasteRClick()
+{
+    EditScope edit(*this, "вставка строки");
+    PasteRow(TableClipboard, *SGProg);
+}
 
 void TForm1::N6Click()
 {
@@ -83,6 +93,8 @@ void CreateToolWindows(TForm1* main)
     new TForm3(main);
     new TForm4(main);
     Form4->SetProgramTable(main->SGProg);
+    Form4->EditBegins = [main] { main->BeginEdit(); };
+    Form4->EditEnds = [main] { main->CommitEdit("размножение команды"); };
     // OK would write into the table under the running machine: it is off
     // while steps run, as the table itself is.
     QObject::connect(main->SGProg, &GridWidget::EnabledSwitched, Form4->BOK, &QPushButton::setEnabled);

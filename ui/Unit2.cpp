@@ -155,8 +155,13 @@ void TForm2::FormShow()
 
 void TForm2::FormHide()
 {
-    if (Form1 != nullptr)
-        Form1->TBSave->setEnabled(true);
+    if (Form1 == nullptr) {
+        StoreMemoryTape(MemoryTape);
+        return;
+    }
+    Form1->TBSave->setEnabled(true);
+    // What was typed on the window's tape reaches the tape memory: an edit.
+    EditScope edit(*Form1, "правка ленты в буфере");
     StoreMemoryTape(MemoryTape);
 }
 

@@ -150,7 +150,12 @@ void TForm4::BOKClick()
     MessageSink& sink = Messages();
     // A character Windows-1251 cannot hold becomes '?', which no command
     // accepts as its symbol and which the tail of a command may carry.
-    if (!ReplicateCommand(*table_, ToCp1251(Edit1->text()), Options(), sink))
+    if (EditBegins)
+        EditBegins();
+    const bool written = ReplicateCommand(*table_, ToCp1251(Edit1->text()), Options(), sink);
+    if (EditEnds)
+        EditEnds();
+    if (!written)
         return;  // reported; the dialog stays open and the table unchanged
     table_->Repaint();
     hide();

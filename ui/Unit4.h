@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class Grid;
 class QCheckBox;
 class QGroupBox;
@@ -39,6 +41,9 @@ public:
     // The program table that OK writes to and where messages go; the main
     // window sets both once.
     void SetProgramTable(Grid* table) { table_ = table; }
+    // Around the writing of the table: OK is one edit of the machine.
+    std::function<void()> EditBegins;
+    std::function<void()> EditEnds;
 
     // Shows the dialog centred over the main window with the sample text.
     void ShowWithSample(QWidget* over, const QString& sample);

@@ -170,6 +170,13 @@ TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
     EXPECT_TRUE(form->TBClearLenta->isEnabled());
     EXPECT_TRUE(form->TBSaveLenta->isEnabled());
     EXPECT_TRUE(sink.shown.empty());
+
+    // The load is one edit: one undo takes the case off the tape again.
+    EXPECT_EQ(form->MUndo->text(), QStringLiteral("Отменить: загрузка случая на ленту"));
+    form->MUndo->trigger();
+    for (int cell = 0; cell < 20; ++cell)
+        EXPECT_EQ(Tape()->Cell(cell, 1), "") << cell;
+    EXPECT_FALSE(form->TBClearLenta->isEnabled());
 }
 
 // Whether a tape cell is drawn with the blue frame of the head, as the user sees it.

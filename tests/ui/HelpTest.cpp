@@ -94,7 +94,8 @@ TEST_F(HelpTest, HelpOpensAtItsContentsAndCoversTheProgram)
                               "Выполнение программы", "Очень медленно", "Остановочные метки", "Память ленты",
                               "Файлы машин", "Пример: прибавить единицу", "Выполнение без показа",
                               "Машина зациклилась", "Предел шагов", "Диаграмма состояний", "«Вид»",
-                              "«Проверка»"})
+                              "«Проверка»", "Отмена и повтор правок",
+                              "становится одной правкой «выполнение программы»"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
 
     // Asking again reuses the one window, back at the contents.

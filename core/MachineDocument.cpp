@@ -1,0 +1,601 @@
+#include "MachineDocument.h"
+
+#include "Messages.h"
+#include "ProgramValues.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const ProgramCell kEmptyCell;
+const std::string kNoText;
+
+// The text of a tape cell holding each byte: one string per byte, so that a
+// grid can read a cell by reference.
+const std::array<std::string, 256>& ByteTexts()
+{
+    static const std::array<std::string, 256> texts = [] {
+        std::array<std::string, 256> t;
+        for (int b = 1; b < 256; ++b)
+            t[static_cast<size_t>(b)] = std::string(1, static_cast<char>(b));
+        return t;
+    }();
+    return texts;
+}
+
+ProgramCell CellOf(std::string text, std::string_view alphabet)
+{
+    ProgramCell cell;
+    cell.Command = ParseCommand(text, alphabet);
+    cell.Text = std::move(text);
+    return cell;
+}
+
+}  // namespace
+
+// One action of the history: the cells it changed, the state count and
+// whichever other part it changed, each before and after.
+class DocumentEdit final : public UndoCommand {
+public:
+    // The texts before and after, in one pool for the whole action: a clear
+    // of a large table keeps little more than the texts it took away. The
+    // commands are read from the texts again when the action is applied.
+    struct CellChange {
+        int32_t State;
+        int32_t Symbol;
+        uint32_t BeforeAt;
+        uint32_t BeforeSize;
+        uint32_t AfterAt;
+        uint32_t AfterSize;
+    };
+    void AddCell(int32_t state, int32_t symbol, const std::string& before, const std::string& after)
+    {
+        const auto at = [this](const std::string& text) {
+            const auto offset = static_cast<uint32_t>(pool_.size());
+            pool_ += text;
+            return offset;
+        };
+        const uint32_t b = at(before);
+        const uint32_t a = at(after);
+        Cells.push_back({state, symbol, b, static_cast<uint32_t>(before.size()), a, static_cast<uint32_t>(after.size())});
+    }
+    void Seal()
+    {
+        Cells.shrink_to_fit();
+        pool_.shrink_to_fit();
+    }
+    template <typename T>
+    struct Part {
+        T Before;
+        T After;
+    };
+
+    DocumentEdit(MachineDocument& document, std::string name, int mergeKey)
+        : document_(document), name_(std::move(name)), mergeKey_(mergeKey)
+    {
+    }
+
+    void Undo() override { Apply(false); }
+    void Redo() override { Apply(true); }
+    std::string Text() const override { return name_; }
+
+    bool MergeWith(const UndoCommand& next) override
+    {
+        const auto* edit = dynamic_cast<const DocumentEdit*>(&next);
+        if (!edit || mergeKey_ == 0 || edit->mergeKey_ != mergeKey_ || !NoCells() || !edit->NoCells())
+            return false;
+        Join(Tape, edit->Tape);
+        Join(Start, edit->Start);
+        Join(Marks, edit->Marks);
+        for (size_t i = 0; i < Texts.size(); ++i)
+            Join(Texts[i], edit->Texts[i]);
+        Join(Buffer, edit->Buffer);
+        Join(Buttons, edit->Buttons);
+        return true;
+    }
+
+    size_t Bytes() const override
+    {
+        size_t bytes = sizeof(*this) + HeapOf(name_) + Cells.capacity() * sizeof(CellChange) + HeapOf(pool_);
+        if (Tape)
+            bytes += sizeof(*Tape) + Tape->Before.capacity() + Tape->After.capacity();
+        if (Marks)
+            bytes += sizeof(*Marks);
+        for (const auto& t : Texts)
+            if (t)
+                bytes += sizeof(*t) + t->Before.capacity() + t->After.capacity();
+        if (Buffer)
+            bytes += sizeof(*Buffer) + Buffer->Before.Symbols.capacity() + Buffer->After.Symbols.capacity()
+                     + (Buffer->Before.Positions.capacity() + Buffer->After.Positions.capacity()) * sizeof(int32_t);
+        return bytes;
+    }
+
+    bool Empty() const
+    {
+        return Cells.empty() && StatesBefore == StatesAfter && !Tape && !Start && !Marks && !Texts[0] && !Texts[1]
+               && !Buffer && !Buttons;
+    }
+
+    int32_t StatesBefore = 0;
+    int32_t StatesAfter = 0;
+    std::vector<CellChange> Cells;
+    std::optional<Part<std::string>> Tape;
+    std::optional<Part<int32_t>> Start;
+    std::optional<Part<::StopMarks>> Marks;
+    std::array<std::optional<Part<std::string>>, 2> Texts;
+    std::optional<Part<BufferContent>> Buffer;
+    std::optional<Part<std::array<bool, 4>>> Buttons;
+
+private:
+    static size_t HeapOf(const std::string& s) { return s.capacity() > 15 ? s.capacity() : 0; }
+
+    bool NoCells() const { return Cells.empty() && StatesBefore == StatesAfter; }
+
+    // The part as this action and the next one leave it, from before this one.
+    template <typename T>
+    static void Join(std::optional<Part<T>>& mine, const std::optional<Part<T>>& next)
+    {
+        if (!next)
+            return;
+        if (mine)
+            mine->After = next->After;
+        else
+            mine = next;
+    }
+
+    void Apply(bool forward)
+    {
+        MachineDocument& d = document_;
+        const bool recording = d.recording_;
+        d.recording_ = false;
+        const int32_t states = forward ? StatesAfter : StatesBefore;
+        // Grow first so that every cell named has its place, shrink last.
+        d.SetStateCount(std::max({d.states_, StatesBefore, StatesAfter}));
+        for (const auto& c : Cells)
+            if (c.State < states)
+                d.PutCell(c.State, c.Symbol,
+                          CellOf(forward ? pool_.substr(c.AfterAt, c.AfterSize) : pool_.substr(c.BeforeAt, c.BeforeSize),
+                                 d.alphabet_));
+        d.SetStateCount(states);
+        if (Tape)
+            d.SetTape(forward ? Tape->After : Tape->Before);
+        if (Start)
+            d.SetStartCell(forward ? Start->After : Start->Before);
+        if (Marks)
+            d.SetStopMarks(forward ? Marks->After : Marks->Before);
+        for (size_t i = 0; i < Texts.size(); ++i)
+            if (Texts[i])
+                d.SetText(static_cast<DocumentText>(i), forward ? Texts[i]->After : Texts[i]->Before);
+        if (Buffer)
+            d.SetBuffer(forward ? Buffer->After : Buffer->Before);
+        if (Buttons)
+            d.SetBufferButtons(forward ? Buttons->After : Buttons->Before);
+        d.recording_ = recording;
+        d.Rebase();
+    }
+
+    MachineDocument& document_;
+    std::string name_;
+    int mergeKey_;
+    std::string pool_;
+};
+
+// The table as a grid shows it: column 0 and row 0 are headers, column n + 1
+// is state Qn, row i + 1 the symbol Alphabet[i]. Headers follow the
+// document; what is written to them is dropped.
+class MachineDocument::TableView final : public GridCells {
+public:
+    explicit TableView(MachineDocument& d) : d_(d) {}
+
+    int Cols() const override { return d_.states_ + 1; }
+    int Rows() const override { return d_.SymbolCount() + 1; }
+    void Resize(int cols, int /*rows*/) override { d_.SetStateCount(std::max(cols, 2) - 1); }
+    const std::string& Text(int col, int row) const override
+    {
+        if (col == 0 && row == 0)
+            return kCorner;
+        if (col == 0)
+            return ByteTexts()[static_cast<unsigned char>(d_.alphabet_[static_cast<size_t>(row - 1)])];
+        if (row == 0) {
+            while (static_cast<int>(headers_.size()) < col)
+                headers_.push_back("Q" + std::to_string(headers_.size()));
+            return headers_[static_cast<size_t>(col - 1)];
+        }
+        return d_.Cell(col - 1, row - 1).Text;
+    }
+    void SetText(int col, int row, std::string text) override
+    {
+        if (col > 0 && row > 0)
+            d_.SetCellText(col - 1, row - 1, std::move(text));
+    }
+    void CellChanged(int col, int row) { NotifyCell(col, row); }
+    void ShapeChanged() { NotifyShape(); }
+
+private:
+    inline static const std::string kCorner = "A/Q";
+    MachineDocument& d_;
+    mutable std::vector<std::string> headers_;
+};
+
+// The tape as a grid shows it: row 0 numbers the cells from 1, row 1 holds
+// the symbols. Its length is the tape's.
+class MachineDocument::TapeView final : public GridCells {
+public:
+    explicit TapeView(MachineDocument& d) : d_(d)
+    {
+        for (int n = 1; n <= d_.TapeLength(); ++n)
+            numbers_.push_back(std::to_string(n));
+    }
+
+    int Cols() const override { return d_.TapeLength(); }
+    int Rows() const override { return 2; }
+    void Resize(int, int) override {}
+    const std::string& Text(int col, int row) const override
+    {
+        if (row == 0)
+            return numbers_[static_cast<size_t>(col)];
+        return ByteTexts()[static_cast<unsigned char>(d_.tape_[static_cast<size_t>(col)])];
+    }
+    void SetText(int col, int row, std::string text) override
+    {
+        if (row == 1)
+            d_.SetTapeSymbol(col, text.empty() ? '\0' : text.front());
+    }
+    void CellChanged(int col) { NotifyCell(col, 1); }
+
+private:
+    MachineDocument& d_;
+    std::vector<std::string> numbers_;
+};
+
+MachineDocument::MachineDocument()
+    : alphabet_("01"), tape_(static_cast<size_t>(kTapeLength), '\0'), tableView_(std::make_unique<TableView>(*this)),
+      tapeView_(std::make_unique<TapeView>(*this))
+{
+    New();
+}
+
+MachineDocument::~MachineDocument() = default;
+
+const ProgramCell& MachineDocument::Cell(int32_t state, int32_t symbol) const
+{
+    if (state < 0 || state >= states_ || symbol < 0 || symbol >= SymbolCount())
+        return kEmptyCell;
+    return cells_[static_cast<size_t>(state) * alphabet_.size() + static_cast<size_t>(symbol)];
+}
+
+int32_t MachineDocument::SymbolIndex(char symbol) const
+{
+    if (symbol == '\0' || symbol == ' ')
+        return 0;
+    const auto at = alphabet_.find(symbol);
+    return at == std::string::npos ? -1 : static_cast<int32_t>(at);
+}
+
+void MachineDocument::Remember(int32_t state, int32_t symbol)
+{
+    if (!recording_)
+        return;
+    base_.Cells.try_emplace(Key(state, symbol), Cell(state, symbol));
+}
+
+void MachineDocument::PutCell(int32_t state, int32_t symbol, ProgramCell cell)
+{
+    if (state < 0 || state >= states_ || symbol < 0 || symbol >= SymbolCount())
+        throw std::out_of_range("program cell outside the table");
+    ProgramCell& at = At(state, symbol);
+    if (at == cell)
+        return;
+    Remember(state, symbol);
+    at = std::move(cell);
+    tableView_->CellChanged(state + 1, symbol + 1);
+    Notify({DocumentChange::Cell, state, symbol});
+}
+
+void MachineDocument::SetCellText(int32_t state, int32_t symbol, std::string text)
+{
+    PutCell(state, symbol, CellOf(std::move(text), alphabet_));
+}
+
+void MachineDocument::CheckCell(int32_t state, int32_t symbol, MessageSink& sink)
+{
+    const auto command = Cell(state, symbol).Command;
+    if (!command) {
+        sink.Show(MessageId::SyntaxError, {});
+    } else if (command->NextState >= states_) {
+        sink.Show(MessageId::UndefinedState, {});
+    } else {
+        SetCellText(state, symbol, CanonicalText(*command));
+        return;
+    }
+    SetCellText(state, symbol, std::string());
+    ::StopMarks marks = marks_;
+    if (marks.Free(state + 1, symbol + 1))
+        SetStopMarks(marks);
+}
+
+void MachineDocument::SetStateCount(int32_t count)
+{
+    count = std::max(count, 1);
+    if (count == states_)
+        return;
+    if (count < states_)
+        for (int32_t s = count; s < states_; ++s)
+            for (int32_t y = 0; y < SymbolCount(); ++y)
+                if (!At(s, y).Text.empty())
+                    Remember(s, y);
+    states_ = count;
+    cells_.resize(static_cast<size_t>(states_) * alphabet_.size());
+    tableView_->ShapeChanged();
+    Notify({DocumentChange::States});
+}
+
+void MachineDocument::ClearTable()
+{
+    for (int32_t s = 0; s < states_; ++s)
+        ClearState(s);
+}
+
+void MachineDocument::ClearState(int32_t state)
+{
+    for (int32_t y = 0; y < SymbolCount(); ++y)
+        if (!Cell(state, y).Text.empty())
+            PutCell(state, y, ProgramCell{});
+}
+
+void MachineDocument::ClearSymbol(int32_t symbol)
+{
+    for (int32_t s = 0; s < states_; ++s)
+        if (!Cell(s, symbol).Text.empty())
+            PutCell(s, symbol, ProgramCell{});
+}
+
+void MachineDocument::SetTapeSymbol(int32_t cell, char symbol)
+{
+    if (cell < 0 || cell >= TapeLength())
+        throw std::out_of_range("tape cell outside the tape");
+    char& at = tape_[static_cast<size_t>(cell)];
+    if (at == symbol)
+        return;
+    at = symbol;
+    tapeView_->CellChanged(cell);
+    Notify({DocumentChange::TapeCell, cell});
+}
+
+void MachineDocument::ClearTape()
+{
+    for (int32_t c = 0; c < TapeLength(); ++c)
+        SetTapeSymbol(c, '\0');
+}
+
+void MachineDocument::SetTape(const std::string& cells)
+{
+    for (int32_t c = 0; c < TapeLength(); ++c)
+        SetTapeSymbol(c, c < static_cast<int32_t>(cells.size()) ? cells[static_cast<size_t>(c)] : '\0');
+}
+
+void MachineDocument::SetStartCell(int32_t cell)
+{
+    if (cell == start_)
+        return;
+    start_ = cell;
+    Notify({DocumentChange::Start});
+}
+
+void MachineDocument::SetStopMarks(const ::StopMarks& marks)
+{
+    if (marks == marks_)
+        return;
+    marks_ = marks;
+    Notify({DocumentChange::Marks});
+}
+
+void MachineDocument::ToggleStopMark(int32_t state, int32_t symbol)
+{
+    if (Cell(state, symbol).Text.empty())
+        return;
+    ::StopMarks marks = marks_;
+    marks.Toggle(state + 1, symbol + 1, states_ + 1, SymbolCount() + 1);
+    SetStopMarks(marks);
+}
+
+void MachineDocument::SetText(DocumentText which, std::string text)
+{
+    std::string& at = texts_[static_cast<size_t>(which)];
+    if (at == text)
+        return;
+    at = std::move(text);
+    Notify({DocumentChange::Text, static_cast<int32_t>(which)});
+}
+
+void MachineDocument::SetBuffer(BufferContent buffer)
+{
+    if (buffer == buffer_)
+        return;
+    buffer_ = std::move(buffer);
+    Notify({DocumentChange::Buffer});
+}
+
+void MachineDocument::SetBufferButtons(const std::array<bool, 4>& buttons)
+{
+    if (buttons == buttons_)
+        return;
+    buttons_ = buttons;
+    Notify({DocumentChange::Buffer});
+}
+
+void MachineDocument::New()
+{
+    BeginLoad();
+    runOpen_ = false;
+    ClearTable();
+    SetStateCount(4);
+    ClearTape();
+    SetStartCell(kStartHeadCell);
+    ::StopMarks marks;
+    marks.FreeAll();
+    SetStopMarks(marks);
+    SetText(DocumentText::Task, std::string());
+    SetText(DocumentText::Comment, std::string());
+    SetBuffer({});
+    SetBufferButtons({});
+    StartHistory();
+}
+
+GridCells& MachineDocument::TableCells() { return *tableView_; }
+
+GridCells& MachineDocument::TapeCells() { return *tapeView_; }
+
+int MachineDocument::Watch(Watcher watcher)
+{
+    watchers_.emplace_back(nextWatcher_, std::move(watcher));
+    return nextWatcher_++;
+}
+
+void MachineDocument::Unwatch(int id)
+{
+    std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
+}
+
+void MachineDocument::Notify(const DocumentChange& change)
+{
+    for (const auto& [id, watcher] : watchers_)
+        watcher(change);
+}
+
+// History ----------------------------------------------------------------------
+
+void MachineDocument::Rebase()
+{
+    base_.States = states_;
+    base_.Cells.clear();
+    base_.Tape = tape_;
+    base_.Start = start_;
+    base_.Marks = marks_;
+    base_.Texts = texts_;
+    base_.Buffer = buffer_;
+    base_.Buttons = buttons_;
+}
+
+std::unique_ptr<DocumentEdit> MachineDocument::PendingEdit(const std::string& name, int mergeKey)
+{
+    auto edit = std::make_unique<DocumentEdit>(*this, name, mergeKey);
+    edit->StatesBefore = base_.States;
+    edit->StatesAfter = states_;
+    std::vector<int64_t> keys;
+    keys.reserve(base_.Cells.size());
+    for (const auto& [key, before] : base_.Cells)
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    for (int64_t key : keys) {
+        const auto state = static_cast<int32_t>(key >> 16);
+        const auto symbol = static_cast<int32_t>(key & 0xFFFF);
+        const ProgramCell& before = base_.Cells.at(key);
+        const ProgramCell& after = Cell(state, symbol);
+        if (!(before == after))
+            edit->AddCell(state, symbol, before.Text, after.Text);
+    }
+    edit->Seal();
+    if (base_.Tape != tape_)
+        edit->Tape = {base_.Tape, tape_};
+    if (base_.Start != start_)
+        edit->Start = {base_.Start, start_};
+    if (!(base_.Marks == marks_))
+        edit->Marks = {base_.Marks, marks_};
+    for (size_t i = 0; i < texts_.size(); ++i)
+        if (base_.Texts[i] != texts_[i])
+            edit->Texts[i] = {base_.Texts[i], texts_[i]};
+    if (!(base_.Buffer == buffer_))
+        edit->Buffer = {base_.Buffer, buffer_};
+    if (base_.Buttons != buttons_)
+        edit->Buttons = {base_.Buttons, buttons_};
+    return edit;
+}
+
+bool MachineDocument::HasPending() const
+{
+    if (base_.States != states_ || base_.Tape != tape_ || base_.Start != start_ || !(base_.Marks == marks_)
+        || base_.Texts != texts_ || !(base_.Buffer == buffer_) || base_.Buttons != buttons_)
+        return true;
+    for (const auto& [key, before] : base_.Cells)
+        if (!(before == Cell(static_cast<int32_t>(key >> 16), static_cast<int32_t>(key & 0xFFFF))))
+            return true;
+    return false;
+}
+
+bool MachineDocument::Commit(const std::string& name, int mergeKey)
+{
+    if (runOpen_ || !recording_)
+        return false;
+    auto edit = PendingEdit(name, mergeKey);
+    Rebase();
+    if (edit->Empty())
+        return false;
+    history_.PushDone(std::move(edit));
+    return true;
+}
+
+std::string MachineDocument::UndoText() const
+{
+    if (runOpen_)
+        return {};
+    return HasPending() ? pendingName_ : history_.UndoText();
+}
+
+std::string MachineDocument::RedoText() const { return CanRedo() ? history_.RedoText() : std::string(); }
+
+void MachineDocument::Undo()
+{
+    if (runOpen_)
+        return;
+    // What was changed and not yet committed is an action of its own.
+    Commit(pendingName_);
+    history_.Undo();
+}
+
+void MachineDocument::Redo()
+{
+    if (!CanRedo())
+        return;
+    history_.Redo();
+}
+
+void MachineDocument::SetHistoryChanged(std::function<void()> hook) { history_.SetChanged(std::move(hook)); }
+
+void MachineDocument::OpenRun()
+{
+    if (runOpen_)
+        return;
+    Commit(pendingName_);
+    runOpen_ = true;
+}
+
+void MachineDocument::CloseRun(const std::string& name)
+{
+    if (!runOpen_)
+        return;
+    runOpen_ = false;
+    Commit(name);
+}
+
+void MachineDocument::BeginLoad()
+{
+    recording_ = false;
+    runOpen_ = false;
+}
+
+void MachineDocument::StartHistory()
+{
+    recording_ = true;
+    runOpen_ = false;
+    Rebase();
+    history_.Clear();
+}
+
+void MachineDocument::MarkSaved(const std::string& runName)
+{
+    CloseRun(runName);
+    Commit(pendingName_);
+    history_.SetClean();
+}

@@ -1,0 +1,260 @@
+// The main window's edit menu: Undo and Redo over the machine's document,
+// and the edges of the user's edits, which make the actions of its history.
+#include "Unit1.h"
+#include "Unit1Run.h"
+
+#include "GridWidget.h"
+#include "ProgramValues.h"
+#include "TapeMemory.h"
+#include "Unit2.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// What a run left on the machine, once it is closed without Return.
+constexpr const char* kRunAction = "выполнение программы";
+// What the check of a cell on leaving it makes of the typing.
+constexpr const char* kTypingAction = "ввод команды";
+
+QString Named(const char* verb, const std::string& action)
+{
+    const QString v = QString::fromUtf8(verb);
+    return action.empty() ? v : v + QStringLiteral(": ") + QString::fromStdString(action);
+}
+
+}  // namespace
+
+void TForm1::BuildEditControls()
+{
+    MEdit = new QMenu(QStringLiteral("Правка"), Menus);
+    MEdit->setObjectName(QStringLiteral("MEdit"));
+    MEdit->setFont(font());
+    Menus->insertMenu(MOptions->menuAction(), MEdit);
+    MUndo = MEdit->addAction(QIcon(QStringLiteral(":/icons/15.svg")), QStringLiteral("Отменить"));
+    MUndo->setObjectName(QStringLiteral("MUndo"));
+    MUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MRedo = MEdit->addAction(QIcon(QStringLiteral(":/icons/16.svg")), QStringLiteral("Повторить"));
+    MRedo->setObjectName(QStringLiteral("MRedo"));
+    MRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* item : {MUndo, MRedo})
+        item->setShortcutContext(Qt::WindowShortcut);
+    connect(MUndo, &QAction::triggered, this, &TForm1::MUndoClick);
+    connect(MRedo, &QAction::triggered, this, &TForm1::MRedoClick);
+    connect(TBUndo, &QAction::triggered, this, &TForm1::MUndoClick);
+    connect(TBRedo, &QAction::triggered, this, &TForm1::MRedoClick);
+
+    // The memos keep no history of their own: Ctrl+Z there is the machine's.
+    for (QPlainTextEdit* memo : {MemoDano, MemoCom}) {
+        memo->setUndoRedoEnabled(false);
+        memo->installEventFilter(this);
+        const auto which = memo == MemoDano ? DocumentText::Task : DocumentText::Comment;
+        const char* name = memo == MemoDano ? "ввод условия задачи" : "ввод комментария";
+        const int key = memo == MemoDano ? kTaskTyping : kCommentTyping;
+        connect(memo->document(), &QTextDocument::contentsChanged, this, [this, memo, which, name, key] {
+            if (showingText_)
+                return;
+            EditScope edit(*this, name, key);
+            Document.SetText(which, MemoBytes(memo));
+        });
+    }
+    SGProg->SetBeforeEdit([this] { CloseEndedRun(); });
+    Document.SetHistoryChanged([this] { QueueUndoUpdate(); });
+    Document.SetPendingName(kTypingAction);
+    // A run's steps change the document too; undo stays off meanwhile, and
+    // the run's closing updates the items.
+    Document.Watch([this](const DocumentChange&) {
+        if (!Document.RunOpen())
+            QueueUndoUpdate();
+    });
+    UpdateUndoActions();
+}
+
+bool TForm1::UndoKeyFilter(QObject* watched, QEvent* e)
+{
+    if ((watched != MemoDano && watched != MemoCom) || e->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo))
+        return false;
+    // Not taken by the memo, so the window's items get the key.
+    e->ignore();
+    return true;
+}
+
+void TForm1::BeginEdit(bool withTyping)
+{
+    if (editDepth_++ > 0)
+        return;
+    CloseEndedRun();
+    if (Document.RunOpen() || withTyping)
+        return;
+    // Typing into a cell not yet left is an action of its own.
+    SyncDocument();
+    Document.Commit(kTypingAction);
+}
+
+void TForm1::CommitEdit(const char* name, int mergeKey)
+{
+    if (editDepth_ == 0 || --editDepth_ > 0)
+        return;
+    if (Document.RunOpen())
+        return;
+    SyncDocument();
+    Document.Commit(name, mergeKey);
+    UpdateUndoActions();
+}
+
+void TForm1::CloseEndedRun()
+{
+    if (!Document.RunOpen() || State.Running || Run->Control.WorkerActive())
+        return;
+    SyncDocument();
+    Document.CloseRun(kRunAction);
+    UpdateUndoActions();
+}
+
+void TForm1::OpenDocumentRun()
+{
+    if (!Document.RunOpen()) {
+        SyncDocument();
+        Document.OpenRun();
+    }
+    UpdateUndoActions();
+}
+
+void TForm1::SettleDocumentRun()
+{
+    // Refused (a missing program) or over before it began: nothing to return to.
+    if (Document.RunOpen() && !State.Running && !Run->Control.WorkerActive() && !TBReturn->isEnabled()) {
+        SyncDocument();
+        Document.CloseRun(kRunAction);
+    }
+    UpdateUndoActions();
+}
+
+void TForm1::SyncDocument()
+{
+    // An open run has switched the buffer buttons off for its length; the
+    // machine keeps the states it gives back.
+    const std::array<bool, 4> buttons =
+        State.Running ? State.SavedTapeButtons
+                      : std::array<bool, 4>{TBSaveLenta->isEnabled(), TBRestoreLenta->isEnabled(),
+                                            TBShowLenta->isEnabled(), TBClearLenta->isEnabled()};
+    Document.SetBufferButtons(buttons);
+    if (Document.Buffer().Valid != BufferValid || Document.Buffer().Symbols != TapeBuffer.Symbols
+        || Document.Buffer().Positions != TapeBuffer.Positions)
+        Document.SetBuffer({BufferValid, TapeBuffer.Symbols, TapeBuffer.Positions});
+}
+
+void TForm1::StartNewHistory()
+{
+    SyncDocument();
+    Document.StartHistory();
+    unchangedMachine_ = CaptureMachine();
+    UpdateUndoActions();
+}
+
+void TForm1::QueueUndoUpdate()
+{
+    if (undoUpdateQueued_)
+        return;
+    undoUpdateQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        undoUpdateQueued_ = false;
+        UpdateUndoActions();
+    });
+}
+
+void TForm1::UpdateUndoActions()
+{
+    if (!MUndo)
+        return;
+    const bool canUndo = editDepth_ == 0 && Document.CanUndo();
+    const bool canRedo = editDepth_ == 0 && Document.CanRedo();
+    const QString undo = Named("Отменить", canUndo ? Document.UndoText() : std::string());
+    const QString redo = Named("Повторить", canRedo ? Document.RedoText() : std::string());
+    // Only what differs: every change of an action redraws the bar and the menu.
+    const auto show = [this](QAction* item, QAction* button, bool enabled, const QString& text) {
+        if (item->isEnabled() != enabled) {
+            item->setEnabled(enabled);
+            button->setEnabled(enabled);
+        }
+        if (item->text() == text)
+            return;
+        item->setText(text);
+        button->setToolTip(text);
+        if (QToolButton* b = ButtonOf(button))
+            b->setAccessibleName(text);
+    };
+    show(MUndo, TBUndo, canUndo, undo);
+    show(MRedo, TBRedo, canRedo, redo);
+}
+
+void TForm1::MUndoClick()
+{
+    if (editDepth_ > 0 || Document.RunOpen())
+        return;
+    SyncDocument();
+    Document.Commit(kTypingAction);
+    Document.Undo();
+    ShowDocument();
+}
+
+void TForm1::MRedoClick()
+{
+    if (editDepth_ > 0 || !Document.CanRedo())
+        return;
+    Document.Redo();
+    ShowDocument();
+}
+
+void TForm1::ShowDocument()
+{
+    // The tape memory and its buttons are the window's to show.
+    const BufferContent& buffer = Document.Buffer();
+    TapeBuffer.Symbols = buffer.Symbols;
+    TapeBuffer.Positions = buffer.Positions;
+    TapeBuffer.Count = static_cast<int32_t>(buffer.Symbols.size());
+    BufferValid = buffer.Valid;
+    const auto& buttons = Document.BufferButtons();
+    TBSaveLenta->setEnabled(buttons[0]);
+    TBRestoreLenta->setEnabled(buttons[1]);
+    TBShowLenta->setEnabled(buttons[2]);
+    TBClearLenta->setEnabled(buttons[3]);
+    if (Form2 != nullptr && Form2->isVisible()) {
+        ShowBufferOnMemoryTape(Form2->MemoryTape);
+        Form2->UpdateBufferStatus();
+    }
+
+    // The written extent of the tape as it now stands.
+    State.MainTape.First = State.MainTape.Last = -1;
+    const std::string& tape = Document.Tape();
+    for (int32_t c = 0; c < static_cast<int32_t>(tape.size()); ++c)
+        if (tape[static_cast<size_t>(c)] != '\0') {
+            if (State.MainTape.First == -1)
+                State.MainTape.First = c;
+            State.MainTape.Last = c;
+        }
+
+    showingText_ = true;
+    for (QPlainTextEdit* memo : {MemoDano, MemoCom}) {
+        const std::string& text = Document.Text(memo == MemoDano ? DocumentText::Task : DocumentText::Comment);
+        if (MemoBytes(memo) != text)
+            memo->setPlainText(MemoText(text));
+    }
+    showingText_ = false;
+
+    SGLenta->Repaint();
+    SGProg->Repaint();
+    UpdateStatusBar();
+    UpdateUndoActions();
+}
