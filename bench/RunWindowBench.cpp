@@ -13,6 +13,7 @@
 #include "Application.h"
 #include "BenchSinks.h"
 #include "GridWidget.h"
+#include "KnownMachines.h"
 #include "MessageBoxSink.h"
 #include "QuestionBox.h"
 #include "Unit1.h"
@@ -110,10 +111,8 @@ std::unique_ptr<TForm1> NewWindow()
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
     // Back and forth between cells 9 and 10 for ever, flipping their bits.
-    form->SGProg->SetCell(2, 1, "1>2");
-    form->SGProg->SetCell(2, 2, "0>2");
-    form->SGProg->SetCell(3, 1, "1<1");
-    form->SGProg->SetCell(3, 2, "0<1");
+    for (const KnownCommand& c : kTwoCellsFlipped)
+        form->SGProg->SetCell(c.State + 1, c.Row, c.Text);
     form->MFast->trigger();
     return form;
 }
@@ -219,10 +218,8 @@ int MeasureHere(int argc, char** argv, long longRun)
         // click to the suspended run shown, tape and table written back.
         auto form = NewWindow();
         form->AddCClick();
-        const char* cells[][3] = {{"2", "2", "0<2"}, {"2", "1", "1>3"}, {"3", "2", "1<1"}, {"3", "1", "1<1"},
-                                  {"4", "2", "1>4"}, {"4", "1", "0<1"}, {"5", "1", "0>3"}, {"5", "2", "1>3"}};
-        for (const auto& c : cells)
-            form->SGProg->SetCell(std::atoi(c[0]), std::atoi(c[1]), c[2]);
+        for (const KnownCommand& c : kBinaryCounter)
+            form->SGProg->SetCell(c.State + 1, c.Row, c.Text);
         form->State.HeadCell = 900;
         RunControl& control = form->Run->Control;
         std::vector<double> latencies;
