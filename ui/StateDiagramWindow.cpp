@@ -2,6 +2,7 @@
 // grid's change signal and the run through a probe read at the display rate.
 #include "StateDiagramWindow.h"
 
+#include "FileDialogs.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
@@ -296,23 +297,6 @@ StateDiagramWindow::StateDiagramWindow(GridWidget& table, const StopMarks& marks
     layout->addWidget(Tools);
     layout->addWidget(View, 1);
 
-    ExportDialog = new QFileDialog(this);
-    ExportDialog->setObjectName(QStringLiteral("ExportDialog"));
-    ExportDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    ExportDialog->setAcceptMode(QFileDialog::AcceptSave);
-    ExportDialog->setFileMode(QFileDialog::AnyFile);
-    ExportDialog->setWindowTitle(QStringLiteral("Сохранить диаграмму"));
-    const QStringList filters{QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("Рисунок PNG (*.png)"),
-                              QStringLiteral("Граф DOT (*.gv *.dot)")};
-    ExportDialog->setNameFilters(filters);
-    ExportDialog->setDefaultSuffix(QStringLiteral("svg"));
-    connect(ExportDialog, &QFileDialog::filterSelected, this, [this, filters](const QString& filter) {
-        const QString suffixes[] = {QStringLiteral("svg"), QStringLiteral("png"), QStringLiteral("gv")};
-        const auto at = filters.indexOf(filter);
-        if (at >= 0)
-            ExportDialog->setDefaultSuffix(suffixes[at]);
-    });
-
     connect(TBZoomIn, &QAction::triggered, View, &StateDiagramView::ZoomIn);
     connect(TBZoomOut, &QAction::triggered, View, &StateDiagramView::ZoomOut);
     connect(TBZoomFit, &QAction::triggered, View, &StateDiagramView::FitToView);
@@ -509,9 +493,26 @@ bool StateDiagramWindow::ExportTo(const QString& path)
     return true;
 }
 
+// The dialog is made for each use (FileDialogs.h); the kind of file chosen
+// last is offered again.
 void StateDiagramWindow::ExportClick()
 {
-    if (ExportDialog->exec() != QDialog::Accepted || ExportDialog->selectedFiles().isEmpty())
-        return;
-    ExportTo(ExportDialog->selectedFiles().constFirst());
+    QFileDialog* dialog =
+        MakeFileDialog(this, QStringLiteral("ExportDialog"), QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    dialog->setWindowTitle(QStringLiteral("Сохранить диаграмму"));
+    const QStringList filters{QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("Рисунок PNG (*.png)"),
+                              QStringLiteral("Граф DOT (*.gv *.dot)")};
+    dialog->setNameFilters(filters);
+    const auto choose = [this, dialog, filters](const QString& filter) {
+        const QString suffixes[] = {QStringLiteral("svg"), QStringLiteral("png"), QStringLiteral("gv")};
+        const auto at = std::max<qsizetype>(filters.indexOf(filter), 0);
+        dialog->setDefaultSuffix(suffixes[at]);
+        exportFilter_ = filters[at];
+    };
+    connect(dialog, &QFileDialog::filterSelected, dialog, choose);
+    dialog->selectNameFilter(exportFilter_.isEmpty() ? filters.first() : exportFilter_);
+    choose(dialog->selectedNameFilter());
+    const QStringList files = RunFileDialog(dialog, ExportDialog);
+    if (!files.isEmpty())
+        ExportTo(files.constFirst());
 }

@@ -132,6 +132,7 @@ public:
     // is joined before anything it could reach is destroyed.
     std::unique_ptr<Form1Run> Run;
 
+    // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
 
@@ -249,7 +250,9 @@ private:
     void BuildClient(QWidget* client);
     void BuildPopupMenu();
     void BuildHistoryControls();
-    void BuildDialogs();
+    QFileDialog* MakeOpenDialog1();
+    void RunDialog(QFileDialog* dialog, QFileDialog*& shown, void (TForm1::*canClose)(const QString&));
+    QFileDialog* MakeSaveDialog1();
     void ConnectHandlers();
     void LayoutClient();
 

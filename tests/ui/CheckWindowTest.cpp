@@ -38,12 +38,12 @@ protected:
     // and confirms it with Enter; expects the dialog to show, or not.
     void ChooseExercise(QAction* item, const QString& path, bool shows = true)
     {
-        QFileDialog* dialog = Check()->CheckOpenDialog;
         bool typed = false;
         QTimer timer;
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (typed || !dialog->isVisible())
+            QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
+            if (typed || !dialog)
                 return;
             typed = true;
             EnterFileName(dialog, path);

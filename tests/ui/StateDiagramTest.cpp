@@ -369,10 +369,11 @@ void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path)
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!window->ExportDialog->isVisible())
+        QFileDialog* dialog = ShownFileDialog("ExportDialog");
+        if (!dialog)
             return;
         timer.stop();
-        auto* edit = window->ExportDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
         edit->setText(path);
@@ -382,8 +383,8 @@ void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path)
     QToolButton* button = window->findChild<QToolButton*>(QStringLiteral("TBExport"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    if (window->ExportDialog->isVisible())
-        window->ExportDialog->reject();
+    if (QFileDialog* dialog = ShownFileDialog("ExportDialog"))
+        dialog->reject();
 }
 
 TEST_F(StateDiagram, ExportsSvgPngAndDotFromItsDialog)
