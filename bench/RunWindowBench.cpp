@@ -7,8 +7,9 @@
 // Usage: run_window_bench [steps]
 // measures twice, one platform after the other: offscreen, where nothing
 // reaches a display, and xcb on an Xvfb it starts itself (or on $DISPLAY when
-// there is no Xvfb), which is what a user's window costs. A platform that
-// cannot be had is skipped with a note.
+// there is no Xvfb), which is what a user's window costs; then the displayed
+// steps once more on xcb with an AT-SPI listener, as under a screen reader.
+// A platform that cannot be had is skipped with a note.
 // run_window_bench --here [steps] measures once on the platform Qt picks.
 #include "Application.h"
 #include "BenchSinks.h"
@@ -165,6 +166,12 @@ int MeasureHere(int argc, char** argv, long longRun)
         if (xStart >= 0 && xEnd >= 0)
             std::printf("CPU of the X server meanwhile:                  %10.2f cores, %.1f us a step\n",
                         (xEnd - xStart) / wall, (xEnd - xStart) / steps * 1e6);
+        // Under an AT-SPI listener only the displayed steps are measured.
+        if (qEnvironmentVariableIsSet("TM_BENCH_DISPLAYED_ONLY")) {
+            form->TBStop->trigger();
+            PumpUntil([&] { return !form->State.Running; });
+            return 0;
+        }
 
         // Pause latency: from the click to the suspended run.
         std::vector<double> latencies;
@@ -297,7 +304,11 @@ struct XServer {
 };
 
 // Runs this program with --here on one platform and passes its figures on.
-bool MeasureOn(const char* self, const QString& platform, const QString& display, long xServerPid, long longRun)
+// With a listener, on xcb only: inside a session bus of its own, an AT-SPI
+// listener (atspi_listener.py) hears what the window tells a screen reader
+// while the displayed steps are measured.
+bool MeasureOn(const char* self, const QString& platform, const QString& display, long xServerPid, long longRun,
+               bool listener = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
@@ -305,18 +316,32 @@ bool MeasureOn(const char* self, const QString& platform, const QString& display
         env.insert(QStringLiteral("DISPLAY"), display);
     if (xServerPid > 0)
         env.insert(QStringLiteral("TM_BENCH_XSERVER_PID"), QString::number(xServerPid));
-    // An empty working folder: the window's file dialogs list and watch it,
-    // which would measure the folder rather than the steps.
+    // An empty working folder: nothing of the folder the benchmark was
+    // started in comes into its figures.
     QTemporaryDir folder;
     QProcess child;
     child.setProcessEnvironment(env);
     if (folder.isValid())
         child.setWorkingDirectory(folder.path());
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--here"), QString::number(longRun)});
+    const QStringList here{QString::fromLocal8Bit(self), QStringLiteral("--here"), QString::number(longRun)};
+    if (listener) {
+        env.insert(QStringLiteral("TM_BENCH_DISPLAYED_ONLY"), QStringLiteral("1"));
+        for (const QString& name : {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("AT_SPI_BUS_ADDRESS")})
+            env.remove(name);
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("dbus-run-session"),
+                    QStringList{QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
+                                QStringLiteral(TM_BENCH_SOURCE_DIR "/atspi_listener.py")} +
+                        here);
+    } else {
+        child.start(here.first(), here.mid(1));
+    }
     if (!child.waitForStarted(10000))
         return false;
     child.waitForFinished(-1);
+    if (listener && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+        return true;  // the listener said why it was skipped
     const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     if (!ok)
         std::printf("== the %s run failed (exit code %d)\n", qPrintable(platform), child.exitCode());
@@ -334,10 +359,12 @@ int main(int argc, char** argv)
     }
     const long longRun = argc > 1 ? std::atol(argv[1]) : 1'000'000;
     QCoreApplication app(argc, argv);
+    // The children run in a folder of their own: the program by its whole path.
+    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
     bool ok = true;
 
     std::printf("== offscreen: nothing reaches a display\n");
-    ok = MeasureOn(argv[0], QStringLiteral("offscreen"), QString(), 0, longRun) && ok;
+    ok = MeasureOn(self.constData(), QStringLiteral("offscreen"), QString(), 0, longRun) && ok;
 
     XServer server;
     QString display;
@@ -353,6 +380,10 @@ int main(int argc, char** argv)
     if (display.isEmpty())
         std::printf("== xcb skipped: no Xvfb to start and no DISPLAY (apt-get install xvfb)\n");
     else
-        ok = MeasureOn(argv[0], QStringLiteral("xcb"), display, serverPid, longRun) && ok;
+        ok = MeasureOn(self.constData(), QStringLiteral("xcb"), display, serverPid, longRun) && ok;
+    if (!display.isEmpty()) {
+        std::printf("== xcb with an AT-SPI listener: what a screen reader following the run costs\n");
+        ok = MeasureOn(self.constData(), QStringLiteral("xcb"), display, serverPid, longRun, true) && ok;
+    }
     return ok ? 0 : 1;
 }
