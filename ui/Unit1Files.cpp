@@ -11,9 +11,7 @@
 #include "TextCodec.h"
 #include "Unit2.h"
 
-#include <QAbstractItemView>
 #include <QAction>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
