@@ -176,12 +176,14 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     const QString path = dir.filePath("long.toml");
     {
         std::ofstream out(path.toStdString());
-        out << "title = \"Долго\"\nstep_limit = 50000000\n";
+        out << "title = \"Долго\"\nstep_limit = 5000000\n";
         for (int i = 0; i < 100; ++i)
             out << "[[case]]\ntape = \"1\"\nat = 992\nstart = 991\n";
     }
     ChooseExercise(Check()->MCheckExercise, path);
-    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->value() >= 1; }));
+    // A case takes a few milliseconds, and seconds under ThreadSanitizer on
+    // a busy machine: the wait is for the first, however long it takes.
+    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->value() >= 1; }, 300000));
     // The window goes on painting and handling input meanwhile.
     EXPECT_TRUE(Check()->Checking());
     ClickCancel();
@@ -190,7 +192,7 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     EXPECT_GE(rows, 1);
     EXPECT_LT(rows, 100);
     EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
-    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (50000000)"));
+    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (5000000)"));
 }
 
 TEST_F(CheckWindow, CancelStopsACaseWithAStepLimitOfDays)
