@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include "ProgramValues.h"
+#include "RussianNumbers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,11 +58,13 @@ TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, boo
         whole.replace(static_cast<size_t>(*c.ExpectAt), c.ExpectTape->size(), *c.ExpectTape);
         return CompareWhole(whole, actual, emptyIsZero);
     }
-    // The expected symbols may stand anywhere: the written part of the tape
-    // must read as they do.
+    // The expected symbols may stand anywhere: the written part of the tape,
+    // from its first to its last cell that is not empty, must read as they
+    // do. Only empty cells bound either side, never zeros, even where an
+    // empty cell counts as 0: "10" is not "1".
     const std::string& want = c.ExpectTape.value_or(std::string());
-    auto [wf, we] = Extent(want, emptyIsZero);
-    auto [af, ae] = Extent(actual, emptyIsZero);
+    auto [wf, we] = Extent(want, false);
+    auto [af, ae] = Extent(actual, false);
     const int32_t wantLen = we - wf;
     const int32_t haveLen = ae - af;
     TapeComparison out;
@@ -70,9 +73,13 @@ TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, boo
     out.Expected = want.substr(static_cast<size_t>(wf), static_cast<size_t>(wantLen));
     out.Expected.resize(static_cast<size_t>(len), ' ');
     out.Actual = actual.substr(static_cast<size_t>(out.From), static_cast<size_t>(len));
-    for (int32_t i = 0; i < len; ++i)
-        if (Norm(out.Expected[static_cast<size_t>(i)], emptyIsZero) != Norm(out.Actual[static_cast<size_t>(i)], emptyIsZero))
+    for (int32_t i = 0; i < len; ++i) {
+        // Beyond either part a cell is simply empty; within it, it may count as 0.
+        const char e = i < wantLen ? Norm(out.Expected[static_cast<size_t>(i)], emptyIsZero) : ' ';
+        const char a = i < haveLen ? Norm(out.Actual[static_cast<size_t>(i)], emptyIsZero) : ' ';
+        if (e != a)
             out.Differ.push_back(i);
+    }
     out.Equal = out.Differ.empty() && wantLen <= len;
     return out;
 }
@@ -102,11 +109,11 @@ const char* EndingName(Ending e)
 std::string EndingText(const CaseResult& r)
 {
     switch (r.End) {
-    case Ending::Halt: return "останов на шаге " + std::to_string(r.Steps);
-    case Ending::TapeEnd: return "выход за пределы ленты на шаге " + std::to_string(r.Steps);
+    case Ending::Halt: return "останов на шаге " + GroupDigits(r.Steps);
+    case Ending::TapeEnd: return "выход за пределы ленты на шаге " + GroupDigits(r.Steps);
     case Ending::Loop:
-        return "зацикливание с шага " + std::to_string(r.LoopStart) + " с периодом " + std::to_string(r.LoopPeriod);
-    case Ending::StepLimit: return "превышен предел шагов (" + std::to_string(r.Steps) + ")";
+        return "зацикливание с шага " + GroupDigits(r.LoopStart) + " с периодом " + GroupDigits(r.LoopPeriod);
+    case Ending::StepLimit: return "превышен предел шагов (" + GroupDigits(r.Steps) + ")";
     }
     return "";
 }
@@ -127,6 +134,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
     r.LoopPeriod = run.LoopPeriod;
     r.ExpectHead = c.ExpectHead;
     r.ExpectEnding = c.ExpectEnding;
+    r.ExpectPeriod = c.ExpectPeriod;
 
     r.TapeChecked = c.ExpectTape || c.ExpectWholeTape;
     TapeComparison tape;
@@ -139,6 +147,9 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
     if (run.End != c.ExpectEnding)
         r.Reasons.push_back(std::string("ожидался ") + EndingName(c.ExpectEnding) + ", получено: " +
                             EndingText(r));
+    if (c.ExpectPeriod && run.End == Ending::Loop && run.LoopPeriod != *c.ExpectPeriod)
+        r.Reasons.push_back("период зацикливания " + GroupDigits(run.LoopPeriod) + ", а ожидался " +
+                            GroupDigits(*c.ExpectPeriod));
     if (c.ExpectHead && *c.ExpectHead != run.Head)
         r.Reasons.push_back("головка в клетке " + std::to_string(run.Head + 1) + ", а ожидалась клетка " +
                             std::to_string(*c.ExpectHead + 1));

@@ -40,7 +40,8 @@ struct CaseResult {
     bool TapeChecked = false;
     std::optional<int32_t> ExpectHead;
     Ending ExpectEnding = Ending::Halt;
-    std::vector<std::string> Reasons;  // Russian, one per check that failed
+    std::optional<int64_t> ExpectPeriod;
+    std::vector<std::string> Reasons;  // Russian, one per check that failed; numbers grouped
 };
 
 struct MachineResult {
@@ -85,5 +86,6 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                                const std::function<void(const MachineResult&)>& done,
                                const std::function<void(int done, int total)>& progress = {});
 
-// "останов", "выход за пределы ленты", ... for reports.
+// "останов на шаге 12", "выход за пределы ленты ...", ... for people: the
+// numbers are grouped as Russian groups them (PlainDigits joins them again).
 std::string EndingText(const CaseResult& result);

@@ -155,7 +155,7 @@ Ending EndingOf(const toml::table& table, const std::string& prefix)
 ExerciseCase ReadCase(const toml::table& table, const std::string& prefix, const Exercise& exercise, size_t number)
 {
     CheckKeys(table, prefix,
-              {"name", "tape", "start", "at", "expect", "expect_at", "head", "ending", "step_limit"});
+              {"name", "tape", "start", "at", "expect", "expect_at", "head", "ending", "period", "step_limit"});
     ExerciseCase c;
     c.Name = String(table, prefix, "name").value_or("случай " + std::to_string(number));
     auto input = Symbols(table, prefix, "tape");
@@ -174,6 +174,13 @@ ExerciseCase ReadCase(const toml::table& table, const std::string& prefix, const
         CheckFits(table, prefix, "expect", *c.ExpectAt, c.ExpectTape->size());
     c.ExpectHead = Cell(table, prefix, "head");
     c.ExpectEnding = EndingOf(table, prefix);
+    c.ExpectPeriod = Integer(table, prefix, "period", 1, int64_t{1} << 50);
+    if (c.ExpectPeriod) {
+        // A period is a loop's: it says the ending, or stands beside "loop".
+        if (table.get("ending") && c.ExpectEnding != Ending::Loop)
+            Fail(*table.get("period"), FieldName(prefix, "period"), "период задан, а окончание не \"loop\"");
+        c.ExpectEnding = Ending::Loop;
+    }
     return c;
 }
 
@@ -181,7 +188,7 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
 {
     CheckKeys(table, prefix,
               {"reference", "symbols", "min_length", "max_length", "random", "seed", "start", "at", "compare_head",
-               "step_limit"});
+               "compare_period", "step_limit"});
     CaseGenerator g;
     g.Line = static_cast<int>(table.source().begin.line);
     g.Column = static_cast<int>(table.source().begin.column);
@@ -221,6 +228,7 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
     g.InputAt = Cell(table, prefix, "at").value_or(g.Start);
     CheckFits(table, prefix, "max_length", g.InputAt, static_cast<size_t>(g.MaxLength));
     g.CompareHead = Boolean(table, prefix, "compare_head").value_or(false);
+    g.ComparePeriod = Boolean(table, prefix, "compare_period").value_or(false);
     g.StepLimit = Integer(table, prefix, "step_limit", 1, int64_t{1} << 50).value_or(exercise.StepLimit);
     return g;
 }
@@ -383,12 +391,17 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
             RunRequest request{EmptyTape(), g.Start, g.StepLimit, cancel};
             request.Tape.replace(static_cast<size_t>(g.InputAt), input.size(), input);
             RunOutcome want = runner->Run(request);
-            c.ExpectWholeTape = std::move(want.Tape);
-            if (g.CompareHead)
-                c.ExpectHead = want.Head;
             c.ExpectEnding = want.End;
-            c.ExpectLoopStart = want.LoopStart;
-            c.ExpectLoopPeriod = want.LoopPeriod;
+            // A loop's tape and head are where its detection happened to
+            // see them: the ending counts, and the period where asked.
+            if (want.End == Ending::Loop) {
+                if (g.ComparePeriod)
+                    c.ExpectPeriod = want.LoopPeriod;
+            } else {
+                c.ExpectWholeTape = std::move(want.Tape);
+                if (g.CompareHead)
+                    c.ExpectHead = want.Head;
+            }
             exercise.Cases.push_back(std::move(c));
         }
     }

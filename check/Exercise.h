@@ -40,9 +40,8 @@ struct ExerciseCase {
     std::optional<std::string> ExpectWholeTape;
     std::optional<int32_t> ExpectHead;
     Ending ExpectEnding = Ending::Halt;
-    // For a reference case, where the reference ended its run.
-    int64_t ExpectLoopStart = 0;
-    int64_t ExpectLoopPeriod = 0;
+    // The period a loop must have, when the case asks for one.
+    std::optional<int64_t> ExpectPeriod;
 };
 
 // A rule that makes cases from a teacher's machine.
@@ -56,6 +55,8 @@ struct CaseGenerator {
     int32_t InputAt = 9;
     int32_t Start = 9;
     bool CompareHead = false;
+    // Where the reference loops, the machine must loop with its period.
+    bool ComparePeriod = false;
     int64_t StepLimit = kExerciseStepLimit;
     int Line = 0;  // where the rule stands, for its errors
     int Column = 0;

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "RussianNumbers.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -119,7 +121,7 @@ std::string MachineText(const MachineResult& m)
         }
         out += "  - «" + r.Name + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
         out += TapeLines(r, "      ");
-        out += "      окончание: " + EndingText(r) + "; шагов: " + std::to_string(r.Steps) + "; головка в клетке " +
+        out += "      окончание: " + EndingText(r) + "; шагов: " + GroupDigits(r.Steps) + "; головка в клетке " +
                std::to_string(r.Head + 1) + "\n";
     }
     out += "  пройдено " + std::to_string(m.Passed) + " из " + std::to_string(m.Cases.size()) + "\n\n";
@@ -189,7 +191,10 @@ void JsonReport::Add(const MachineResult& m)
             c["loop_period"] = r.LoopPeriod;
         }
         if (!r.Passed) {
-            c["reasons"] = r.Reasons;
+            nlohmann::json reasons = nlohmann::json::array();
+            for (const std::string& reason : r.Reasons)
+                reasons.push_back(PlainDigits(reason));
+            c["reasons"] = std::move(reasons);
             c["input"] = ShownTape(r.Input);
             c["input_from"] = r.InputFrom + 1;
             c["from"] = r.Tape.From + 1;
@@ -203,6 +208,8 @@ void JsonReport::Add(const MachineResult& m)
             c["expected_ending"] = EndingKey(r.ExpectEnding);
             if (r.ExpectHead)
                 c["expected_head"] = *r.ExpectHead + 1;
+            if (r.ExpectPeriod)
+                c["expected_period"] = *r.ExpectPeriod;
         }
         j["cases"].push_back(std::move(c));
     }
@@ -241,9 +248,11 @@ void JunitReport::Add(const MachineResult& m)
             continue;
         }
         ++failures;
-        std::string details = TapeLines(r, "") + "окончание: " + EndingText(r) + "; шагов: " + std::to_string(r.Steps) +
-                              "; головка в клетке " + std::to_string(r.Head + 1) + "\n";
-        cases += ">\n      <failure message=\"" + XmlEscape(Joined(r.Reasons)) + "\">" + XmlEscape(details) +
+        // A file for programs: the numbers stand whole.
+        std::string details = TapeLines(r, "") + "окончание: " + PlainDigits(EndingText(r)) +
+                              "; шагов: " + std::to_string(r.Steps) + "; головка в клетке " + std::to_string(r.Head + 1) +
+                              "\n";
+        cases += ">\n      <failure message=\"" + XmlEscape(PlainDigits(Joined(r.Reasons))) + "\">" + XmlEscape(details) +
                  "</failure>\n    </testcase>\n";
     }
     tests_ += tests;

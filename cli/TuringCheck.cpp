@@ -5,6 +5,7 @@
 #include "MachineFile.h"
 #include "ProgramValues.h"
 #include "Report.h"
+#include "RussianNumbers.h"
 
 #include <CLI/CLI.hpp>
 
@@ -185,7 +186,7 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
     }
     std::cout << "головка: клетка " << run.Head + 1 << "\n"
               << "состояние: Q" << run.State << "\n"
-              << "шагов: " << run.Steps << "\n"
+              << "шагов: " << GroupDigits(run.Steps) << "\n"
               << "окончание: " << EndingText(shown) << "\n";
     return 0;
 }

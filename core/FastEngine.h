@@ -154,6 +154,11 @@ struct RunOptions {
     const std::atomic<bool>* Cancel = nullptr;
     // The configuration's step count, stored as often as Cancel is read.
     std::atomic<int64_t>* Progress = nullptr;
+    // An earlier configuration of the same run, between two steps of this
+    // program, from which the run came here by the program's steps: a loop's
+    // start is then looked for from there. Ignored when it is no such
+    // configuration.
+    const Configuration* LoopOrigin = nullptr;
 };
 
 struct RunResult {
@@ -161,7 +166,10 @@ struct RunResult {
     int64_t Steps = 0;  // counted by this call (meeting the tape's end is no step)
     // For a loop: from the end of step LoopStart on, the whole configuration
     // (state, head, every tape cell) recurs every LoopPeriod steps. LoopStart
-    // is the earliest such step since this call began.
+    // is the earliest such step since this call began, or since the step that
+    // left the configuration given when its pending command is the
+    // program's own for the cell read (a run suspended between two steps),
+    // or since RunOptions::LoopOrigin.
     int64_t LoopStart = 0;
     int64_t LoopPeriod = 0;
 };

@@ -77,6 +77,22 @@ public:
         using E = RunEnding;
         RunResult result;
         const int64_t limit = std::max<int64_t>(1, o_.MaxSteps);
+        // A loop may begin at the configuration given, when it lies between
+        // two steps of this very program, or at the caller's earlier one:
+        // the walk to the loop's start begins there.
+        std::unique_ptr<Work> work;
+        bool ownGiven = false;
+        if (o_.DetectLoops) {
+            work = std::make_unique<Work>();
+            if (const Configuration* origin = o_.LoopOrigin;
+                origin && origin->StepCount < c_.StepCount && BetweenSteps(*origin)) {
+                Load(work->Origin, *origin);
+                work->HasOrigin = true;
+            }
+            ownGiven = BetweenSteps(c_);
+            if (ownGiven)
+                Load(work->Own, c_);
+        }
         // The first step carries out the pending command as it was read,
         // whatever the program says now; the loop then reads the program.
         const int64_t before = c_.StepCount;
@@ -88,8 +104,11 @@ public:
             Publish();
             return result;
         }
-        auto work = std::make_unique<Work>();
-        Load(work->Now);
+        if (!work)
+            work = std::make_unique<Work>();
+        Load(work->Now, c_);
+        if (o_.DetectLoops && !ownGiven)
+            Load(work->Own, c_);
         result.Ending = o_.DetectLoops ? Loop<true>(*work, result, limit) : Loop<false>(*work, result, limit);
         return result;
     }
@@ -98,24 +117,61 @@ private:
     using Entry = Program::Entry;
     using Machine = fast_engine::Machine;
 
-    // What the loop keeps beside the machine: the configuration it began
-    // with and the one Brent's method saved last. On the heap: the run
-    // worker's stack is small.
+    // A configuration a walk to the loop's start begins at: the machine, the
+    // characters of its tape (a blank that stands there reads as the first
+    // symbol until it is written) and its step count.
+    struct WalkStart {
+        Machine M;
+        std::array<char, kTapeLength> Chars{};
+        int64_t Count = 0;
+    };
+
+    // What the loop keeps beside the machine: where the walks begin and the
+    // configuration Brent's method saved last. On the heap: the run worker's
+    // stack is small.
     struct Work {
         Machine Now;
-        Machine Start;
+        WalkStart Own;     // this call's first configuration between two steps
+        WalkStart Origin;  // the caller's earlier one, when HasOrigin
+        bool HasOrigin = false;
         Machine Saved;
         Machine A;
         Machine B;
     };
 
-    void Load(Machine& m) const
+    // A configuration as the loop holds it. The entry is the one the loop
+    // itself would have read there: an empty cell has an entry of its own
+    // beside the first symbol's, and the machines the loop compares must
+    // agree on it.
+    void Load(Machine& m, const Configuration& c) const
     {
         for (size_t i = 0; i < m.Tape.size(); ++i)
-            m.Tape[i] = p_.codeOf_[static_cast<uint8_t>(c_.Tape[i])];
-        m.Head = c_.Head;
-        m.At = static_cast<uint32_t>(c_.State) * p_.stride_ + static_cast<uint32_t>(c_.CellSymbol) + 1;
+            m.Tape[i] = p_.codeOf_[static_cast<uint8_t>(c.Tape[i])];
+        m.Head = c.Head;
+        const uint32_t base = static_cast<uint32_t>(c.State) * p_.stride_;
+        m.At = Resolve(base + m.Tape[static_cast<size_t>(m.Head)], base, m.Head, c.Tape.data());
         m.Hash = fast_engine::HashOf(m.Tape);
+    }
+    void Load(WalkStart& w, const Configuration& c) const
+    {
+        Load(w.M, c);
+        w.Chars = c.Tape;
+        w.Count = c.StepCount;
+    }
+
+    // A configuration a step of this program left: a step has been counted,
+    // and the command pending is the program's own for the cell read, so the
+    // steps from there are the program's steps.
+    bool BetweenSteps(const Configuration& c) const
+    {
+        if (!c.Pending || c.StepCount < 1 || c.CellState != c.State || c.State < 0 || c.State >= p_.stateCount_
+            || c.Head < 0 || c.Head > kLastTapeCell)
+            return false;
+        const int32_t symbol = p_.SymbolOf(c.Tape[static_cast<size_t>(c.Head)]);
+        if (symbol < 0 || symbol != c.CellSymbol)
+            return false;
+        const size_t i = static_cast<size_t>(c.State) * p_.alphabet_.size() + static_cast<size_t>(symbol);
+        return p_.present_[i] && p_.commands_[i] == *c.Pending;
     }
 
     int32_t StateOf(uint32_t entry) const { return static_cast<int32_t>(entry / p_.stride_); }
@@ -157,10 +213,11 @@ private:
     // The entry `read` met reading cell `head` in the state whose entries
     // begin at `base`, or the first symbol's for a blank that stands in the
     // cell, which reads as that symbol. Such a cell has not been written
-    // since the run began, so the configuration still holds its character.
-    uint32_t Resolve(uint32_t read, uint32_t base, int32_t head) const
+    // since `chars`, the characters of the tape the walk began with, so
+    // they still hold its character.
+    uint32_t Resolve(uint32_t read, uint32_t base, int32_t head, const char* chars) const
     {
-        if (p_.entries_[read].Kind == Program::Other && c_.Tape[static_cast<size_t>(head)] == ' ')
+        if (p_.entries_[read].Kind == Program::Other && chars[head] == ' ')
             return base + 1;
         return read;
     }
@@ -185,10 +242,8 @@ private:
         uint64_t savedHash = hash;
         int32_t savedHead = head;
         uint32_t savedBase = at - at % p_.stride_;
-        if constexpr (kDetect) {
-            w.Start = m;
+        if constexpr (kDetect)
             w.Saved = m;
-        }
         const int64_t startCount = c_.StepCount;
         // A hook that copies the tape now and then sees the loop's tape.
         if constexpr (requires { hook_.See(tape); })
@@ -224,7 +279,7 @@ private:
                 Entry y = entries[read];
                 if (y.Kind != Program::Go) [[unlikely]] {
                     if (y.Kind == Program::Other) {
-                        read = Resolve(read, base, head);
+                        read = Resolve(read, base, head, c_.Tape.data());
                         y = entries[read];
                     }
                     if (y.Kind != Program::Go) {
@@ -244,12 +299,13 @@ private:
                             m.At = at;
                             m.Hash = hash;
                             const int64_t period = since + (n - left);
-                            const std::optional<int64_t> first = CycleStart(w, period);
+                            const std::optional<int64_t> first =
+                                CycleStart(w, period, startCount + result.Steps - 1 - period);
                             Store(m, at, true, result.Steps - 1);
                             if (!first)
                                 return E::Cancelled;
                             result.LoopPeriod = period;
-                            result.LoopStart = startCount + *first;
+                            result.LoopStart = *first;
                             return E::Loop;
                         }
                     }
@@ -306,19 +362,22 @@ private:
         }
     }
 
-    // One plain step of a machine on a stretch the loop has walked already.
-    void Advance(Machine& m) const
+    // One plain step of a machine on a stretch the run has walked already;
+    // false where the stretch holds no command to walk on.
+    bool Advance(Machine& m, const char* chars) const
     {
         const Entry& x = p_.entries_[m.At];
         const uint8_t before = m.Tape[static_cast<size_t>(m.Head)];
         m.Tape[static_cast<size_t>(m.Head)] = x.Write;
         m.Hash += fast_engine::kWeights[static_cast<size_t>(m.Head)]
                   * static_cast<uint64_t>(int64_t{x.Write} - int64_t{before});
-        m.Head += x.Move;
-        m.At = x.Next + m.Tape[static_cast<size_t>(m.Head)];
-        m.At = Resolve(m.At, x.Next, m.Head);
-        if (p_.entries_[m.At].Kind != Program::Go)
-            throw std::logic_error("the loop's stretch changed when walked again");
+        const int32_t next = m.Head + x.Move;
+        if (static_cast<uint32_t>(next) > static_cast<uint32_t>(kLastTapeCell))
+            return false;
+        m.Head = next;
+        m.At = Resolve(x.Next + m.Tape[static_cast<size_t>(m.Head)], x.Next, m.Head, chars);
+        const uint8_t kind = p_.entries_[m.At].Kind;
+        return kind == Program::Go || kind == Program::Marked;
     }
 
     static bool Same(const Machine& a, const Machine& b)
@@ -326,28 +385,69 @@ private:
         return a.Hash == b.Hash && a.Head == b.Head && a.At == b.At && a.Tape == b.Tape;
     }
 
-    // The first step, counted from the loop's start, from which the
-    // configuration recurs every `period` steps: one machine walks `period`
-    // steps ahead, then both walk together until they meet. Nothing when
-    // the caller cancels meanwhile: the walk may be as long as the run.
-    std::optional<int64_t> CycleStart(Work& w, int64_t period) const
+    enum class Walked { Found, NotFound, Cancelled };
+
+    // w.A, at step `first` of a loop of `period` steps, walked on to step
+    // `now`, is w.Now. At most a period's steps.
+    bool OnTheLoop(Work& w, const WalkStart& from, int64_t first, int64_t period, int64_t now) const
     {
-        w.A = w.Start;
-        w.B = w.Start;
+        for (int64_t i = (now - first) % period; i > 0; --i)
+            if (!Advance(w.A, from.Chars.data()))
+                return false;
+        return Same(w.A, w.Now);
+    }
+
+    // The first step from `from` on at which the configuration recurs every
+    // `period` steps: one machine walks `period` steps ahead, then both walk
+    // together until they meet, at step `latest` at the latest. The walk may
+    // be as long as the run, and the caller may cancel meanwhile.
+    Walked WalkToCycle(Work& w, const WalkStart& from, int64_t period, int64_t latest, int64_t& first) const
+    {
+        w.A = from.M;
+        w.B = from.M;
         for (int64_t i = 0; i < period; ++i) {
             if (i % fast_engine::kChunk == 0 && Cancelled())
-                return std::nullopt;
-            Advance(w.B);
+                return Walked::Cancelled;
+            if (!Advance(w.B, from.Chars.data()))
+                return Walked::NotFound;
         }
         int64_t k = 0;
         while (!Same(w.A, w.B)) {
             if (k % fast_engine::kChunk == 0 && Cancelled())
-                return std::nullopt;
-            Advance(w.A);
-            Advance(w.B);
+                return Walked::Cancelled;
+            if (from.Count + k >= latest || !Advance(w.A, from.Chars.data()) || !Advance(w.B, from.Chars.data()))
+                return Walked::NotFound;
             ++k;
         }
-        return k;
+        first = from.Count + k;
+        return Walked::Found;
+    }
+
+    // The step the loop begins at: looked for from the caller's earlier
+    // configuration, then from this call's own first. Nothing when the
+    // caller cancels meanwhile. w.Now is the configuration at the detection,
+    // `period` steps after `latest`, the last step the loop may begin at.
+    std::optional<int64_t> CycleStart(Work& w, int64_t period, int64_t latest) const
+    {
+        int64_t first = 0;
+        if (w.HasOrigin) {
+            switch (WalkToCycle(w, w.Origin, period, latest, first)) {
+            case Walked::Found:
+                // A loop from there, and this run's: its configuration at the
+                // step of the detection is the one the run has now.
+                if (OnTheLoop(w, w.Origin, first, period, latest + period))
+                    return first;
+                break;
+            case Walked::Cancelled: return std::nullopt;
+            case Walked::NotFound: break;  // not the road this run took
+            }
+        }
+        switch (WalkToCycle(w, w.Own, period, latest, first)) {
+        case Walked::Found: return first;
+        case Walked::Cancelled: return std::nullopt;
+        case Walked::NotFound: break;
+        }
+        throw std::logic_error("the loop's stretch changed when walked again");
     }
 
     bool Cancelled() const { return o_.Cancel && o_.Cancel->load(std::memory_order_relaxed); }

@@ -1,12 +1,17 @@
 #include "Messages.h"
 
+#include "RussianNumbers.h"
+
 #include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <locale.h>
 #include <stdexcept>
 #include <string.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,8 +35,9 @@ constexpr std::array<MessageEntry, 15> kMessages{{
     {"Очищено еще ячеек программы: %s", kTitleCommand, MessageIcon::Error},
     {"Файл записан не полностью и испорчен: %s", kTitle, MessageIcon::Error},
     {"Сохранить изменения в машине «%s»?", kTitle, MessageIcon::Warning},
-    {"Машина зациклилась: начиная с шага %d, состояние ленты и машины повторяется каждые %d шагов", kTitleRun,
-     MessageIcon::Information},
+    {"Машина зациклилась: начиная с шага %d, состояние ленты и машины повторяется "
+     "{2,plural,=1{на каждом шаге} one{каждые # шаг} few{каждые # шага} many{каждые # шагов}}",
+     kTitleRun, MessageIcon::Information},
     {"Сделано шагов: %d, а программа не остановилась. Выполнение приостановлено", kTitleRun,
      MessageIcon::Information},
     {"Файл задания не прочитан: %s", kTitleCheck, MessageIcon::Error},
@@ -58,19 +64,90 @@ std::string FormatMessage(MessageId id, std::string_view argument)
     return text;
 }
 
+namespace {
+
+bool Selects(std::string_view selector, long long number)
+{
+    if (!selector.empty() && selector.front() == '=')
+        return selector.substr(1) == std::to_string(number);
+    switch (PluralFormOf(number)) {
+    case PluralForm::One: return selector == "one";
+    case PluralForm::Few: return selector == "few";
+    case PluralForm::Many: return selector == "many" || selector == "other";
+    }
+    return false;
+}
+
+// "{2,plural,=1{...} one{...} few{...} many{...}}" at text[at], with the
+// numbers of the message: the text of the first form that fits number 2, #
+// standing for the number. Nothing when the block is not one.
+std::optional<std::pair<std::string, size_t>> PluralBlock(std::string_view text, size_t at,
+                                                          const std::vector<long long>& numbers)
+{
+    const size_t comma = text.find(',', at);
+    constexpr std::string_view kPlural = ",plural,";
+    if (comma == std::string_view::npos || text.substr(comma, kPlural.size()) != kPlural)
+        return std::nullopt;
+    size_t index = 0;
+    for (size_t i = at + 1; i < comma; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        index = index * 10 + static_cast<size_t>(text[i] - '0');
+    }
+    if (index < 1 || index > numbers.size())
+        return std::nullopt;
+    const long long number = numbers[index - 1];
+    std::optional<std::string> chosen;
+    size_t i = comma + kPlural.size();
+    for (;;) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i >= text.size())
+            return std::nullopt;
+        if (text[i] == '}')
+            break;
+        const size_t open = text.find('{', i);
+        const size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        if (!chosen && Selects(text.substr(i, open - i), number)) {
+            chosen.emplace();
+            for (char ch : text.substr(open + 1, close - open - 1))
+                *chosen += ch == '#' ? GroupDigits(number) : std::string(1, ch);
+        }
+        i = close + 1;
+    }
+    if (!chosen)
+        return std::nullopt;
+    return std::pair{*chosen, i + 1};
+}
+
+}  // namespace
+
 std::string FormatMessage(MessageId id, std::initializer_list<long long> numbers)
 {
-    std::string text = MessageEntryOf(id).Text;
-    size_t from = 0;
-    for (long long number : numbers) {
-        const auto at = text.find("%d", from);
-        if (at == std::string::npos)
-            break;
-        const std::string digits = std::to_string(number);
-        text.replace(at, 2, digits);
-        from = at + digits.size();
+    // "%d" takes the next number; a plural block names its number and gives
+    // the forms that agree with it. Numbers are written as Russian writes them.
+    const std::vector<long long> all(numbers);
+    const std::string_view text = MessageEntryOf(id).Text;
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (text.substr(i, 2) == "%d" && next < all.size()) {
+            out += GroupDigits(all[next++]);
+            i += 2;
+            continue;
+        }
+        if (text[i] == '{') {
+            if (auto block = PluralBlock(text, i, all)) {
+                out += block->first;
+                i = block->second;
+                continue;
+            }
+        }
+        out += text[i++];
     }
-    return text;
+    return out;
 }
 
 namespace {

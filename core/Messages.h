@@ -35,7 +35,10 @@ const MessageEntry& MessageEntryOf(MessageId id);
 
 // The text of a message with its argument (UTF-8) put in place of "%c" or "%s".
 std::string FormatMessage(MessageId id, std::string_view argument = {});
-// The text of a message with its numbers put in place of its "%d"s, in order.
+// The text of a message with its numbers put in place of its "%d"s, in
+// order, their digits grouped as Russian groups them; a block
+// "{2,plural,=1{...} one{...} few{...} many{...}}" becomes the form that
+// agrees with the second number, "#" in it standing for that number.
 std::string FormatMessage(MessageId id, std::initializer_list<long long> numbers);
 
 // Where message boxes go: the window shows a real box, tests record.

@@ -136,5 +136,27 @@ int main(int argc, char** argv)
           {"Считать без конца.", 3, {{{1, '0'}, "1>2"}, {{1, '1'}, "0<1"}, {{2, '0'}, "0>2"}, {{2, '1'}, "1<1"}}, ""});
     // A machine with a tape of its own, for `run` without --tape.
     Write(cases / "run-own-tape" / "increment-with-tape.vx0", {kIncrement.task, 2, kIncrement.commands, "1"});
+    // A machine without a command: it leaves its input as it found it.
+    Write(cases / "empty-is-zero-ends" / "no-commands.vx0", {"Ничего не делать.", 2, {}, ""});
+    // Erases the empty cell under the head for ever: the configuration after
+    // the first step comes back after every step.
+    Write(cases / "run-loop-first-step" / "erase-in-place.vx0", {"Стирать на месте.", 2, {{{1, '0'}, " !1"}}, ""});
+    // Loops of a reference and of two students: to and fro over two cells
+    // from the first step; the same a cell further on, with the same period;
+    // to and fro over three cells, with another.
+    const fs::path loops = cases / "generated-loop";
+    Write(loops / "two-cells.vx0",
+          {"Ходить туда и обратно.", 3, {{{1, '0'}, "0>2"}, {{1, '1'}, "1>2"}, {{2, '0'}, "0<1"}, {{2, '1'}, "1<1"}}, ""});
+    Write(loops / "two-cells-later.vx0",
+          {"Ходить туда и обратно.",
+           4,
+           {{{1, '0'}, "0>3"}, {{1, '1'}, "1>3"}, {{3, '0'}, "0>2"}, {{3, '1'}, "1>2"}, {{2, '0'}, "0<3"}, {{2, '1'}, "1<3"}},
+           ""});
+    Write(loops / "three-cells.vx0",
+          {"Ходить туда и обратно.",
+           5,
+           {{{1, '0'}, "0>2"}, {{1, '1'}, "1>2"}, {{2, '0'}, "0>3"}, {{2, '1'}, "1>3"}, {{3, '0'}, "0<4"},
+            {{3, '1'}, "1<4"}, {{4, '0'}, "0<1"}, {{4, '1'}, "1<1"}},
+           ""});
     return 0;
 }

@@ -59,10 +59,23 @@ void RunControl::TBRunClick()
         StartWorker();
 }
 
+Configuration RunControl::OriginFor(const Configuration& config, bool same) const
+{
+    if (same && loopOrigin_ && loopOrigin_->Config.StepCount < config.StepCount)
+        return loopOrigin_->Config;
+    return config;
+}
+
 void RunControl::TBRunInstantClick()
 {
+    const bool goesOn = state_.Running;
+    const uint64_t tapeBefore = state_.MainTape.Grid->Revision();
+    const uint64_t tableBefore = engine_.Table().Revision();
     if (!OpenContinuousRun())
         return;
+    // Nothing but instant runs has touched the run since the last one.
+    const bool same = goesOn && loopOrigin_ && loopOrigin_->TapeRevision == tapeBefore
+                      && loopOrigin_->TableRevision == tableBefore;
 
     // The first step goes through the step engine, here: it carries out the
     // pending command as read and moves the table's current cell, whose
@@ -82,6 +95,12 @@ void RunControl::TBRunInstantClick()
         throw;
     }
     InstantJob& job = *instant_;
+    // The step may have rewritten a cell of the table: the program then
+    // differs from the one that made the steps before.
+    job.Origin = OriginFor(job.Config, same && engine_.Table().Revision() == tableBefore);
+    job.Options.LoopOrigin = &job.Origin;
+    // The job's end keeps it again.
+    loopOrigin_.reset();
     // The worker records into the job's record; the window reads none meanwhile.
     engine_.AdoptRecord(job.Record);
     job.StepsLeft = instantStepLimit_;
@@ -193,6 +212,7 @@ void RunControl::CheckedStep()
 {
     InstantJob& job = *instant_;
     try {
+        const uint64_t tableBefore = engine_.Table().Revision();
         ShowInstantResult(state_, engine_, host_, job.Config, RunResult{.Ending = RunEnding::Running});
         // The step engine records this step itself, then lends the record again.
         engine_.AdoptRecord(job.Record);
@@ -204,6 +224,8 @@ void RunControl::CheckedStep()
         }
         job.Program = CompileInstantProgram(engine_.Table(), state_.StopMarks);
         job.Config = CaptureConfiguration(state_, engine_);
+        if (engine_.Table().Revision() != tableBefore)
+            job.Origin = job.Config;
         job.Result.Ending = RunEnding::Running;
         job.Steps = job.Config.StepCount;
         engine_.AdoptRecord(job.Record);
@@ -219,6 +241,7 @@ void RunControl::FinishInstant()
 {
     InstantJob& job = *instant_;
     host_.WatchSteps(nullptr);
+    const uint64_t tableBefore = engine_.Table().Revision();
     try {
         if (job.Error)
             std::rethrow_exception(job.Error);
@@ -230,6 +253,8 @@ void RunControl::FinishInstant()
         throw;
     }
     CloseWorker();
+    if (state_.Running && engine_.Table().Revision() == tableBefore)
+        loopOrigin_ = LoopOrigin{job.Origin, state_.MainTape.Grid->Revision(), engine_.Table().Revision()};
 }
 
 void RunControl::RunWorker()

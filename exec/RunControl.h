@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 
 #include <cstdint>
@@ -111,6 +112,8 @@ private:
         InstantJob(InstantProgram program, const Configuration& config) : Program(std::move(program)), Config(config) {}
         InstantProgram Program;
         Configuration Config;
+        // Where a loop's start is looked for from (Options.LoopOrigin).
+        Configuration Origin;
         RunOptions Options;
         RunResult Result;
         int64_t StepsLeft = 0;  // of this click's step limit
@@ -122,6 +125,20 @@ private:
         RunRecord Record;
     };
     std::unique_ptr<InstantJob> instant_;
+    // The open run's first configuration that instant runs have made since
+    // the run began or was last changed otherwise: a loop found by a later
+    // instant run may have begun as early as there. Kept with the revisions
+    // of the tape and the table the last instant run left, which tell
+    // whether anything else has touched them since.
+    struct LoopOrigin {
+        Configuration Config;
+        uint64_t TapeRevision = 0;
+        uint64_t TableRevision = 0;
+    };
+    std::optional<LoopOrigin> loopOrigin_;
+    // The origin for an instant run about to start from `config`; `same`
+    // when nothing but instant runs has changed the run since the last.
+    Configuration OriginFor(const Configuration& config, bool same) const;
     bool instantWorker_ = false;  // the worker started runs the instant job
     int64_t instantStepLimit_ = kDefaultStepLimit;
 };

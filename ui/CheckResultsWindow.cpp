@@ -1,5 +1,7 @@
 #include "CheckResultsWindow.h"
 
+#include "RussianNumbers.h"
+
 #include "GridWidget.h"
 #include "Report.h"
 #include "Unit1.h"
@@ -86,7 +88,7 @@ void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult res
     for (int row = 0; row < CheckCases->rowCount(); ++row) {
         const CaseResult& r = result_.Cases[static_cast<size_t>(row)];
         const QString cells[] = {Text(r.Name), r.Passed ? QStringLiteral("пройден") : QStringLiteral("НЕ ПРОЙДЕН"),
-                                 Text(EndingText(r)), QString::number(r.Steps)};
+                                 Text(EndingText(r)), Text(GroupDigits(r.Steps))};
         for (int col = 0; col < 4; ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             if (!r.Passed)

@@ -1,6 +1,7 @@
 #include "SpaceTimeWindow.h"
 
 #include "RunRecord.h"
+#include "RussianNumbers.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -28,6 +29,9 @@
 namespace {
 
 const QRgb kOutside = qRgb(236, 236, 236);
+
+// A step number in the window's texts, grouped as Russian groups it.
+QString Steps(int64_t step) { return QString::fromStdString(GroupDigits(step)); }
 
 // 1, 2, 5, 10, 20, 50, ...: the first at least n.
 int64_t NiceStep(double n)
@@ -460,14 +464,13 @@ void SpaceTimeWindow::UpdateInfo()
         return;
     }
     QString text = QStringLiteral("Шаги %1–%2, текущий %3, ячейки %4–%5")
-                       .arg(record_.FirstStep())
-                       .arg(record_.LastStep())
-                       .arg(record_.Position())
+                       .arg(Steps(record_.FirstStep()), Steps(record_.LastStep()), Steps(record_.Position()))
                        .arg(record_.MinCell() + 1)
                        .arg(record_.MaxCell() + 1);
     const SpaceTimeView view = View();
     if (view.RowHeight < 1)
-        text += QStringLiteral("; сжато: строка ≈ %1 шагов").arg(std::ceil(1 / view.RowHeight), 0, 'f', 0);
+        text += QStringLiteral("; сжато: строка ≈ %1")
+                    .arg(QString::fromStdString(CountOf(static_cast<int64_t>(std::ceil(1 / view.RowHeight)), kStepNoun)));
     info_->setText(text);
 }
 
@@ -566,7 +569,7 @@ void SpaceTimeCanvas::mouseMoveEvent(QMouseEvent* e)
     RunRecord::Reader reader(r);
     reader.Seek(step);
     window_.hover_->setText(QStringLiteral("Шаг %1: Q%2, каретка в ячейке %3; ячейка %4")
-                                .arg(step)
+                                .arg(Steps(step))
                                 .arg(reader.State() - 1)
                                 .arg(reader.Head() + 1)
                                 .arg(cell + 1));

@@ -177,7 +177,14 @@ TEST_F(CheckTest, ComparesTapesAnywhereInPlaceAndWithEmptyAsZero)
         {"anywhere: one cell differs", Case("1100"), TapeWith("1101", 40), false, false, {3}},
         {"anywhere: longer result", Case("11"), TapeWith("111", 40), false, false, {2}},
         {"anywhere: empty is not 0", Case("0110"), TapeWith("11", 5), false, false, {0, 2, 3}},
-        {"anywhere: empty as 0", Case("0110"), TapeWith("11", 5), true, true, {}},
+        {"anywhere: empty as 0 within", Case("1001"), TapeWith("1 01", 5), true, true, {}},
+        {"anywhere: empty as 0 within, written or not", Case("1 01"), TapeWith("1001", 5), true, true, {}},
+        // Only empty cells bound the written part: zeros at the ends of
+        // the expectation are to be written ("1 + 1 = 10").
+        {"anywhere: a zero at the end is no empty cell", Case("10"), TapeWith("1", 5), true, false, {1}},
+        {"anywhere: zeros at both ends", Case("0110"), TapeWith("11", 5), true, false, {0, 2, 3}},
+        {"anywhere: zeros written beyond", Case("11"), TapeWith("1100", 5), true, false, {2, 3}},
+        {"anywhere: zeros at the ends as written", Case("0110"), TapeWith("0110", 5), true, true, {}},
         {"in place: right cells", Case("11", 5), TapeWith("11", 5), false, true, {}},
         {"in place: shifted by one", Case("11", 5), TapeWith("11", 6), false, false, {0, 2}},
         {"in place: a symbol outside counts", Case("1", 5), TapeWith("1", 5).replace(300, 1, "0"), false, false,
@@ -191,6 +198,57 @@ TEST_F(CheckTest, ComparesTapesAnywhereInPlaceAndWithEmptyAsZero)
         EXPECT_EQ(t.Differ, row.differ) << row.what;
         for (int32_t i : t.Differ)
             EXPECT_NE(t.Expected[static_cast<size_t>(i)], t.Actual[static_cast<size_t>(i)]) << row.what;
+    }
+}
+
+// To and fro over two cells; the same a cell further on; over three cells.
+CheckProgram TwoCells() { return Program(3, {{{1, 1}, "0>2"}, {{1, 2}, "1>2"}, {{2, 1}, "0<1"}, {{2, 2}, "1<1"}}); }
+CheckProgram TwoCellsLater()
+{
+    return Program(4, {{{1, 1}, "0>3"}, {{1, 2}, "1>3"}, {{3, 1}, "0>2"}, {{3, 2}, "1>2"}, {{2, 1}, "0<3"}, {{2, 2}, "1<3"}});
+}
+CheckProgram ThreeCells()
+{
+    return Program(5, {{{1, 1}, "0>2"}, {{1, 2}, "1>2"}, {{2, 1}, "0>3"}, {{2, 2}, "1>3"}, {{3, 1}, "0<4"}, {{3, 2}, "1<4"},
+                       {{4, 1}, "0<1"}, {{4, 2}, "1<1"}});
+}
+
+// Where the reference loops, a case asks for a loop (and its period where
+// the rule says so), not for the tape and head at the step the loop was
+// proved, which another machine looping the same way reaches elsewhere.
+TEST_F(CheckTest, AReferenceThatLoopsAsksForTheLoopNotWhereItWasSeen)
+{
+    for (const bool period : {false, true}) {
+        SCOPED_TRACE(period ? "compare_period" : "no period");
+        auto reading = ReadExercise(std::string("title = \"x\"\n[[generate]]\nreference = \"r.vx0\"\nmax_length = 2\n"
+                                                "compare_head = true\n") +
+                                        (period ? "compare_period = true\n" : ""),
+                                    "ex.toml");
+        ASSERT_TRUE(reading.Exercise) << reading.Error.ToString();
+        ASSERT_FALSE(GenerateCases(*reading.Exercise, ".", "ex.toml", [](const auto&) { return TwoCells(); }));
+        const Exercise& ex = *reading.Exercise;
+        ASSERT_EQ(ex.Cases.size(), 7u);
+        for (const ExerciseCase& c : ex.Cases) {
+            EXPECT_EQ(c.ExpectEnding, Ending::Loop);
+            EXPECT_FALSE(c.ExpectWholeTape);
+            EXPECT_FALSE(c.ExpectHead);
+            EXPECT_EQ(c.ExpectPeriod, period ? std::optional<int64_t>(2) : std::nullopt);
+        }
+
+        // The same loop a cell further on leaves another tape and head, and passes.
+        const MachineResult later = CheckProgramCases(ex, TwoCellsLater(), "later.vx0");
+        EXPECT_EQ(later.Failed, 0);
+        for (const CaseResult& r : later.Cases)
+            EXPECT_TRUE(r.Reasons.empty()) << r.Name << ": " << r.Reasons.front();
+
+        const MachineResult wide = CheckProgramCases(ex, ThreeCells(), "wide.vx0");
+        if (!period) {
+            EXPECT_EQ(wide.Failed, 0);
+            continue;
+        }
+        EXPECT_EQ(wide.Passed, 0);
+        ASSERT_FALSE(wide.Cases.empty());
+        EXPECT_EQ(wide.Cases[0].Reasons, std::vector<std::string>{"период зацикливания 4, а ожидался 2"});
     }
 }
 

@@ -171,6 +171,22 @@ TEST(ExerciseTest, RandomInputsRepeatWithTheSeedAndKeepTheirBounds)
     EXPECT_EQ(lengths.size(), 5u);  // every length turns up in 50 draws
 }
 
+TEST(ExerciseTest, APeriodAsksForALoop)
+{
+    const auto r = Read("title = \"x\"\n[[case]]\ntape = \"1\"\nperiod = 2\n[[case]]\ntape = \"\"\nending = \"loop\"\n"
+                        "period = 1\n");
+    ASSERT_TRUE(r.Exercise) << r.Error.ToString();
+    EXPECT_EQ(r.Exercise->Cases[0].ExpectEnding, Ending::Loop);
+    EXPECT_EQ(r.Exercise->Cases[0].ExpectPeriod, 2);
+    EXPECT_EQ(r.Exercise->Cases[1].ExpectPeriod, 1);
+    EXPECT_FALSE(Read("title = \"x\"\n[[case]]\ntape = \"1\"\n").Exercise->Cases[0].ExpectPeriod);
+
+    const auto bad = Read("title = \"x\"\n[[case]]\ntape = \"1\"\nending = \"halt\"\nperiod = 2\n");
+    ASSERT_FALSE(bad.Exercise);
+    EXPECT_EQ(bad.Error.Field, "case[1].period");
+    EXPECT_EQ(bad.Error.Line, 5);
+}
+
 TEST(ExerciseTest, AnUnreadableReferenceIsAnErrorAtItsRule)
 {
     auto r = Read("title = \"x\"\n[[case]]\ntape = \"1\"\n\n[[generate]]\nreference = \"r.vx0\"\nmax_length = 2\n");

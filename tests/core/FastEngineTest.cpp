@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <unordered_map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -102,6 +107,194 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(300, ' ') + "1" + std::string(599, ' ') + "1",
                  50}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a run does, found the slow way: every configuration between two steps
+// is kept, so the first one seen again is where the loop begins.
+struct Reference {
+    RunEnding Ending = RunEnding::StepLimit;
+    int64_t Steps = 0;  // the step count at the end
+    int64_t LoopStart = 0;
+    int64_t LoopPeriod = 0;
+};
+
+Reference BruteForce(const Program& program, Configuration config, int64_t maxSteps)
+{
+    auto key = [](const Configuration& c) {
+        return std::string(c.Tape.begin(), c.Tape.end()) + '|' + std::to_string(c.Head) + '|' + std::to_string(c.State);
+    };
+    std::unordered_map<std::string, int64_t> seen;
+    // A run suspended between two steps is at a configuration of the run.
+    if (config.Pending)
+        seen.emplace(key(config), config.StepCount);
+    Reference ref;
+    for (int64_t made = 0; made < maxSteps; ++made) {
+        const RunEnding e = StepMachine(program, config);
+        if (e != RunEnding::Running) {
+            ref.Ending = e;
+            break;
+        }
+        const auto [it, fresh] = seen.emplace(key(config), config.StepCount);
+        if (!fresh) {
+            ref.Ending = RunEnding::Loop;
+            ref.LoopStart = it->second;
+            ref.LoopPeriod = config.StepCount - it->second;
+            break;
+        }
+    }
+    ref.Steps = config.StepCount;
+    return ref;
+}
+
+// Where the compiled engine is handed a run: at its start, after a first
+// step made elsewhere (as the window makes it), where a stop mark left it,
+// or where a step limit suspended it, with the configuration after the
+// first step as the origin of the loop's search (as the window keeps it),
+// or with an origin the run never passed through.
+enum class Handed { AtStart, AfterFirstStep, AfterStopMark, AfterALimit, WithAStrangeOrigin };
+
+// Whether the reference saw a loop.
+bool ExpectLikeReference(const Program& program, Configuration config, Handed handed, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    if (handed == Handed::AfterFirstStep && StepMachine(program, config) != RunEnding::Running)
+        return false;
+    if (handed == Handed::AfterStopMark) {
+        const RunResult toMark = RunMachine(program, config, {.MaxSteps = 20000});
+        if (toMark.Ending != RunEnding::StopMark)
+            return false;
+    }
+    RunOptions options;
+    Configuration origin;
+    if (handed == Handed::AfterALimit || handed == Handed::WithAStrangeOrigin) {
+        if (StepMachine(program, config) != RunEnding::Running)
+            return false;
+        origin = config;
+        for (int64_t stretch : {3, 1, 40})
+            if (RunMachine(program, config, {.MaxSteps = stretch, .DetectLoops = false}).Ending != RunEnding::StepLimit)
+                return false;
+        if (handed == Handed::WithAStrangeOrigin) {
+            // The same machine on a tape it never had.
+            origin.Tape[static_cast<size_t>((origin.Head + 7) % kTapeLength)] = '1';
+            origin.Tape[static_cast<size_t>((origin.Head + 11) % kTapeLength)] = '0';
+        }
+        options.LoopOrigin = &origin;
+    }
+    constexpr int64_t kReferenceSteps = 3000;
+    const Reference want =
+        BruteForce(program, handed == Handed::AfterALimit ? origin : config, kReferenceSteps + config.StepCount);
+    if (want.Ending == RunEnding::StepLimit)
+        return false;  // neither a loop nor an end within reach of the reference
+    const int64_t from = config.StepCount;
+    // Room for the detection, which sees a loop some way into it.
+    options.MaxSteps = 8 * kReferenceSteps;
+    const RunResult got = RunMachine(program, config, options);
+    EXPECT_EQ(RunEndingName(got.Ending), std::string(RunEndingName(want.Ending))) << "from step " << from;
+    if (want.Ending == RunEnding::Loop) {
+        EXPECT_EQ(got.LoopStart, want.LoopStart) << "from step " << from;
+        EXPECT_EQ(got.LoopPeriod, want.LoopPeriod) << "from step " << from;
+    } else {
+        EXPECT_EQ(config.StepCount, want.Steps) << "from step " << from;
+    }
+    return want.Ending == RunEnding::Loop;
+}
+
+// The machines the issue of a late start was found with: each loops from
+// its first step on, the head on an empty or on a written cell.
+TEST(FastEngineTest, ALoopFromTheFirstStepStartsThere)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> cells;
+        std::string tape;
+        int64_t period;
+    };
+    const Case cases[] = {
+        {"ErasesAnEmptyCell", {"1,0= !1"}, "", 1},
+        {"FlipsAnEmptyCell", {"1,0=1!1", "1,1= !1"}, "", 2},
+        {"RewritesItsOne", {"1,1=1!1"}, "1", 1},
+        {"WalksToAndFroOverEmptyCells", {"1,0= >2", "2,0= <1"}, "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Program program = ProgramOf(3, c.cells);
+        Configuration config = StartConfiguration(c.tape, 9, 9);
+        const RunResult atStart = RunMachine(program, config);
+        EXPECT_EQ(atStart.Ending, RunEnding::Loop);
+        EXPECT_EQ(atStart.LoopStart, 1);
+        EXPECT_EQ(atStart.LoopPeriod, c.period);
+
+        // The window makes the first step itself, then hands the run over.
+        config = StartConfiguration(c.tape, 9, 9);
+        ASSERT_EQ(StepMachine(program, config), RunEnding::Running);
+        const RunResult handed = RunMachine(program, config);
+        EXPECT_EQ(handed.Ending, RunEnding::Loop);
+        EXPECT_EQ(handed.LoopStart, 1);
+        EXPECT_EQ(handed.LoopPeriod, c.period);
+    }
+}
+
+// Random machines against the reference: small tables with blanks among the
+// symbols written, tapes with empty, blank and written cells under and
+// around the head, stop marks, each handed over in the three ways.
+TEST(FastEngineTest, LoopStartIsTheFirstRepeatingStepOnRandomMachines)
+{
+    std::mt19937 rng(17);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::array<int, 5> loops{};
+    for (int n = 0; n < 1500; ++n) {
+        const int states = pick(2, 5);
+        Program program(states, "01");
+        for (int q = 0; q < states; ++q)
+            for (int a = 0; a < 2; ++a) {
+                if (pick(0, 9) == 0)
+                    continue;
+                // Mostly commands that stay within a few cells, so that loops are common.
+                const char move = "<>!!"[pick(0, 3)];
+                program.SetCommand(q, a, Command{" 01"[pick(0, 2)], move, pick(q == 0 ? 1 : 0, states - 1)});
+            }
+        Configuration start;
+        start.Head = pick(0, 5) == 0 ? pick(0, 3) : 500;
+        for (int i = -3; i <= 3; ++i)
+            if (const int cell = start.Head + i; cell >= 0 && cell < kTapeLength)
+                start.Tape[static_cast<size_t>(cell)] = "\0\0 01"[pick(0, 4)];
+        // Half of them get a mark on a cell the run reads once only: the run
+        // stops there, and what follows may loop.
+        bool marked = false;
+        if (pick(0, 1) == 0) {
+            std::map<std::pair<int32_t, int32_t>, int> reads;
+            Configuration walk = start;
+            for (int k = 0; k < 3000 && StepMachine(program, walk) == RunEnding::Running; ++k)
+                ++reads[{walk.CellState, walk.CellSymbol}];
+            std::vector<std::pair<int32_t, int32_t>> once;
+            for (const auto& [cell, count] : reads)
+                if (count == 1)
+                    once.push_back(cell);
+            if (!once.empty()) {
+                const auto [q, a] = once[static_cast<size_t>(pick(0, static_cast<int>(once.size()) - 1))];
+                program.SetStopMark(q, a);
+                marked = true;
+            }
+        }
+        const std::string what = "machine " + std::to_string(n);
+        loops[0] += ExpectLikeReference(program, start, Handed::AtStart, what + " at its start");
+        loops[1] += ExpectLikeReference(program, start, Handed::AfterFirstStep, what + " after its first step");
+        if (marked)
+            loops[2] += ExpectLikeReference(program, start, Handed::AfterStopMark, what + " after its stop mark");
+        loops[3] += ExpectLikeReference(program, start, Handed::AfterALimit, what + " after a step limit");
+        loops[4] += ExpectLikeReference(program, start, Handed::WithAStrangeOrigin, what + " with a strange origin");
+        if (HasFailure())
+            return;
+    }
+    // Enough loops of each kind to mean something.
+    EXPECT_GT(loops[0], 300);
+    EXPECT_GT(loops[1], 300);
+    EXPECT_GT(loops[2], 50);
+    EXPECT_GT(loops[3], 50);
+    EXPECT_GT(loops[4], 50);
+    std::printf("loops compared: %d at the start, %d after a first step, %d after a stop mark, %d after a step limit, "
+                "%d with a strange origin\n",
+                loops[0], loops[1], loops[2], loops[3], loops[4]);
+}
 
 TEST(FastEngineTest, FirstStepAppliesNothingAndCountsTheVisit)
 {

@@ -1,5 +1,6 @@
 // The instant run through run control: the compiled engine on the worker,
 // its result shown on the grids as a run at full speed leaves them.
+#include "FastEngine.h"
 #include "KnownMachines.h"
 #include "RecordingHost.h"
 #include "RunControl.h"
@@ -285,7 +286,7 @@ TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
     w.PumpToTheEnd();
     ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
     EXPECT_EQ(w.m.host.sink.shown[0].Text,
-              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шагов");
+              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шага");
     EXPECT_TRUE(w.m.state.Running);
     EXPECT_TRUE(w.m.host.Enabled(Id::TBPause));
     EXPECT_TRUE(w.m.host.Enabled(Id::TBStop));
@@ -298,13 +299,99 @@ TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
     w.control.TBTraceClick();
     EXPECT_EQ(w.m.state.StepCount, steps + 1);
     EXPECT_EQ(w.m.state.HeadCell, head == 9 ? 10 : 9);
-    // The command reports the loop again, and Stop closes the run.
+    // The command reports the loop again, from the step it began at, and
+    // Stop closes the run.
     w.control.TBRunInstantClick();
     w.PumpToTheEnd();
     EXPECT_EQ(w.m.host.sink.Ids(), (std::vector<MessageId>{MessageId::MachineLoops, MessageId::MachineLoops}));
+    EXPECT_EQ(w.m.host.sink.shown[1].Text, w.m.host.sink.shown[0].Text);
     w.control.TBStopClick();
     EXPECT_FALSE(w.m.state.Running);
     EXPECT_EQ(w.m.host.sink.Ids().back(), MessageId::ProgramDone);
+}
+
+// A loop that begins at the first step of the run, or at the first after a
+// stop mark, is reported from that step, though the window makes that step
+// itself before the compiled engine takes over.
+TEST(InstantRunTest, ALoopFromTheFirstStepIsReportedFromIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> cells;
+        std::string tape;  // from cell 9
+        std::vector<std::pair<int, int>> marks;
+        std::string text;
+    };
+    const std::string loops = "Машина зациклилась: начиная с шага ";
+    const Case cases[] = {
+        {"ErasesAnEmptyCell", {"1,1= !1"}, "", {}, loops + "1, состояние ленты и машины повторяется на каждом шаге"},
+        {"FlipsAnEmptyCell", {"1,1=1!1", "1,2= !1"}, "", {}, loops + "1, состояние ленты и машины повторяется каждые 2 шага"},
+        {"RewritesItsOne", {"1,2=1!1"}, "1", {}, loops + "1, состояние ленты и машины повторяется на каждом шаге"},
+        // The mark suspends at step 1; the loop begins at step 2, the first after it.
+        {"ErasesAfterAMark", {"1,1= >2", "2,1= !2"}, "", {{1, 1}},
+         loops + "2, состояние ленты и машины повторяется на каждом шаге"},
+        {"FlipsAfterAMark", {"1,2=1>2", "2,1=1!2", "2,2= !2"}, "1", {{1, 2}},
+         loops + "2, состояние ленты и машины повторяется каждые 2 шага"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.SetCells(c.cells);
+        w.m.WriteTape(9, c.tape);
+        for (auto [q, r] : c.marks)
+            w.m.state.StopMarks.Toggle(q + 1, r);
+        w.control.TBRunInstantClick();
+        w.PumpToTheEnd();
+        if (!c.marks.empty()) {
+            ASSERT_TRUE(w.m.host.sink.Ids().empty());
+            ASSERT_EQ(w.m.state.StepCount, 1);
+            w.control.TBRunInstantClick();
+            w.PumpToTheEnd();
+        }
+        ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
+        EXPECT_EQ(w.m.host.sink.shown[0].Text, c.text);
+    }
+}
+
+// Instant runs cut short by the step limit: the loop found at last is
+// reported from the step it began at, however many runs it took. A change
+// to the tape in between makes a new run of it: the loop is then looked for
+// from there on.
+TEST(InstantRunTest, ALoopFoundAfterSuspensionsIsReportedFromItsStart)
+{
+    // Writes ones to the right until it meets the one at cell 40, then
+    // flips that cell for ever.
+    const std::vector<std::string> cells{"1,1=1>1", "1,2=0!2", "2,1=1!1"};
+    Program program(3, "01");
+    program.SetCommand(1, 0, Command{'1', '>', 1});
+    program.SetCommand(1, 1, Command{'0', '!', 2});
+    program.SetCommand(2, 0, Command{'1', '!', 1});
+    Configuration alone = StartConfiguration("1", 9, 40);
+    const RunResult want = RunMachine(program, alone);
+    ASSERT_EQ(want.Ending, RunEnding::Loop);
+    ASSERT_GT(want.LoopStart, 20);
+    const std::string text = FormatMessage(MessageId::MachineLoops, {want.LoopStart, want.LoopPeriod});
+
+    Window w;
+    w.SetCells(cells);
+    w.m.WriteTape(40, "1");
+    w.control.SetInstantStepLimit(7);
+    for (int run = 0; w.m.host.sink.Ids().empty() || w.m.host.sink.Ids().back() != MessageId::MachineLoops; ++run) {
+        ASSERT_LT(run, 20);
+        w.control.TBRunInstantClick();
+        w.PumpToTheEnd();
+    }
+    EXPECT_GE(w.m.host.sink.Ids().size(), 3u);
+    EXPECT_EQ(w.m.host.sink.shown.back().Text, text);
+
+    // The tape changed by hand: the loop now counts from the next run on.
+    const int64_t steps = w.m.state.StepCount;
+    w.m.WriteTape(60, "1");
+    w.control.SetInstantStepLimit(kDefaultStepLimit);
+    w.control.TBRunInstantClick();
+    w.PumpToTheEnd();
+    EXPECT_EQ(w.m.host.sink.shown.back().Text,
+              FormatMessage(MessageId::MachineLoops, {steps + 1, want.LoopPeriod}));
 }
 
 TEST(InstantRunTest, TheStepLimitSuspendsAndEachRunMakesAnotherLimitsWorth)

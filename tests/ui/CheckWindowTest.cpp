@@ -2,6 +2,7 @@
 // an exercise, the results window, loading a case onto the tape, and the
 // window's runs agreeing with the checker's.
 #include "CheckResultsWindow.h"
+#include "RussianNumbers.h"
 #include "MachineFile.h"
 #include "StatusPanel.h"
 #include "Unit1Check.h"
@@ -117,7 +118,7 @@ TEST_F(CheckWindow, ChecksTheTypedMachineAndAgreesWithTheChecker)
         EXPECT_EQ(cases->item(row, 0)->text().toStdString(), r.Name);
         EXPECT_EQ(cases->item(row, 1)->text(), r.Passed ? QStringLiteral("пройден") : QStringLiteral("НЕ ПРОЙДЕН"));
         EXPECT_EQ(cases->item(row, 2)->text().toStdString(), EndingText(r));
-        EXPECT_EQ(cases->item(row, 3)->text(), QString::number(r.Steps));
+        EXPECT_EQ(cases->item(row, 3)->text().toStdString(), GroupDigits(r.Steps));
     }
     EXPECT_TRUE(sink.shown.empty());
 }
@@ -192,7 +193,9 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     EXPECT_GE(rows, 1);
     EXPECT_LT(rows, 100);
     EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
-    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (5000000)"));
+    // Step counts are grouped as Russian groups them.
+    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (5\u00A0000\u00A0000)"));
+    EXPECT_EQ(Results()->CheckCases->item(0, 3)->text(), QStringLiteral("5\u00A0000\u00A0000"));
 }
 
 TEST_F(CheckWindow, CancelStopsACaseWithAStepLimitOfDays)

@@ -5,6 +5,7 @@
 #include "SpaceTimeWindow.h"
 
 #include "RunRecord.h"
+#include "RussianNumbers.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -273,6 +275,10 @@ TEST(HistoryTest, TheDiagramFollowsALiveRunAndZooms)
     ASSERT_TRUE(w.PumpToTheEnd());
     window->Refresh();
     EXPECT_TRUE(info->text().contains(QStringLiteral("сжато"))) << info->text().toStdString();
+    // "строка ≈ 3 шага", "≈ 21 шаг": the noun agrees with its number.
+    const QRegularExpressionMatch rows = QRegularExpression(QStringLiteral("≈ (\\d+) (\\S+)$")).match(info->text());
+    ASSERT_TRUE(rows.hasMatch()) << info->text().toStdString();
+    EXPECT_EQ(rows.captured(2).toStdString(), kStepNoun.After(rows.captured(1).toLongLong()));
 
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("BPixel")), Qt::LeftButton);
     EXPECT_EQ(window->CurrentZoom(), SpaceTimeWindow::Zoom::Pixel);

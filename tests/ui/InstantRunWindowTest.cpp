@@ -41,6 +41,26 @@ TEST(InstantRunWindowTest, TheCommandSitsAfterRunAndFirstInItsMenuWithAShortcut)
     EXPECT_TRUE(instant->isEnabled());
 }
 
+// A loop from the very first step, the head on an empty cell: the message
+// names that step, and names it again when the run is made once more.
+TEST(InstantRunWindowTest, ALoopFromTheFirstStepIsToldFromIt)
+{
+    RunWindow w;
+    // Erases the empty cell under the head, for ever.
+    TypeCommand(w, 2, 1, QStringLiteral(" !1"));
+    ASSERT_EQ(w.form->SGProg->Cell(2, 1), " !1");
+    const std::string text =
+        "Машина зациклилась: начиная с шага 1, состояние ленты и машины повторяется на каждом шаге";
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
+    EXPECT_EQ(w.messages.shown[0].Text, text);
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_EQ(w.messages.Ids(), (std::vector<MessageId>{MessageId::MachineLoops, MessageId::MachineLoops}));
+    EXPECT_EQ(w.messages.shown[1].Text, text);
+}
+
 TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
 {
     RunWindow w;
@@ -51,7 +71,7 @@ TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
     ASSERT_TRUE(w.PumpToTheEnd());
     ASSERT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
     EXPECT_EQ(w.messages.shown[0].Text,
-              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шагов");
+              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шага");
 
     // Suspended, showing the configuration at the detection.
     EXPECT_TRUE(w.State().Running);
