@@ -143,6 +143,32 @@ int main(int argc, char** argv)
     Print("3x the machines", cores, more);
     std::printf("peak memory: %ld KB after one thread, %ld KB after the parallel run, %ld KB after 3x the machines\n", rssOne,
                 rssAll, PeakRssKb());
+
+    // The largest exercise there may be, on more machines than cores: the
+    // files in progress are fewer, so the peak stays near a few machines'
+    // results, not the class's.
+    Exercise largest;
+    largest.Title = "Наибольшее задание";
+    for (int64_t i = 0; i < kMaxExerciseCases; ++i) {
+        ExerciseCase c;
+        c.Input = std::string(16, '0');
+        for (int b = 0; b < 16; ++b)
+            c.Input[static_cast<size_t>(b)] = (i >> b & 1) != 0 ? '1' : '0';
+        c.Name = "эталон: " + c.Input;
+        c.ExpectTape = c.Input;
+        c.ExpectAt = c.InputAt;
+        largest.Cases.push_back(std::move(c));
+    }
+    const auto idle = dir / "idle.vx0";  // no commands: every case passes at its first step
+    MachineFile idleMachine;
+    idleMachine.Cells.assign(2, std::string());
+    std::ofstream(idle, std::ios::binary) << WriteMachineFile(idleMachine);
+    const std::vector<std::string> idleClass(static_cast<size_t>(4 * cores), idle.string());
+    const long rssBefore = PeakRssKb();
+    const Pass big = Check(largest, idleClass, cores);
+    Print("200000 cases", cores, big);
+    std::printf("peak memory: %ld KB before, %ld KB after %d machines of %lld cases\n", rssBefore, PeakRssKb(),
+                4 * cores, static_cast<long long>(kMaxExerciseCases));
     fs::remove_all(dir);
     return 0;
 }

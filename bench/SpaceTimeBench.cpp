@@ -11,6 +11,7 @@
 #include "Unit1Run.h"
 
 #include "BenchTiming.h"
+#include "PictureExport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,11 +108,16 @@ int main(int argc, char** argv)
     std::printf("  800 x 600 with the axes, as the window paints it:   %8.2f ms\n", BestMs(5, [&] {
                     QImage image(window, QImage::Format_RGB32);
                     QPainter painter(&image);
-                    SpaceTime::Paint(painter, record, QRect(QPoint(0, 0), window), SpaceTime::Fit(record, window - QSize(SpaceTime::kLeftAxis, SpaceTime::kTopAxis)));
+                    SpaceTime::Paint(painter, record, QRect(QPoint(0, 0), window), SpaceTime::Fit(record, window - QSize(SpaceTime::LeftAxis(record), SpaceTime::kTopAxis)));
                 }));
     const QString dir = QDir::tempPath();
     std::printf("  export PNG 1600 x 1200:                             %8.2f ms\n", BestMs(3, [&] {
                     (void)SpaceTime::ExportPng(record, dir + QStringLiteral("/spacetime_bench.png"), QSize(1600, 1200));
+                }));
+    std::printf("  export PNG at the biggest size, %d x %d:          %8.2f ms\n", kMaxExportSide, kMaxExportSide,
+                BestMs(1, [&] {
+                    (void)SpaceTime::ExportPng(record, dir + QStringLiteral("/spacetime_bench.png"),
+                                               QSize(kMaxExportSide, kMaxExportSide));
                 }));
     std::printf("  export SVG 800 x 600:                               %8.2f ms\n", BestMs(3, [&] {
                     (void)SpaceTime::ExportSvg(record, dir + QStringLiteral("/spacetime_bench.svg"), window);

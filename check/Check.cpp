@@ -51,8 +51,6 @@ TapeComparison CompareWhole(const std::string& expected, const std::string& actu
 
 TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, bool emptyIsZero)
 {
-    if (c.ExpectWholeTape)
-        return CompareWhole(*c.ExpectWholeTape, actual, emptyIsZero);
     if (c.ExpectAt) {
         std::string whole = EmptyTape();
         whole.replace(static_cast<size_t>(*c.ExpectAt), c.ExpectTape->size(), *c.ExpectTape);
@@ -93,13 +91,14 @@ RunRequest RequestOf(const ExerciseCase& c)
 
 namespace {
 
-const char* EndingName(Ending e)
+// "ожидался останов", "ожидалось зацикливание": the verb agrees with the noun.
+const char* ExpectedEnding(Ending e)
 {
     switch (e) {
-    case Ending::Halt: return "останов";
-    case Ending::TapeEnd: return "выход за пределы ленты";
-    case Ending::Loop: return "зацикливание";
-    case Ending::StepLimit: return "предел шагов";
+    case Ending::Halt: return "ожидался останов";
+    case Ending::TapeEnd: return "ожидался выход за пределы ленты";
+    case Ending::Loop: return "ожидалось зацикливание";
+    case Ending::StepLimit: return "ожидался предел шагов";
     }
     return "";
 }
@@ -136,7 +135,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
     r.ExpectEnding = c.ExpectEnding;
     r.ExpectPeriod = c.ExpectPeriod;
 
-    r.TapeChecked = c.ExpectTape || c.ExpectWholeTape;
+    r.TapeChecked = c.ExpectTape.has_value();
     TapeComparison tape;
     if (r.TapeChecked) {
         tape = CompareTape(c, run.Tape, exercise.EmptyIsZero);
@@ -145,8 +144,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
                                 std::to_string(tape.Differ.size()) + ")");
     }
     if (run.End != c.ExpectEnding)
-        r.Reasons.push_back(std::string("ожидался ") + EndingName(c.ExpectEnding) + ", получено: " +
-                            EndingText(r));
+        r.Reasons.push_back(std::string(ExpectedEnding(c.ExpectEnding)) + ", получено: " + EndingText(r));
     if (c.ExpectPeriod && run.End == Ending::Loop && run.LoopPeriod != *c.ExpectPeriod)
         r.Reasons.push_back("период зацикливания " + GroupDigits(run.LoopPeriod) + ", а ожидался " +
                             GroupDigits(*c.ExpectPeriod));
@@ -200,14 +198,17 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
     const int total = static_cast<int>(files.size());
     const int cases = static_cast<int>(exercise.Cases.size());
     threads = std::max(1, threads);
-    // Fewer files than threads: each file's cases are split into parts, so
-    // one machine with many cases still uses every core.
-    const int parts = total == 0 ? 1 : std::clamp(threads / total, 1, std::max(1, cases));
+    // Files begun but not yet told: each holds a line for every case, so
+    // an exercise of many cases has fewer of them at a time (a worker that
+    // runs too far ahead waits).
+    constexpr int kMaxHeldCases = 500000;
+    const int window = std::clamp(kMaxHeldCases / std::max(1, cases), 1, 4 * threads);
+    // Fewer files at a time than threads: each file's cases are split into
+    // parts, so one machine with many cases still uses every core.
+    const int inFlight = std::min(total, window);
+    const int parts = total == 0 ? 1 : std::clamp(threads / inFlight, 1, std::max(1, cases));
     const int units = total * parts;
     threads = std::min(threads, std::max(1, units));
-    // Results that are ready but wait for an earlier file to be told; a
-    // worker that runs too far ahead waits, so this stays small.
-    const int window = 4 * threads;
     std::mutex mutex;
     std::condition_variable changed;
     struct Pieces {
@@ -234,10 +235,12 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             const std::string& file = files[static_cast<size_t>(index)];
             MachineResult r;
             r.Name = file;
-            if (auto program = LoadProgramFile(file)) {
+            ProgramFileReading reading = ReadProgramFile(file);
+            if (const auto& program = reading.Program) {
                 const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
                 const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
                 auto runner = MakeCaseRunner(*program);
+                r.Cases.reserve(last - first);
                 for (size_t i = first; i < last; ++i) {
                     CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);
                     (c.Passed ? r.Passed : r.Failed) += 1;
@@ -246,6 +249,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 }
             } else {
                 r.Damaged = true;
+                r.Problem = std::move(reading.Problem);
             }
             {
                 std::lock_guard lock(mutex);
@@ -254,8 +258,12 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 pieces.part[static_cast<size_t>(part)] = std::move(r);
                 if (++pieces.done == parts) {
                     MachineResult whole = std::move(pieces.part[0]);
+                    if (parts > 1)
+                        whole.Cases.reserve(static_cast<size_t>(cases));
                     for (int k = 1; k < parts; ++k) {
                         MachineResult& more = pieces.part[static_cast<size_t>(k)];
+                        if (more.Damaged && !whole.Damaged)
+                            whole.Problem = more.Problem;
                         whole.Damaged = whole.Damaged || more.Damaged;
                         whole.Passed += more.Passed;
                         whole.Failed += more.Failed;

@@ -47,6 +47,7 @@ struct CaseResult {
 struct MachineResult {
     std::string Name;  // as the user named the file
     bool Damaged = false;  // the file does not read; no case ran
+    std::string Problem;   // why, in Russian: "Неверный формат файла", "нет доступа"...
     std::vector<CaseResult> Cases;
     int Passed = 0;
     int Failed = 0;

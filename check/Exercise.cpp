@@ -1,16 +1,14 @@
 #include "Exercise.h"
 
+#include "InputFile.h"
 #include "MachineFile.h"
 #include "ProgramValues.h"
+#include "RussianNumbers.h"
+#include "TomlText.h"
 
 #include <toml++/toml.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -165,7 +163,7 @@ ExerciseCase ReadCase(const toml::table& table, const std::string& prefix, const
     c.Start = Cell(table, prefix, "start").value_or(kStartHeadCell);
     c.InputAt = Cell(table, prefix, "at").value_or(c.Start);
     CheckFits(table, prefix, "tape", c.InputAt, c.Input.size());
-    c.StepLimit = Integer(table, prefix, "step_limit", 1, int64_t{1} << 50).value_or(exercise.StepLimit);
+    c.StepLimit = Integer(table, prefix, "step_limit", 1, kMaxStepLimit).value_or(exercise.StepLimit);
     c.ExpectTape = Symbols(table, prefix, "expect");
     c.ExpectAt = Cell(table, prefix, "expect_at");
     if (c.ExpectAt && !c.ExpectTape)
@@ -229,7 +227,7 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
     CheckFits(table, prefix, "max_length", g.InputAt, static_cast<size_t>(g.MaxLength));
     g.CompareHead = Boolean(table, prefix, "compare_head").value_or(false);
     g.ComparePeriod = Boolean(table, prefix, "compare_period").value_or(false);
-    g.StepLimit = Integer(table, prefix, "step_limit", 1, int64_t{1} << 50).value_or(exercise.StepLimit);
+    g.StepLimit = Integer(table, prefix, "step_limit", 1, kMaxStepLimit).value_or(exercise.StepLimit);
     return g;
 }
 
@@ -244,6 +242,47 @@ const toml::array* ArrayOfTables(const toml::table& root, std::string_view key)
     return array;
 }
 
+// How many cases a rule makes, and how many input cells they hold at most.
+std::pair<int64_t, int64_t> SizeOf(const CaseGenerator& g)
+{
+    if (g.RandomCount > 0)
+        return {g.RandomCount, int64_t{g.RandomCount} * g.MaxLength};
+    int64_t cases = 0;
+    int64_t cells = 0;
+    int64_t power = 1;
+    for (int len = 0; len <= g.MaxLength && cases <= kMaxAllInputs; ++len) {
+        if (len >= g.MinLength) {
+            cases += power;
+            cells += power * len;
+        }
+        power = std::min(power * static_cast<int64_t>(g.Symbols.size()), kMaxAllInputs + 1);
+    }
+    return {cases, cells};
+}
+
+// Counts the cases of an exercise as they are read; the one that goes over
+// a limit is told.
+class CaseBudget {
+public:
+    void Add(const toml::node& where, const std::string& field, int64_t cases, int64_t cells)
+    {
+        cases_ += cases;
+        cells_ += cells;
+        if (cases_ > kMaxExerciseCases)
+            Fail(where, field,
+                 "в задании больше " + GroupDigits(kMaxExerciseCases) +
+                     " случаев вместе с предыдущими; уменьшите число входов");
+        if (cells_ > kMaxExerciseCells)
+            Fail(where, field,
+                 "входы задания вместе длиннее " + GroupDigits(kMaxExerciseCells) +
+                     " клеток (у правила random — random × max_length); уменьшите число или длину входов");
+    }
+
+private:
+    int64_t cases_ = 0;
+    int64_t cells_ = 0;
+};
+
 Exercise Read(const toml::table& root)
 {
     CheckKeys(root, "", {"title", "statement", "step_limit", "empty_is_zero", "case", "generate"});
@@ -253,15 +292,24 @@ Exercise Read(const toml::table& root)
         Fail(root, "title", "не задано название задания (title = \"...\")");
     ex.Title = *title;
     ex.Statement = String(root, "", "statement").value_or("");
-    ex.StepLimit = Integer(root, "", "step_limit", 1, int64_t{1} << 50).value_or(kExerciseStepLimit);
+    ex.StepLimit = Integer(root, "", "step_limit", 1, kMaxStepLimit).value_or(kExerciseStepLimit);
     ex.EmptyIsZero = Boolean(root, "", "empty_is_zero").value_or(false);
+    CaseBudget budget;
     if (const auto* cases = ArrayOfTables(root, "case"))
-        for (size_t i = 0; i < cases->size(); ++i)
-            ex.Cases.push_back(ReadCase(*cases->get(i)->as_table(), "case[" + std::to_string(i + 1) + "].", ex, i + 1));
+        for (size_t i = 0; i < cases->size(); ++i) {
+            const std::string name = "case[" + std::to_string(i + 1) + "]";
+            const toml::table& table = *cases->get(i)->as_table();
+            ex.Cases.push_back(ReadCase(table, name + ".", ex, i + 1));
+            budget.Add(table, name, 1, static_cast<int64_t>(ex.Cases.back().Input.size()));
+        }
     if (const auto* rules = ArrayOfTables(root, "generate"))
-        for (size_t i = 0; i < rules->size(); ++i)
-            ex.Generators.push_back(
-                ReadGenerator(*rules->get(i)->as_table(), "generate[" + std::to_string(i + 1) + "].", ex));
+        for (size_t i = 0; i < rules->size(); ++i) {
+            const std::string name = "generate[" + std::to_string(i + 1) + "]";
+            const toml::table& table = *rules->get(i)->as_table();
+            ex.Generators.push_back(ReadGenerator(table, name + ".", ex));
+            const auto [cases, cells] = SizeOf(ex.Generators.back());
+            budget.Add(table, name, cases, cells);
+        }
     if (ex.Cases.empty() && ex.Generators.empty())
         Fail(root, "case", "в задании нет ни одного случая ([[case]] или [[generate]])");
     return ex;
@@ -310,13 +358,25 @@ ExerciseReading ReadExercise(std::string_view text, const std::string& source)
 {
     ExerciseReading reading;
     reading.Error.Source = source;
+    if (const TextPlace bad = FirstNonUtf8(text); bad.Line > 0) {
+        reading.Error.Line = bad.Line;
+        reading.Error.Column = bad.Column;
+        reading.Error.Text = "файл не в кодировке UTF-8 (возможно, в Windows-1251): сохраните его в кодировке UTF-8";
+        return reading;
+    }
+    if (const TextPlace deep = FirstTooDeep(text); deep.Line > 0) {
+        reading.Error.Line = deep.Line;
+        reading.Error.Column = deep.Column;
+        reading.Error.Text = "слишком глубокая вложенность ключей (больше " + std::to_string(kMaxTomlDepth) + " уровней)";
+        return reading;
+    }
     try {
         const toml::table root = toml::parse(text, source);
         reading.Exercise = Read(root);
     } catch (const toml::parse_error& e) {
         reading.Error.Line = static_cast<int>(e.source().begin.line);
         reading.Error.Column = static_cast<int>(e.source().begin.column);
-        reading.Error.Text = "ошибка записи TOML: " + std::string(e.description());
+        reading.Error.Text = TomlErrorText(e.description());
     } catch (const FieldError& e) {
         reading.Error.Line = static_cast<int>(e.where.begin.line);
         reading.Error.Column = static_cast<int>(e.where.begin.column);
@@ -328,37 +388,55 @@ ExerciseReading ReadExercise(std::string_view text, const std::string& source)
 
 std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& path)
 {
-    // Opened without waiting, and read only when it is a regular file: a
-    // pipe among the machines or named as a reference would hold the check
-    // for ever, and a device would never end.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxMachineFileBytes) {
-        bytes.emplace();
-        char buffer[65536];
-        ssize_t got;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 &&
-               bytes->size() + static_cast<size_t>(got) <= static_cast<size_t>(kMaxMachineFileBytes))
-            bytes->append(buffer, static_cast<size_t>(got));
-        if (got != 0)
-            bytes.reset();
+    return ReadRegularFile(path, kMaxMachineFileBytes).Bytes;
+}
+
+namespace {
+
+const char kBadMachineFile[] = "Неверный формат файла";
+
+std::string ProblemOfMachine(FileProblem problem)
+{
+    return FileProblemText(problem, "машины", kMaxMachineFileBytes);
+}
+
+}  // namespace
+
+ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
+{
+    ProgramFileReading out;
+    const FileReading file = ReadRegularFile(path, kMaxMachineFileBytes);
+    if (!file.Bytes) {
+        out.Problem = ProblemOfMachine(file.Problem);
+        return out;
     }
-    ::close(fd);
-    return bytes;
+    const auto reading = ReadMachineFile(*file.Bytes);
+    if (reading.File)
+        out.Program = ProgramOfFile(*reading.File);
+    else
+        out.Problem = kBadMachineFile;
+    return out;
+}
+
+std::string MachineFileProblem(const std::filesystem::path& path)
+{
+    const FileReading file = ReadRegularFile(path, kMaxMachineFileBytes);
+    return file.Bytes ? kBadMachineFile : ProblemOfMachine(file.Problem);
 }
 
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)
 {
-    const auto bytes = ReadMachineFileBytes(path);
-    if (!bytes)
+    return ReadProgramFile(path).Program;
+}
+
+std::optional<std::string> ReadExerciseFile(const std::filesystem::path& path, ExerciseError& error)
+{
+    FileReading file = ReadRegularFile(path, kMaxExerciseFileBytes);
+    if (!file.Bytes) {
+        error = ExerciseError{path.string(), 0, 0, "", FileProblemText(file.Problem, "задания", kMaxExerciseFileBytes)};
         return std::nullopt;
-    const auto reading = ReadMachineFile(*bytes);
-    if (!reading.File)
-        return std::nullopt;
-    return ProgramOfFile(*reading.File);
+    }
+    return std::move(file.Bytes);
 }
 
 std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesystem::path& baseDir,
@@ -369,13 +447,9 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
         const CaseGenerator& g = exercise.Generators[i];
         const auto path = baseDir / g.Reference;
         const auto program = load(path);
-        if (!program) {
-            std::error_code ec;
+        if (!program)
             return ExerciseError{source, g.Line, g.Column, "generate[" + std::to_string(i + 1) + "].reference",
-                                 std::filesystem::exists(path, ec)
-                                     ? "эталонная машина «" + g.Reference + "»: Неверный формат файла"
-                                     : "файл эталонной машины «" + g.Reference + "» не найден"};
-        }
+                                 "файл эталонной машины «" + g.Reference + "»: " + MachineFileProblem(path)};
         auto runner = MakeCaseRunner(*program);
         for (const std::string& input : InputsOf(g)) {
             if (cancel && cancel->load())
@@ -398,7 +472,16 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
                 if (g.ComparePeriod)
                     c.ExpectPeriod = want.LoopPeriod;
             } else {
-                c.ExpectWholeTape = std::move(want.Tape);
+                // Only the written part is kept: a class of many cases would
+                // otherwise hold a whole tape for each.
+                const size_t first = want.Tape.find_first_not_of(' ');
+                if (first == std::string::npos) {
+                    c.ExpectTape = std::string();
+                    c.ExpectAt = 0;
+                } else {
+                    c.ExpectTape = want.Tape.substr(first, want.Tape.find_last_not_of(' ') + 1 - first);
+                    c.ExpectAt = static_cast<int32_t>(first);
+                }
                 if (g.CompareHead)
                     c.ExpectHead = want.Head;
             }
@@ -413,13 +496,10 @@ ExerciseReading LoadExercise(const std::filesystem::path& path, const std::atomi
 {
     ExerciseReading reading;
     reading.Error.Source = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reading.Error.Text = "файл задания не открывается";
+    const auto text = ReadExerciseFile(path, reading.Error);
+    if (!text)
         return reading;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    reading = ReadExercise(text, path.string());
+    reading = ReadExercise(*text, path.string());
     if (!reading.Exercise)
         return reading;
     if (auto error = GenerateCases(*reading.Exercise, path.parent_path(), path.string(), LoadProgramFile, cancel)) {

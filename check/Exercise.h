@@ -17,11 +17,20 @@
 // leaves room for slow solutions and holds a case for about a tenth of a
 // second on the compiled engine.
 constexpr int64_t kExerciseStepLimit = 10000000;
+// The highest step limit a case or a run may name.
+constexpr int64_t kMaxStepLimit = int64_t{1} << 50;
 // The most inputs an "every input" rule may make: every binary input of
 // length 0 to 16.
 constexpr int64_t kMaxAllInputs = (int64_t{1} << 17) - 1;
 // The most inputs one random rule may ask for.
 constexpr int kMaxRandomInputs = 100000;
+// Every case stays in memory while the exercise is checked, and every
+// machine's result keeps a line for each: the whole exercise, written cases
+// and rules together, is bounded in cases and in input cells (a random rule
+// counts max_length for each of its inputs). Both are far above what a
+// class needs, and keep a check within a few hundred megabytes.
+constexpr int64_t kMaxExerciseCases = 200000;
+constexpr int64_t kMaxExerciseCells = 20000000;
 
 // One case: an input, a run, what must come of it. Cells are 0-based here;
 // the file numbers them from 1, as the tape header does.
@@ -33,11 +42,11 @@ struct ExerciseCase {
     int64_t StepLimit = kExerciseStepLimit;
 
     // The tape wanted after the run: a string of symbols that must make up
-    // the written part of the tape, or stand from ExpectAt when given...
+    // the written part of the tape, or stand from ExpectAt when given, every
+    // other cell empty (a case from a reference machine keeps the written
+    // part of the tape it left in this way).
     std::optional<std::string> ExpectTape;
     std::optional<int32_t> ExpectAt;
-    // ...or, for a case from a reference machine, the whole tape it left.
-    std::optional<std::string> ExpectWholeTape;
     std::optional<int32_t> ExpectHead;
     Ending ExpectEnding = Ending::Halt;
     // The period a loop must have, when the case asks for one.
@@ -99,9 +108,26 @@ using ProgramLoader = std::function<std::optional<CheckProgram>(const std::files
 // kMaxMachineFileBytes; nothing for anything else.
 std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& path);
 
-// A machine file from disk as the checker sees it; nothing when the file
-// cannot be read or is damaged.
+// A machine file from disk as the checker sees it, or why it gives none.
+struct ProgramFileReading {
+    std::optional<CheckProgram> Program;
+    std::string Problem;  // Russian: "не найден", "нет доступа", "Неверный формат файла"...
+};
+ProgramFileReading ReadProgramFile(const std::filesystem::path& path);
+
+// Why the file at path gives no machine (it is read again to tell).
+std::string MachineFileProblem(const std::filesystem::path& path);
+
+// A machine file from disk; nothing when the file cannot be read or is damaged.
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path);
+
+// The most bytes an exercise file may have. A hand-written exercise of a
+// thousand cases is well under a megabyte.
+constexpr int64_t kMaxExerciseFileBytes = 8 * 1024 * 1024;
+
+// The text of an exercise file, or the error that says why it cannot be
+// read; the file is read as machine files are (see ReadRegularFile).
+std::optional<std::string> ReadExerciseFile(const std::filesystem::path& path, ExerciseError& error);
 
 // Runs every rule's inputs on its reference machine and appends the cases.
 // Reference paths are taken relative to baseDir. A set cancel stops the

@@ -111,15 +111,15 @@ std::string Joined(const std::vector<std::string>& parts)
 
 std::string MachineText(const MachineResult& m)
 {
-    std::string out = "Машина " + m.Name + "\n";
+    std::string out = "Машина " + ShownName(m.Name) + "\n";
     if (m.Damaged)
-        return out + "  Неверный формат файла: машина не проверена\n\n";
+        return out + "  " + m.Problem + ": машина не проверена\n\n";
     for (const CaseResult& r : m.Cases) {
         if (r.Passed) {
-            out += "  + «" + r.Name + "»: пройден (" + EndingText(r) + ")\n";
+            out += "  + «" + ShownName(r.Name) + "»: пройден (" + EndingText(r) + ")\n";
             continue;
         }
-        out += "  - «" + r.Name + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
+        out += "  - «" + ShownName(r.Name) + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
         out += TapeLines(r, "      ");
         out += "      окончание: " + EndingText(r) + "; шагов: " + GroupDigits(r.Steps) + "; головка в клетке " +
                std::to_string(r.Head + 1) + "\n";
@@ -128,7 +128,7 @@ std::string MachineText(const MachineResult& m)
     return out;
 }
 
-void SummaryTable::Add(const MachineResult& r) { rows_.push_back({r.Name, r.Passed, r.Failed, r.Damaged}); }
+void SummaryTable::Add(const MachineResult& r) { rows_.push_back({ShownName(r.Name), r.Passed, r.Failed, r.Damaged, r.Problem}); }
 
 std::string SummaryTable::Text(const BatchSummary& s) const
 {
@@ -149,7 +149,7 @@ std::string SummaryTable::Text(const BatchSummary& s) const
     for (const Row& row : rows_) {
         out += pad(row.Name, nameWidth) + "  " + pad(std::to_string(row.Passed), 8) + "  " +
                pad(std::to_string(row.Failed), 11) + "  ";
-        out += row.Damaged ? "Неверный формат файла" : row.Failed == 0 ? "зачтено" : "не зачтено";
+        out += row.Damaged ? row.Problem : row.Failed == 0 ? "зачтено" : "не зачтено";
         out += "\n";
     }
     out += "Машин: " + std::to_string(s.Machines) + ", зачтено: " + std::to_string(s.MachinesPassed) +
@@ -158,15 +158,37 @@ std::string SummaryTable::Text(const BatchSummary& s) const
     return out;
 }
 
+// Each machine is kept as its text, not as a tree of values: a class of
+// many cases is held in about the size of its report.
 struct JsonReport::Data {
     nlohmann::json root;
+    std::string machines;  // the items of "machines", indented, comma-separated
 };
+
+namespace {
+
+// A value as it stands at `depth` inside the whole report.
+std::string Indented(const nlohmann::json& value, int depth)
+{
+    // A file name need not be UTF-8; such bytes become U+FFFD rather than an exception.
+    const std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string pad(static_cast<size_t>(2 * depth), ' ');
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char ch : text) {
+        out += ch;
+        if (ch == '\n')
+            out += pad;
+    }
+    return out;
+}
+
+}  // namespace
 
 JsonReport::JsonReport(const Exercise& exercise) : data_(std::make_unique<Data>())
 {
     data_->root["exercise"] = exercise.Title;
     data_->root["cases"] = exercise.Cases.size();
-    data_->root["machines"] = nlohmann::json::array();
 }
 
 JsonReport::~JsonReport() = default;
@@ -176,6 +198,8 @@ void JsonReport::Add(const MachineResult& m)
     nlohmann::json j;
     j["file"] = m.Name;
     j["damaged"] = m.Damaged;
+    if (m.Damaged)
+        j["problem"] = m.Problem;
     j["passed"] = m.Passed;
     j["failed"] = m.Failed;
     j["cases"] = nlohmann::json::array();
@@ -213,18 +237,22 @@ void JsonReport::Add(const MachineResult& m)
         }
         j["cases"].push_back(std::move(c));
     }
-    data_->root["machines"].push_back(std::move(j));
+    data_->machines += (data_->machines.empty() ? "    " : ",\n    ") + Indented(j, 2);
 }
 
 std::string JsonReport::Text(const BatchSummary& s) const
 {
-    nlohmann::json root = data_->root;
-    root["summary"] = {{"machines", s.Machines},
-                       {"passed", s.MachinesPassed},
-                       {"failed", s.Machines - s.MachinesPassed - s.Damaged},
-                       {"damaged", s.Damaged}};
-    // A file name need not be UTF-8; such bytes become U+FFFD rather than an exception.
-    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const nlohmann::json summary = {{"machines", s.Machines},
+                                    {"passed", s.MachinesPassed},
+                                    {"failed", s.Machines - s.MachinesPassed - s.Damaged},
+                                    {"damaged", s.Damaged}};
+    // The keys in the order the library writes an object: by name.
+    std::string out = "{\n";
+    for (const auto& [key, value] : data_->root.items())
+        out += "  \"" + key + "\": " + Indented(value, 1) + ",\n";
+    out += "  \"machines\": " + (data_->machines.empty() ? "[]" : "[\n" + data_->machines + "\n  ]") + ",\n";
+    out += "  \"summary\": " + Indented(summary, 1) + "\n}\n";
+    return out;
 }
 
 JunitReport::JunitReport(const Exercise& exercise) : title_(exercise.Title) {}
@@ -238,7 +266,8 @@ void JunitReport::Add(const MachineResult& m)
     if (m.Damaged) {
         tests = errors = 1;
         cases = "    <testcase classname=\"" + XmlEscape(m.Name) +
-                "\" name=\"чтение файла\" time=\"0\">\n      <error message=\"Неверный формат файла\"/>\n    </testcase>\n";
+                "\" name=\"чтение файла\" time=\"0\">\n      <error message=\"" + XmlEscape(m.Problem) +
+                "\"/>\n    </testcase>\n";
     }
     for (const CaseResult& r : m.Cases) {
         ++tests;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Check.h"
+#include "ShownName.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ private:
         int Passed;
         int Failed;
         bool Damaged;
+        std::string Problem;
     };
     std::vector<Row> rows_;
 };

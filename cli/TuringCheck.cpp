@@ -3,8 +3,10 @@
 #include "Check.h"
 #include "Exercise.h"
 #include "MachineFile.h"
+#include "MachineFiles.h"
 #include "ProgramValues.h"
 #include "Report.h"
+#include "ReportFile.h"
 #include "RussianNumbers.h"
 
 #include <CLI/CLI.hpp>
@@ -12,15 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <thread>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,27 +27,47 @@ constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kBadUsage = 2;
 
-// Files as given, and the *.vx0 files of each folder, in name order.
-std::vector<std::string> MachineFiles(const std::vector<std::string>& args)
-{
-    std::vector<std::string> files;
-    for (const auto& arg : args) {
-        std::error_code ec;
-        if (!fs::is_directory(arg, ec)) {
-            files.push_back(arg);
-            continue;
-        }
-        std::vector<std::string> inFolder;
-        for (const auto& entry : fs::directory_iterator(arg, ec)) {
-            std::string ext = entry.path().extension().string();
-            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (ext == ".vx0" && !entry.is_directory())
-                inFolder.push_back(entry.path().string());
-        }
-        std::sort(inFolder.begin(), inFolder.end());
-        files.insert(files.end(), inFolder.begin(), inFolder.end());
+// The first failure to write the standard output, with its reason; a
+// report that did not reach its file must not end as a success.
+class OutputWatch {
+public:
+    // Call after each piece of output, while errno still tells the cause.
+    void Check()
+    {
+        if (error_ == 0 && !std::cout)
+            error_ = errno != 0 ? errno : EIO;
     }
-    return files;
+    // Flushes the output; true when all of it was written, else says why.
+    bool Finish()
+    {
+        errno = 0;
+        std::cout.flush();
+        Check();
+        if (error_ == 0)
+            return true;
+        std::cerr << "turing-check: не удалось вывести отчёт: " << WriteErrorText(error_) << "\n";
+        return false;
+    }
+
+private:
+    int error_ = 0;
+};
+
+// CLI11's own checks of numbers say in English that 0 is not between 0 and
+// a number of 300 digits; this one says the limits.
+CLI::Validator Within(int64_t min, int64_t max)
+{
+    return CLI::Validator(
+        [min, max](std::string& text) -> std::string {
+            int64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error == std::errc() && stop == end && value >= min && value <= max)
+                return {};
+            return "нужно целое число от " + GroupDigits(min) + " до " + GroupDigits(max) + ", а задано «" +
+                   ShownName(text) + "»";
+        },
+        "");
 }
 
 // A progress line on a terminal, at most five times a second, once the
@@ -81,15 +100,21 @@ private:
 };
 
 int Check(const std::string& exercisePath, const std::vector<std::string>& machineArgs, int jobs, bool json,
-          const std::string& junitPath)
+          const std::string& junitPath, OutputWatch& output)
 {
+    // A mistyped folder is the user's error, not a student's: nothing runs.
+    const MachineFileList list = ListMachineFiles(machineArgs);
+    for (const std::string& error : list.Errors)
+        std::cerr << "turing-check: " << error << "\n";
+    if (!list.Errors.empty())
+        return kBadUsage;
+    const auto& files = list.Files;
     ExerciseReading reading = LoadExercise(exercisePath);
     if (!reading.Exercise) {
         std::cerr << reading.Error.ToString() << "\n";
         return kBadUsage;
     }
     const Exercise& exercise = *reading.Exercise;
-    const auto files = MachineFiles(machineArgs);
     if (files.empty()) {
         std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0)\n";
         return kBadUsage;
@@ -112,6 +137,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                     jsonReport.Add(r);
                 } else {
                     std::cout << MachineText(r);
+                    output.Check();
                     table.Add(r);
                 }
                 if (!junitPath.empty())
@@ -124,12 +150,11 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     else
         std::cout << table.Text(summary);
 
+    output.Check();
     if (!junitPath.empty()) {
-        std::ofstream out(junitPath, std::ios::binary | std::ios::trunc);
-        out << junit.Text();
-        out.close();
-        if (!out) {
-            std::cerr << "turing-check: не удалось записать " << junitPath << "\n";
+        const std::string error = WriteReportFile(junitPath, junit.Text());
+        if (!error.empty()) {
+            std::cerr << "turing-check: не удалось записать отчёт JUnit в " << junitPath << ": " << error << "\n";
             return kBadUsage;
         }
     }
@@ -142,7 +167,7 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
     const auto bytes = ReadMachineFileBytes(path);
     const auto reading = ReadMachineFile(bytes ? std::string_view(*bytes) : std::string_view());
     if (!bytes || !reading.File) {
-        std::cerr << path << ": Неверный формат файла\n";
+        std::cerr << path << ": " << MachineFileProblem(path) << "\n";
         return kBadUsage;
     }
     const CheckProgram program = ProgramOfFile(*reading.File);
@@ -265,8 +290,9 @@ int main(int argc, char** argv)
     SetDefaultAlphabet();
 
     CLI::App app{"Проверяет машины Тьюринга (файлы .vx0) по заданию: каждая машина проходит каждый случай задания.\n"
-                 "Код выхода: 0 — все случаи всех машин пройдены, 1 — есть непройденные или неверный файл машины,\n"
-                 "2 — ошибка в командной строке, в файле задания или (для run) в файле машины.",
+                 "Код выхода: 0 — все случаи всех машин пройдены, 1 — есть непройденные случаи или файлы машин,\n"
+                 "которые не прочитаны, 2 — ошибка в командной строке, путь, под которым ничего нет, папка без\n"
+                 "доступа, ошибка в файле задания, отчёт, который не удалось записать, или (для run) файл машины.",
                  "turing-check"};
     app.formatter(std::make_shared<RussianFormatter>());
     app.option_defaults()->group("Параметры");
@@ -288,7 +314,7 @@ int main(int argc, char** argv)
     app.add_option("machines", machines, "Файлы машин (.vx0) или папки с ними")->option_text("МАШИНА...");
     app.add_option("-j,--jobs", jobs, "Число потоков (по умолчанию и при 0 — все ядра)")
         ->option_text("N")
-        ->check(CLI::Range(0, 1024));
+        ->check(Within(0, 1024));
     app.add_flag("--json", json, "Выдать отчёт в формате JSON");
     app.add_option("--junit", junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
 
@@ -307,25 +333,29 @@ int main(int argc, char** argv)
             ->group("Параметры");
     CLI::Option* startOpt = run->add_option("--start", start, "Начальная клетка, 1–999 (по умолчанию — из файла)")
                                 ->option_text("N")
-                                ->check(CLI::Range(1, 999))
+                                ->check(Within(1, kTapeLength))
                                 ->group("Параметры");
     int at = 0;
     CLI::Option* atOpt = run->add_option("--at", at, "Клетка, с которой записана лента (по умолчанию — начальная)")
                              ->option_text("N")
-                             ->check(CLI::Range(1, 999))
+                             ->check(Within(1, kTapeLength))
                              ->group("Параметры");
     run->add_option("--max-steps", maxSteps, "Предел шагов (по умолчанию " + std::to_string(kExerciseStepLimit) + ")")
         ->option_text("N")
-        ->check(CLI::PositiveNumber)
+        ->check(Within(1, kMaxStepLimit))
         ->group("Параметры");
 
+    OutputWatch output;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        const int code = app.exit(e);
+        return output.Finish() ? code : kBadUsage;
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0)
-            return app.exit(e);
+        if (e.get_exit_code() == 0) {
+            const int code = app.exit(e);
+            return output.Finish() ? code : kBadUsage;
+        }
         // CLI11 words its errors in English; say in Russian what kind it is.
         const char* kind = "ошибка в командной строке";
         if (dynamic_cast<const CLI::ExtrasError*>(&e))
@@ -340,17 +370,19 @@ int main(int argc, char** argv)
                   << "Подробнее: turing-check --help\n";
         return kBadUsage;
     }
+    int code = kBadUsage;
     if (version) {
         std::cout << "turing-check " << TM_VERSION << "\n";
-        return 0;
+        return output.Finish() ? 0 : kBadUsage;
     }
-    if (run->parsed())
-        return Run(runMachine, tapeOpt->count() ? std::optional(tape) : std::nullopt,
+    if (run->parsed()) {
+        code = Run(runMachine, tapeOpt->count() ? std::optional(tape) : std::nullopt,
                    startOpt->count() ? std::optional(start) : std::nullopt,
                    atOpt->count() ? std::optional(at) : std::nullopt, maxSteps);
-    if (exercise.empty() || machines.empty()) {
+    } else if (exercise.empty() || machines.empty()) {
         std::cerr << "turing-check: нужны файл задания и хотя бы одна машина\nПодробнее: turing-check --help\n";
-        return kBadUsage;
+    } else {
+        code = Check(exercise, machines, jobs, json, junit, output);
     }
-    return Check(exercise, machines, jobs, json, junit);
+    return output.Finish() ? code : kBadUsage;
 }

@@ -21,7 +21,7 @@ constexpr const char* kTitleRun = "Машина тьюринга (выполне
 
 constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
 
-constexpr std::array<MessageEntry, 15> kMessages{{
+constexpr std::array<MessageEntry, 16> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -41,6 +41,7 @@ constexpr std::array<MessageEntry, 15> kMessages{{
     {"Сделано шагов: %d, а программа не остановилась. Выполнение приостановлено", kTitleRun,
      MessageIcon::Information},
     {"Файл задания не прочитан: %s", kTitleCheck, MessageIcon::Error},
+    {"Рисунок не сохранён: %s. Граф DOT можно сохранить и сейчас", kTitle, MessageIcon::Warning},
 }};
 
 }  // namespace

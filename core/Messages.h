@@ -21,6 +21,7 @@ enum class MessageId {
     MachineLoops,               // with the step the cycle begins at and its period
     StepLimitReached,           // with the steps made
     ExerciseUnreadable,         // with the file, line, column, field and what is wrong
+    DiagramNotDrawn,            // a picture of the state diagram asked for while there is none: why
 };
 
 enum class MessageIcon { Warning, Error, Information };

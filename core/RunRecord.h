@@ -140,6 +140,12 @@ public:
         uint8_t New = 0;
     };
 
+    // Calls each(state) with the state column at every step of the record from
+    // `from` on, in order: what a view following the run's states needs,
+    // without the tapes a Reader rebuilds.
+    template <class Each>
+    void ForEachState(int64_t from, Each&& each) const;
+
     // Reads the configuration at any step of the record, fastest forwards.
     class Reader {
     public:
@@ -232,6 +238,22 @@ private:
     TailWriteCell tail_;
     uint64_t revision_ = 0;
 };
+
+template <class Each>
+void RunRecord::ForEachState(int64_t from, Each&& each) const
+{
+    if (IsEmpty() || from > end_)
+        return;
+    from = std::max(from, FirstStep());
+    // The state at a step is the old state of the step after it; the last
+    // step's is the one at the end.
+    for (size_t k = ChunkOf(from); k < chunks_.size(); ++k) {
+        const Chunk& c = *chunks_[k];
+        for (int32_t i = static_cast<int32_t>(std::max<int64_t>(from - c.FirstStep, 0)); i < c.Count; ++i)
+            each(c.OldState(i));
+    }
+    each(endState_);
+}
 
 inline void RunRecord::AppendChange(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState)
 {

@@ -2,17 +2,19 @@
 
 #include "StateLayout.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 
 // Lays out state graphs on a thread of its own, one at a time. Only the
 // latest request waits: one that comes while a layout runs replaces any
 // other still waiting, so a burst of edits makes at most two layouts.
-// Everything passes between the threads under the worker's own mutex.
+//
+// A layout of a big program cannot be stopped once Graphviz has it, so the
+// worker is never waited for: its thread owns copies of everything it
+// touches, and a worker that goes leaves a layout under way to finish on
+// its own and drop its result. Closing the window never waits for Graphviz.
 class LayoutWorker {
 public:
     struct Result {
@@ -20,12 +22,17 @@ public:
         LayoutRequest Request;
         StateLayout Layout;
     };
+    using Layout = std::function<StateLayout(const LayoutRequest&)>;
 
-    // resultReady is called on the worker thread after each layout: a nudge
-    // for the owner to Take the result on its own thread.
-    explicit LayoutWorker(std::function<void()> resultReady);
-    // Waits for a layout under way to finish.
+    // resultReady is called on the worker thread after each layout, never
+    // after the worker has gone: a nudge for the owner to Take the result on
+    // its own thread. layout is what lays a request out (tests put a layout
+    // of their own there).
+    explicit LayoutWorker(std::function<void()> resultReady, Layout layout = LayoutStateGraph);
+    // Returns at once, whatever the thread is doing.
     ~LayoutWorker();
+    LayoutWorker(const LayoutWorker&) = delete;
+    LayoutWorker& operator=(const LayoutWorker&) = delete;
 
     void Submit(uint64_t tag, LayoutRequest request);
     // The latest finished layout, once.
@@ -34,14 +41,6 @@ public:
     bool Pending() const;
 
 private:
-    void Loop();
-
-    std::function<void()> resultReady_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<std::pair<uint64_t, LayoutRequest>> waiting_;
-    std::optional<Result> done_;
-    bool running_ = false;
-    bool stop_ = false;
-    std::thread thread_;  // last: it starts once everything above is ready
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
 };

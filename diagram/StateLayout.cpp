@@ -3,6 +3,7 @@
 #include <gvc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -18,6 +19,13 @@ std::mutex& LayoutMutex()
 }
 
 constexpr double kPointsPerInch = 72.0;
+
+std::atomic<int> underWay{0};
+
+struct Counted {
+    Counted() { underWay.fetch_add(1); }
+    ~Counted() { underWay.fetch_sub(1); }
+};
 
 // An empty box of the label's size: dot keeps room for it and we paint the
 // lines ourselves.
@@ -76,12 +84,26 @@ struct GraphvizSession {
 
 }  // namespace
 
+bool TooLargeToLayout(const StateGraph& graph)
+{
+    return graph.Nodes.size() > kMaxLayoutNodes || graph.Edges.size() > kMaxLayoutEdges;
+}
+
+int LayoutsUnderWay() { return underWay.load(); }
+
+std::unique_lock<std::mutex> HoldLayouts() { return std::unique_lock(LayoutMutex()); }
+
 StateLayout LayoutStateGraph(const LayoutRequest& request)
 {
+    const Counted counted;
     const StateGraph& g = request.Graph;
     StateLayout result;
     if (request.NodeSizes.size() != g.Nodes.size() || request.LabelSizes.size() != g.Edges.size()) {
         result.Error = "sizes do not match the graph";
+        return result;
+    }
+    if (TooLargeToLayout(g)) {
+        result.Error = "the graph is too large to lay out";
         return result;
     }
 
@@ -124,8 +146,8 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
     // The ranks of the picture before, or the distance from the start
     // state, as groups that dot keeps together. Without them dot ranks a
     // tangled program slowly and reshuffles it at every edit.
+    std::vector<int> ranks = request.Ranks.size() == g.Nodes.size() ? request.Ranks : StartDistances(g);
     {
-        std::vector<int> ranks = request.Ranks.size() == g.Nodes.size() ? request.Ranks : StartDistances(g);
         // An arrow inside one rank would be a flat edge with a label, which
         // this Graphviz handles badly (it can corrupt its memory): such an
         // arrow's head goes free of its old rank.
@@ -151,14 +173,56 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
             }
             agsubnode(group, nodes[i], 1);
         }
+        // Groups only say which nodes share a column; the columns also keep
+        // their order (the start state's first), along an unseen spine of one
+        // point per column, heavy enough that a changed command moves none.
+        // (Arrows freed of ranking with constraint=false would be quicker, but
+        // this Graphviz frees memory twice on big tangled programs then.)
+        if (groups.size() > 1) {
+            // dot doubles the distances of a graph with labels, and gives back doubled ranks.
+            const bool labelled = std::any_of(g.Edges.begin(), g.Edges.end(),
+                                              [](const DiagramEdge& e) { return e.From != e.To; });
+            Agnode_t* previous = nullptr;
+            int previousRank = 0;
+            for (const auto& [rank, group] : groups) {
+                Agnode_t* spine = agnode(s.graph, Chars("spine" + std::to_string(rank)), 1);
+                Set(spine, "shape", "point");
+                Set(spine, "style", "invis");
+                Set(spine, "width", "0.01");
+                Set(spine, "height", "0.01");
+                Set(spine, "label", "");
+                agsubnode(group, spine, 1);
+                if (previous) {
+                    Agedge_t* e = agedge(s.graph, previous, spine, Chars("spine" + std::to_string(rank)), 1);
+                    Set(e, "style", "invis");
+                    Set(e, "weight", "100");
+                    const int apart = rank - previousRank;
+                    Set(e, "minlen", std::to_string(std::max(1, labelled ? apart / 2 : apart)));
+                }
+                previous = spine;
+                previousRank = rank;
+            }
+        }
     }
 
+    // An arrow back to an earlier column goes to dot the other way round,
+    // drawn with its head at the start: given as it is, it would close a
+    // circle with the spine, and dot might break the spine to open it.
+    std::vector<bool> backward(g.Edges.size(), false);
+    for (size_t i = 0; i < g.Edges.size(); ++i) {
+        const int from = ranks[static_cast<size_t>(g.Edges[i].From)];
+        const int to = ranks[static_cast<size_t>(g.Edges[i].To)];
+        backward[i] = from >= 0 && to >= 0 && to < from;
+    }
     std::vector<Agedge_t*> edges;
     edges.reserve(g.Edges.size());
     for (size_t i = 0; i < g.Edges.size(); ++i) {
         const DiagramEdge& edge = g.Edges[i];
-        Agedge_t* e = agedge(s.graph, nodes[static_cast<size_t>(edge.From)], nodes[static_cast<size_t>(edge.To)],
-                             Chars("e" + std::to_string(i)), 1);
+        Agnode_t* tail = nodes[static_cast<size_t>(backward[i] ? edge.To : edge.From)];
+        Agnode_t* head = nodes[static_cast<size_t>(backward[i] ? edge.From : edge.To)];
+        Agedge_t* e = agedge(s.graph, tail, head, Chars("e" + std::to_string(i)), 1);
+        if (backward[i])
+            Set(e, "dir", "back");
         char* html = agstrdup_html(s.graph, Chars(FixedLabel(request.LabelSizes[i])));
         agsafeset(e, const_cast<char*>("label"), html, const_cast<char*>(""));
         agstrfree(s.graph, html);
@@ -190,8 +254,15 @@ StateLayout LayoutStateGraph(const LayoutRequest& request)
             const bezier& bz = spl->list[0];
             for (int k = 0; k < bz.size; ++k)
                 edge.Curve.push_back(place(bz.list[k]));
-            // The tail's arrowhead is never asked for; a head has one.
-            if (bz.eflag) {
+            // The arrowhead: at the head, or at the start of an arrow given
+            // the other way round, whose curve then runs back.
+            if (backward[i]) {
+                std::reverse(edge.Curve.begin(), edge.Curve.end());
+                if (bz.sflag) {
+                    edge.HasTip = true;
+                    edge.Tip = place(bz.sp);
+                }
+            } else if (bz.eflag) {
                 edge.HasTip = true;
                 edge.Tip = place(bz.ep);
             }

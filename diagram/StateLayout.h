@@ -2,6 +2,7 @@
 
 #include "StateGraph.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct LayoutRequest {
     // steady across an edit. Empty for a fresh layout, which ranks the
     // nodes by their distance from the start state Q1.
     std::vector<int> Ranks;
+    // Where across its rank each node stood in the picture before (its
+    // coordinate there), for nodes kept in their ranks: they keep their order
+    // in the rank. Empty, or as Ranks.
+    std::vector<double> Orders;
 };
 
 struct StateLayout {
@@ -58,6 +63,21 @@ struct StateLayout {
     bool Ok() const { return Error.empty(); }
 };
 
+// The biggest program laid out: past it dot takes from seconds to hours (a
+// tangled program of 400 states and 800 arrows takes about two seconds here,
+// one of 800 states about fourteen), so bigger ones are not attempted.
+constexpr size_t kMaxLayoutNodes = 1000;
+constexpr size_t kMaxLayoutEdges = 1000;
+bool TooLargeToLayout(const StateGraph& graph);
+
 // One layout at a time in the whole program: Graphviz keeps global state, so
-// concurrent calls wait for each other. Safe to call from any thread.
+// concurrent calls wait for each other. Safe to call from any thread. A graph
+// too large to lay out comes back with an error at once.
 StateLayout LayoutStateGraph(const LayoutRequest& request);
+
+// Layouts running or waiting for their turn, on any thread.
+int LayoutsUnderWay();
+
+// Keeps every layout waiting for its turn while the lock is held: the tests
+// hold layouts back with it to catch one under way.
+std::unique_lock<std::mutex> HoldLayouts();

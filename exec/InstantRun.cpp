@@ -159,11 +159,14 @@ void ShowInstantResult(MachineState& state, StepEngine& engine, RunHost& host, c
     case RunEnding::MissingState:
         engine.FinishRun();
         break;
+    // The run stays open, suspended as the user's own pause leaves it.
     case RunEnding::Loop:
+        host.SetEnabled(RunControlId::TBPause, false);
         host.Messages().Show(MessageId::MachineLoops,
                              FormatMessage(MessageId::MachineLoops, {result.LoopStart, result.LoopPeriod}));
         break;
     case RunEnding::StepLimit:
+        host.SetEnabled(RunControlId::TBPause, false);
         host.Messages().Show(MessageId::StepLimitReached,
                              FormatMessage(MessageId::StepLimitReached, {config.StepCount}));
         break;

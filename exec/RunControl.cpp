@@ -108,6 +108,7 @@ void RunControl::TBRunInstantClick()
     job.Options.Cancel = &state_.BreakRequested;
     job.Options.Progress = &job.Steps;
     job.Steps = job.Config.StepCount;
+    job.FollowFrom = job.Config.StepCount + 1;
     host_.WatchSteps(&job.Steps);
     try {
         StartWorker(true);
@@ -212,6 +213,7 @@ void RunControl::CheckedStep()
 {
     InstantJob& job = *instant_;
     try {
+        host_.FollowSteps(job.Record, job.FollowFrom);
         const uint64_t tableBefore = engine_.Table().Revision();
         ShowInstantResult(state_, engine_, host_, job.Config, RunResult{.Ending = RunEnding::Running});
         // The step engine records this step itself, then lends the record again.
@@ -228,6 +230,7 @@ void RunControl::CheckedStep()
             job.Origin = job.Config;
         job.Result.Ending = RunEnding::Running;
         job.Steps = job.Config.StepCount;
+        job.FollowFrom = job.Config.StepCount + 1;
         engine_.AdoptRecord(job.Record);
     } catch (...) {
         job.Closed = true;
@@ -245,6 +248,7 @@ void RunControl::FinishInstant()
     try {
         if (job.Error)
             std::rethrow_exception(job.Error);
+        host_.FollowSteps(job.Record, job.FollowFrom);
         ShowInstantResult(state_, engine_, host_, job.Config, job.Result);
         // The grids show where the steps ended: the record goes with them.
         engine_.AdoptRecord(job.Record);

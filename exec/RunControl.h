@@ -123,6 +123,8 @@ private:
         // The run's record while the worker runs: lent by the step engine at
         // the start, given back for a step made on the UI thread and at the end.
         RunRecord Record;
+        // The first step of the record that the window has not shown.
+        int64_t FollowFrom = 0;
     };
     std::unique_ptr<InstantJob> instant_;
     // The open run's first configuration that instant runs have made since

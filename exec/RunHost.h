@@ -5,6 +5,7 @@
 #include <string>
 
 class MessageSink;
+class RunRecord;
 
 // The window's controls that a run enables and disables. The grids go through
 // Grid::SetEnabled instead.
@@ -56,4 +57,8 @@ public:
     // An instant run has begun (the worker's step count, which it stores
     // as it goes) or ended (nullptr): the window shows the count meanwhile.
     virtual void WatchSteps(const std::atomic<int64_t>* /*steps*/) {}
+    // An instant run has made the record's steps from `from` on without
+    // showing them: the table's view catches up as if it had followed each
+    // step's cell, as it does when the steps are shown.
+    virtual void FollowSteps(const RunRecord& /*record*/, int64_t /*from*/) {}
 };

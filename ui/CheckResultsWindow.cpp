@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +20,25 @@ namespace {
 const QColor kDiffers(255, 180, 180);
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// Draws the tapes' cells, and the head's cell framed in blue as the main tape
+// frames its carriage.
+class TapeCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(CheckResultsWindow::kHeadRole).toBool())
+            return;
+        const QRect r = option.rect.adjusted(0, 0, -1, -1);
+        painter->save();
+        painter->setPen(QPen(QColor(0, 0, 255), 1));
+        painter->drawRect(r);
+        painter->drawRect(r.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -42,6 +63,9 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     CheckCases->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     CheckCases->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     CheckCases->setWordWrap(false);
+    // Generated cases are named after their inputs, which may share a long
+    // start: a name cut short keeps both its ends.
+    CheckCases->setTextElideMode(Qt::ElideMiddle);
     CheckCases->verticalHeader()->hide();
     layout->addWidget(CheckCases, 3);
 
@@ -57,6 +81,7 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     CheckTapes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CheckTapes->setSelectionMode(QAbstractItemView::NoSelection);
     CheckTapes->horizontalHeader()->setDefaultSectionSize(28);
+    CheckTapes->setItemDelegate(new TapeCellDelegate(CheckTapes));
     CheckTapes->setFixedHeight(CheckTapes->horizontalHeader()->sizeHint().height() +
                                3 * CheckTapes->verticalHeader()->defaultSectionSize() + 24);
     layout->addWidget(CheckTapes);
@@ -69,6 +94,27 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     connect(CheckCases, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { ShowCase(row); });
     connect(BLoadCase, &QPushButton::clicked, this, &CheckResultsWindow::BLoadCaseClick);
+    // A case's input replaces the tape, which an open run works on: the
+    // button goes with New, which a run takes away and gives back.
+    connect(form.MNew, &QAction::changed, this, &CheckResultsWindow::UpdateLoadCase);
+    connect(&form, &TForm1::MachineReplaced, this, &CheckResultsWindow::Clear);
+}
+
+void CheckResultsWindow::Clear()
+{
+    hide();
+    exercise_ = {};
+    result_ = {};
+    CheckSummary->clear();
+    CheckCases->setRowCount(0);
+    CheckReasons->clear();
+    CheckTapes->setColumnCount(0);
+    UpdateLoadCase();
+}
+
+void CheckResultsWindow::UpdateLoadCase()
+{
+    BLoadCase->setEnabled(SelectedCase() >= 0 && form_.MNew->isEnabled());
 }
 
 void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult result, bool cancelled)
@@ -91,6 +137,8 @@ void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult res
                                  Text(EndingText(r)), Text(GroupDigits(r.Steps))};
         for (int col = 0; col < 4; ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
+            if (col == 0)
+                item->setToolTip(cells[col]);
             if (!r.Passed)
                 item->setBackground(kDiffers);
             CheckCases->setItem(row, col, item);
@@ -112,15 +160,17 @@ int CheckResultsWindow::SelectedCase() const
 void CheckResultsWindow::ShowCase(int index)
 {
     CheckTapes->setColumnCount(0);
-    BLoadCase->setEnabled(index >= 0 && index < static_cast<int>(result_.Cases.size()));
-    if (!BLoadCase->isEnabled())
+    UpdateLoadCase();
+    if (index < 0 || index >= static_cast<int>(result_.Cases.size()))
         return;
     const CaseResult& r = result_.Cases[static_cast<size_t>(index)];
     QStringList reasons;
     for (const auto& reason : r.Reasons)
         reasons << Text(reason);
-    CheckReasons->setText(r.Passed ? QStringLiteral("Случай пройден: %1.").arg(Text(EndingText(r)))
-                                   : reasons.join(QStringLiteral("; ")) + QStringLiteral("."));
+    // The whole name, which the list may have had to cut.
+    const QString name = QStringLiteral("«%1»: ").arg(Text(r.Name));
+    CheckReasons->setText(name + (r.Passed ? QStringLiteral("случай пройден: %1.").arg(Text(EndingText(r)))
+                                           : reasons.join(QStringLiteral("; ")) + QStringLiteral(".")));
 
     // One stretch of cells for the three tapes, numbered as the main tape.
     const TapeComparison& t = r.Tape;
@@ -131,6 +181,16 @@ void CheckResultsWindow::ShowCase(int index)
         from = std::min(from, r.InputFrom);
         end = std::max(end, r.InputFrom + static_cast<int32_t>(r.Input.size()));
     }
+    // Where the head starts, where it was to end and where it ended.
+    const ExerciseCase* c =
+        index < static_cast<int>(exercise_.Cases.size()) ? &exercise_.Cases[static_cast<size_t>(index)] : nullptr;
+    const std::optional<int32_t> heads[] = {c ? std::optional<int32_t>(c->Start) : std::nullopt, r.ExpectHead,
+                                            r.Head};
+    for (const auto& head : heads)
+        if (head && *head >= 0 && *head < kTapeLength) {
+            from = std::min(from, *head);
+            end = std::max(end, *head + 1);
+        }
     CheckTapes->setColumnCount(end - from);
     QStringList numbers;
     for (int32_t c = from; c < end; ++c)
@@ -154,8 +214,20 @@ void CheckResultsWindow::ShowCase(int index)
                 CheckTapes->setItem(row, col, new QTableWidgetItem());
             CheckTapes->item(row, col)->setBackground(kDiffers);
         }
+    for (int row = 0; row < 3; ++row) {
+        const auto& head = heads[row];
+        if (!head || *head < from || *head >= end)
+            continue;
+        const int col = *head - from;
+        if (!CheckTapes->item(row, col))
+            CheckTapes->setItem(row, col, new QTableWidgetItem());
+        CheckTapes->item(row, col)->setData(kHeadRole, true);
+        CheckTapes->item(row, col)->setToolTip(QStringLiteral("головка"));
+    }
     if (!t.Differ.empty())
         CheckTapes->scrollToItem(CheckTapes->item(2, t.From + t.Differ.front() - from));
+    else if (r.Head >= from && r.Head < end)
+        CheckTapes->scrollToItem(CheckTapes->item(2, r.Head - from));
 }
 
 void CheckResultsWindow::BLoadCaseClick()

@@ -31,11 +31,18 @@ public:
     QTableWidget* CheckTapes = nullptr;
     QPushButton* BLoadCase = nullptr;
 
+    // The role of a tape cell that holds the head, as the main tape frames it.
+    static constexpr int kHeadRole = Qt::UserRole + 1;
+
 public slots:
     void BLoadCaseClick();
+    // Forgets the results and closes the window: they were of a machine gone.
+    void Clear();
 
 private:
     void ShowCase(int index);
+    // The button is there for a selected case while no run is open.
+    void UpdateLoadCase();
 
     TForm1& form_;
     Exercise exercise_;

@@ -17,6 +17,8 @@ const QColor kRed(255, 0, 0);
 const QColor kInk(0, 0, 0);
 const QColor kLine(64, 64, 64);
 const QColor kMissing(200, 0, 0);
+// Black on this green reads at about 4:1; white at over 5:1.
+const QColor kOnGreen(255, 255, 255);
 
 constexpr double kNodePadding = 10;
 constexpr double kMinNode = 30;
@@ -73,8 +75,42 @@ void PaintNode(QPainter& p, const DiagramNode& node, const NodePlace& place, boo
         p.drawEllipse(r.adjusted(3, 3, -3, -3));
     }
     p.setFont(font);
-    p.setPen(ink);
+    p.setPen(current ? kOnGreen : ink);
     p.drawText(r, Qt::AlignCenter, Text(node.Name));
+}
+
+// The point of the curve nearest to a point.
+QPointF NearestOnCurve(const QPainterPath& path, QPointF to)
+{
+    constexpr int kSamples = 32;
+    QPointF best = path.pointAtPercent(0);
+    double bestDistance = QLineF(best, to).length();
+    for (int k = 1; k <= kSamples; ++k) {
+        const QPointF at = path.pointAtPercent(static_cast<double>(k) / kSamples);
+        const double d = QLineF(at, to).length();
+        if (d < bestDistance) {
+            best = at;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// The label's box tied to its arrow by a short line, so that a label lying
+// nearer another arrow still reads as this one's.
+void PaintLeader(QPainter& p, const QPainterPath& path, const QRectF& label, const QColor& colour)
+{
+    if (path.isEmpty() || label.isEmpty())
+        return;
+    const QPointF on = NearestOnCurve(path, label.center());
+    const QPointF from(std::clamp(on.x(), label.left(), label.right()), std::clamp(on.y(), label.top(), label.bottom()));
+    if (QLineF(from, on).length() < 2)
+        return;
+    p.setPen(QPen(colour, 0.8, Qt::DotLine));
+    p.drawLine(from, on);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(on, 1.6, 1.6);
 }
 
 void PaintEdge(QPainter& p, const DiagramEdge& edge, const EdgePlace& place, int takenLabel, const QFont& font)
@@ -104,6 +140,7 @@ void PaintEdge(QPainter& p, const DiagramEdge& edge, const EdgePlace& place, int
         }
     }
 
+    PaintLeader(p, path, LabelRect(place), colour);
     p.setFont(font);
     const size_t lines = edge.Labels.size();
     for (size_t i = 0; i < lines; ++i) {
@@ -112,7 +149,7 @@ void PaintEdge(QPainter& p, const DiagramEdge& edge, const EdgePlace& place, int
         const bool lit = static_cast<int>(i) == takenLabel;
         if (lit || label.StopMark)
             p.fillRect(r, lit ? kGreen : kRed);
-        p.setPen(edge.ToMissing && !lit && !label.StopMark ? kMissing : kInk);
+        p.setPen(lit ? kOnGreen : edge.ToMissing && !label.StopMark ? kMissing : kInk);
         p.drawText(r, Qt::AlignCenter, Text(label.Text));
     }
 }
@@ -226,15 +263,25 @@ QRectF DiagramHighlightBounds(const StateGraph& graph, const StateLayout& layout
 }
 
 QImage RenderDiagram(const StateGraph& graph, const StateLayout& layout, const QFont& font,
-                     const DiagramHighlight& highlight)
+                     const DiagramHighlight& highlight, QSize size)
 {
-    const QSize size = DiagramExtent(layout).toSize().expandedTo(QSize(1, 1));
+    const QSizeF extent = DiagramExtent(layout);
+    if (size.isEmpty())
+        size = extent.toSize();
+    size = size.expandedTo(QSize(1, 1));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
     image.fill(Qt::white);
     QPainter painter(&image);
+    const double scale = std::min(size.width() / extent.width(), size.height() / extent.height());
+    painter.translate((size.width() - extent.width() * scale) / 2, (size.height() - extent.height() * scale) / 2);
+    painter.scale(scale, scale);
     PaintDiagram(painter, graph, layout, font, highlight);
     return image;
 }
+
+QColor DiagramTextOnGreen() { return kOnGreen; }
 
 DiagramHit HitDiagram(const StateGraph& graph, const StateLayout& layout, const QFont&, QPointF point,
                       double tolerance)

@@ -47,9 +47,13 @@ void PaintDiagramHighlight(QPainter& painter, const StateGraph& graph, const Sta
 // highlight has to repaint.
 QRectF DiagramHighlightBounds(const StateGraph& graph, const StateLayout& layout, const DiagramHighlight& highlight);
 
-// The whole picture at zoom 1 on white, for exports and tests.
+// The whole picture on white, for exports and tests: at zoom 1 when size is
+// empty, else scaled to fit the size and centred in it.
 QImage RenderDiagram(const StateGraph& graph, const StateLayout& layout, const QFont& font,
-                     const DiagramHighlight& highlight = {});
+                     const DiagramHighlight& highlight = {}, QSize size = {});
+
+// The ink of text written on the green of the executed command.
+QColor DiagramTextOnGreen();
 
 // What lies under a point of the picture (in picture points).
 struct DiagramHit {

@@ -283,6 +283,14 @@ void GridWidget::ScrollToCurrent()
     }
 }
 
+void GridWidget::ShowFromCol(int leftCol)
+{
+    targetLeft_ = leftCol;
+    targetTop_ = TopRow();
+    scrollPending_ = true;
+    SyncScroll();
+}
+
 void GridWidget::SyncScroll()
 {
     if (!scrollPending_)

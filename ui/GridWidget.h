@@ -78,6 +78,36 @@ public:
     // The first normal column and row shown, or about to be shown once the
     // view follows the latest moves of the current cell.
     int LeftCol() const { return scrollPending_ ? targetLeft_ : leftCol_; }
+    // Where the first shown column goes as the current cell moves through
+    // columns one at a time, each move scrolling as little as it must, as
+    // the current cell's moves do. Each move clamps the first column to
+    // [col - shown + 1, col], and clamps one after another make one clamp,
+    // whatever their number: its bounds are all that is kept.
+    class ColumnFollower {
+    public:
+        explicit ColumnFollower(int shown) : shown_(shown) {}
+        void Visit(int col)
+        {
+            // A move to the column just visited changes nothing.
+            if (col == last_)
+                return;
+            last_ = col;
+            low_ = std::clamp(low_, col - shown_ + 1, col);
+            high_ = std::clamp(high_, col - shown_ + 1, col);
+        }
+        // The first shown column after the moves, from where it stood before them.
+        int From(int leftCol) const { return std::clamp(leftCol, low_, high_); }
+
+    private:
+        static constexpr int kFar = 1 << 30;
+        int shown_;
+        int low_ = -kFar;
+        int high_ = kFar;
+        int last_ = -kFar;
+    };
+    ColumnFollower FollowColumns() const { return ColumnFollower(FullyVisibleCols()); }
+    // Scrolls the view so that its first shown normal column is leftCol.
+    void ShowFromCol(int leftCol);
     int TopRow() const { return scrollPending_ ? targetTop_ : topRow_; }
     // The cell's rectangle in the viewport; empty when it is not shown.
     QRect CellRect(int col, int row) const;

@@ -1,9 +1,10 @@
 #include "SpaceTimeWindow.h"
 
+#include "PictureExport.h"
 #include "RunRecord.h"
 #include "RussianNumbers.h"
 
-#include <QBuffer>
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSvgGenerator>
@@ -75,7 +77,7 @@ QImage Body(const RunRecord& record, QSize size, const SpaceTimeView& view, std:
         cellOfX[static_cast<size_t>(x)] = c >= 0 && c < cols ? static_cast<int32_t>(c) + minCell : -1;
     }
     const QRgb colours[4] = {SpaceTime::EmptyColor().rgb(), SpaceTime::ZeroColor().rgb(), SpaceTime::OneColor().rgb(),
-                             qRgb(255, 200, 0)};
+                             SpaceTime::OtherColor().rgb()};
 
     RunRecord::Reader reader(record);
     int64_t shown = -1;
@@ -111,6 +113,37 @@ QImage Body(const RunRecord& record, QSize size, const SpaceTimeView& view, std:
     return image;
 }
 
+// The body's rectangle in an area.
+QRect BodyOf(const RunRecord& record, const QRect& area)
+{
+    const int left = SpaceTime::LeftAxis(record);
+    return {area.left() + left, area.top() + SpaceTime::kTopAxis, std::max(0, area.width() - left),
+            std::max(0, area.height() - SpaceTime::kTopAxis)};
+}
+
+// A symbol outside the alphabet somewhere on the visited cells: only the
+// tape the run began with can hold one, which a file may bring.
+bool HasOther(const RunRecord& record)
+{
+    if (record.IsEmpty())
+        return false;
+    RunRecord::Reader reader(record);
+    for (int64_t step : {record.FirstStep(), record.Position()}) {
+        if (!reader.Seek(step))
+            continue;
+        const auto& tape = reader.Tape();
+        for (int32_t c = std::max(0, record.MinCell()); c <= record.MaxCell() && c < static_cast<int32_t>(tape.size());
+             ++c)
+            if (tape[static_cast<size_t>(c)] == RunRecord::Other)
+                return true;
+    }
+    return false;
+}
+
+constexpr int kSwatch = 10;
+constexpr int kLegendGap = 12;
+constexpr int kLegendLine = 15;
+
 }  // namespace
 
 namespace SpaceTime {
@@ -118,6 +151,15 @@ namespace SpaceTime {
 QColor EmptyColor() { return QColor(255, 255, 255); }
 QColor ZeroColor() { return QColor(176, 196, 222); }
 QColor OneColor() { return QColor(0, 0, 128); }
+QColor OtherColor() { return QColor(255, 200, 0); }
+
+int LeftAxis(const RunRecord& record)
+{
+    // The widest step number, its gap and the band of the row's state.
+    const int64_t widest = record.IsEmpty() ? 1 : std::max<int64_t>(record.LastStep(), 1);
+    const QFontMetrics metrics(AxisFont());
+    return std::max(64, metrics.horizontalAdvance(QString::number(widest)) + 16);
+}
 
 QColor StateColor(int32_t column)
 {
@@ -162,10 +204,71 @@ bool At(const RunRecord& record, const SpaceTimeView& view, QPointF p, int64_t* 
     return true;
 }
 
+std::vector<AxisLabel> AxisLabels(const RunRecord& record, const QRect& area, const SpaceTimeView& view)
+{
+    std::vector<AxisLabel> labels;
+    if (record.IsEmpty())
+        return labels;
+    const QRect body = BodyOf(record, area);
+    const QFontMetricsF metrics(AxisFont());
+    const double lineHeight = metrics.height();
+
+    // Step numbers, right-aligned beside the rows' band.
+    const double stepsRight = body.left() - 10;
+    const int64_t every = NiceStep((lineHeight + 10) / view.RowHeight);
+    const int64_t first = record.FirstStep();
+    const auto top = static_cast<int64_t>(std::floor(view.Top / view.RowHeight));
+    const auto bottom = static_cast<int64_t>(std::ceil((view.Top + body.height()) / view.RowHeight));
+    for (int64_t s = (first + top + every - 1) / every * every; s <= std::min(record.LastStep(), first + bottom);
+         s += every) {
+        const double y = body.top() + (static_cast<double>(s - first) + 0.5) * view.RowHeight - view.Top;
+        if (y < body.top() || y > body.bottom() + 1)
+            continue;
+        const QString text = QString::number(s);
+        const double w = metrics.horizontalAdvance(text);
+        // The first row's number stays below the cell numbers.
+        const double labelTop = std::max(y - lineHeight / 2, static_cast<double>(body.top()));
+        labels.push_back({QRectF(stepsRight - w, labelTop, w, lineHeight), text});
+    }
+
+    // Cell numbers (the user counts cells from 1), as far apart as the
+    // widest of them needs; the first visited cell is named too where a
+    // round number leaves it room.
+    const double widest = metrics.horizontalAdvance(QString::number(record.MaxCell() + 1));
+    const double gap = 8;
+    const int64_t cellsEvery = NiceStep((widest + gap) / view.CellWidth);
+    const int32_t minCell = record.MinCell();
+    auto cellLabel = [&](int32_t c) {
+        const QString text = QString::number(c + 1);
+        const double w = metrics.horizontalAdvance(text);
+        const double x = body.left() + (c - minCell + 0.5) * view.CellWidth - view.Left;
+        // Kept inside the picture at its right edge.
+        const double left = std::min(x - w / 2, area.right() + 1.0 - w);
+        return AxisLabel{QRectF(left, area.top() + kTopAxis - 2 - lineHeight, w, lineHeight), text};
+    };
+    std::vector<AxisLabel> cells;
+    for (int32_t c = minCell; c <= record.MaxCell(); ++c) {
+        if ((c + 1) % cellsEvery != 0 && c != minCell)
+            continue;
+        AxisLabel label = cellLabel(c);
+        if (label.Rect.right() < body.left() - 2 || label.Rect.left() > area.right())
+            continue;
+        if (!cells.empty() && label.Rect.left() < cells.back().Rect.right() + gap) {
+            // Only the first cell's own label gives way to a round number.
+            if (cells.size() == 1 && cells.front().Text == QString::number(minCell + 1))
+                cells.pop_back();
+            else
+                continue;
+        }
+        cells.push_back(label);
+    }
+    labels.insert(labels.end(), cells.begin(), cells.end());
+    return labels;
+}
+
 void Paint(QPainter& painter, const RunRecord& record, const QRect& area, const SpaceTimeView& view)
 {
-    const QRect body(area.left() + kLeftAxis, area.top() + kTopAxis, std::max(0, area.width() - kLeftAxis),
-                     std::max(0, area.height() - kTopAxis));
+    const QRect body = BodyOf(record, area);
     painter.save();
     painter.fillRect(area, Qt::white);
     std::vector<int32_t> rowStates;
@@ -178,41 +281,13 @@ void Paint(QPainter& painter, const RunRecord& record, const QRect& area, const 
 
     painter.setFont(AxisFont());
     painter.setPen(Qt::black);
-    const QFontMetrics metrics(painter.font());
-    if (!record.IsEmpty()) {
-        painter.setClipRect(QRect(area.left(), body.top() - metrics.ascent(), kLeftAxis - 7,
-                                  body.height() + 2 * metrics.ascent()));
-        const int64_t every = NiceStep(24.0 / view.RowHeight);
-        const int64_t first = record.FirstStep();
-        const auto top = static_cast<int64_t>(std::floor(view.Top / view.RowHeight));
-        const auto bottom = static_cast<int64_t>(std::ceil((view.Top + body.height()) / view.RowHeight));
-        for (int64_t s = (first + top + every - 1) / every * every; s <= std::min(record.LastStep(), first + bottom);
-             s += every) {
-            const double y = body.top() + (static_cast<double>(s - first) + 0.5) * view.RowHeight - view.Top;
-            painter.drawText(QRectF(area.left(), y - 6, kLeftAxis - 10, 12), Qt::AlignRight | Qt::AlignVCenter,
-                             QString::number(s));
-        }
-        painter.setClipRect(QRect(body.left() - 20, area.top(), body.width() + 40, kTopAxis));
-        const int64_t cellsEvery = NiceStep(36.0 / view.CellWidth);
-        const int32_t minCell = record.MinCell();
-        for (int32_t c = minCell; c <= record.MaxCell(); ++c) {
-            // The user numbers cells from 1; the first cell is named too,
-            // unless a round number stands close beside it.
-            const int64_t number = c + 1;
-            const bool round = number % cellsEvery == 0;
-            if (!round && (c != minCell || cellsEvery - number % cellsEvery < (cellsEvery + 1) / 2))
-                continue;
-            const double x = body.left() + (c - minCell + 0.5) * view.CellWidth - view.Left;
-            painter.drawText(QRectF(x - 20, area.top(), 40, kTopAxis - 2), Qt::AlignHCenter | Qt::AlignBottom,
-                             QString::number(number));
-        }
-        painter.setClipping(false);
-    }
+    for (const AxisLabel& label : AxisLabels(record, area, view))
+        painter.drawText(label.Rect, Qt::AlignCenter, label.Text);
     // Steps squeezed into fewer rows say so in the corner: a row stands for
     // this many steps, and shows the first of them.
     if (!record.IsEmpty() && view.RowHeight < 1) {
         painter.setPen(QColor(200, 0, 0));
-        painter.drawText(QRect(area.left(), area.top(), kLeftAxis - 2, kTopAxis), Qt::AlignCenter,
+        painter.drawText(QRect(area.left(), area.top(), body.left() - area.left() - 2, kTopAxis), Qt::AlignCenter,
                          QStringLiteral("×%1").arg(std::ceil(1 / view.RowHeight), 0, 'f', 0));
     }
     painter.setPen(QColor(96, 96, 96));
@@ -221,46 +296,103 @@ void Paint(QPainter& painter, const RunRecord& record, const QRect& area, const 
     painter.restore();
 }
 
-QString ExportPng(const RunRecord& record, const QString& path, QSize size)
+std::vector<LegendEntry> Legend(const RunRecord& record)
 {
-    QImage image(size, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        const QSize body(size.width() - kLeftAxis, size.height() - kTopAxis);
-        Paint(painter, record, QRect(QPoint(0, 0), size), Fit(record, body));
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (!image.save(&file, "PNG"))
-        return file.errorString().isEmpty() ? QStringLiteral("PNG") : file.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    std::vector<LegendEntry> entries;
+    for (int32_t column = 1; column <= record.MaxState(); ++column)
+        entries.push_back({StateColor(column), QStringLiteral("Q%1").arg(column - 1)});
+    entries.push_back({EmptyColor(), QStringLiteral("пусто")});
+    entries.push_back({ZeroColor(), QStringLiteral("0")});
+    entries.push_back({OneColor(), QStringLiteral("1")});
+    if (HasOther(record))
+        entries.push_back({OtherColor(), QStringLiteral("другой символ")});
+    return entries;
 }
 
-QString ExportSvg(const RunRecord& record, const QString& path, QSize size)
+namespace {
+
+// Where each legend entry goes, line after line across a width.
+template <typename Place>
+int LayOutLegend(const std::vector<LegendEntry>& entries, int width, Place place)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
+    const QFontMetrics metrics(AxisFont());
+    int x = 0;
+    int line = 0;
+    for (const LegendEntry& e : entries) {
+        const int w = kSwatch + 4 + metrics.horizontalAdvance(e.Text);
+        if (x > 0 && x + w > width) {
+            x = 0;
+            ++line;
+        }
+        place(e, QPoint(x, line * kLegendLine), w);
+        x += w + kLegendGap;
+    }
+    return entries.empty() ? 0 : (line + 1) * kLegendLine + 4;
+}
+
+}  // namespace
+
+int LegendHeight(const RunRecord& record, int width)
+{
+    return LayOutLegend(Legend(record), width - 8, [](const LegendEntry&, QPoint, int) {});
+}
+
+void PaintLegend(QPainter& painter, const RunRecord& record, const QRect& area)
+{
+    painter.save();
+    painter.fillRect(area, Qt::white);
+    painter.setFont(AxisFont());
+    const QPoint origin = area.topLeft() + QPoint(4, 2);
+    LayOutLegend(Legend(record), area.width() - 8, [&](const LegendEntry& e, QPoint at, int w) {
+        const QRect swatch(origin + at + QPoint(0, (kLegendLine - kSwatch) / 2 - 1), QSize(kSwatch, kSwatch));
+        painter.fillRect(swatch, e.Colour);
+        painter.setPen(QColor(96, 96, 96));
+        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(origin + at + QPoint(kSwatch + 4, 0), QSize(w - kSwatch - 4, kLegendLine - 2)),
+                         Qt::AlignLeft | Qt::AlignVCenter, e.Text);
+    });
+    painter.restore();
+}
+
+void PaintExport(QPainter& painter, const RunRecord& record, QSize size)
+{
+    const int legend = std::min(LegendHeight(record, size.width()), size.height() / 2);
+    const QRect area(0, 0, size.width(), size.height() - legend);
+    Paint(painter, record, area, Fit(record, BodyOf(record, area).size()));
+    PaintLegend(painter, record, QRect(0, area.height(), size.width(), legend));
+}
+
+bool ExportPng(const RunRecord& record, const QString& path, QSize size)
+{
+    size = size.boundedTo(QSize(kMaxExportSide, kMaxExportSide));
+    return SaveExport(path, [&](QIODevice& device) {
+        QImage image(size, QImage::Format_RGB32);
+        if (image.isNull())
+            return false;
+        {
+            QPainter painter(&image);
+            PaintExport(painter, record, size);
+        }
+        return image.save(&device, "PNG");
+    });
+}
+
+bool ExportSvg(const RunRecord& record, const QString& path, QSize size)
+{
+    size = size.boundedTo(QSize(kMaxExportSide, kMaxExportSide));
+    return SaveExport(path, [&](QIODevice& device) {
         QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
+        generator.setOutputDevice(&device);
         generator.setSize(size);
         generator.setViewBox(QRect(QPoint(0, 0), size));
         generator.setTitle(QStringLiteral("Диаграмма выполнения"));
-        QPainter painter(&generator);
-        const QSize body(size.width() - kLeftAxis, size.height() - kTopAxis);
-        Paint(painter, record, QRect(QPoint(0, 0), size), Fit(record, body));
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(buffer.data()) != buffer.size())
-        return file.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return {};
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return false;
+        PaintExport(painter, record, size);
+        return painter.end();
+    });
 }
 
 }  // namespace SpaceTime
@@ -268,57 +400,6 @@ QString ExportSvg(const RunRecord& record, const QString& path, QSize size)
 // The window ---------------------------------------------------------------------
 
 namespace {
-
-// The size and the file of an export.
-class ExportDialog : public QDialog {
-public:
-    ExportDialog(bool svg, QSize size, QWidget* parent) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("ExportDialog"));
-        setWindowTitle(svg ? QStringLiteral("Сохранить диаграмму как SVG") : QStringLiteral("Сохранить диаграмму как PNG"));
-        Width = new QSpinBox(this);
-        Width->setObjectName(QStringLiteral("ExportWidth"));
-        Height = new QSpinBox(this);
-        Height->setObjectName(QStringLiteral("ExportHeight"));
-        for (QSpinBox* box : {Width, Height}) {
-            box->setRange(SpaceTime::kLeftAxis + 16, 20000);
-            box->setSuffix(QStringLiteral(" пикс."));
-        }
-        Width->setValue(size.width());
-        Height->setValue(size.height());
-        Path = new QLineEdit(this);
-        Path->setObjectName(QStringLiteral("ExportPath"));
-        auto* browse = new QPushButton(QStringLiteral("Обзор..."), this);
-        browse->setObjectName(QStringLiteral("ExportBrowse"));
-        const QString filter = svg ? QStringLiteral("Рисунок SVG (*.svg)") : QStringLiteral("Рисунок PNG (*.png)");
-        connect(browse, &QPushButton::clicked, this, [this, filter] {
-            const QString name = QFileDialog::getSaveFileName(this, windowTitle(), Path->text(), filter, nullptr,
-                                                              QFileDialog::DontUseNativeDialog);
-            if (!name.isEmpty())
-                Path->setText(name);
-        });
-        auto* pathRow = new QHBoxLayout;
-        pathRow->addWidget(Path, 1);
-        pathRow->addWidget(browse);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        buttons->setObjectName(QStringLiteral("ExportButtons"));
-        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Сохранить"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-        connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-            if (!Path->text().isEmpty())
-                accept();
-        });
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        auto* form = new QFormLayout(this);
-        form->addRow(QStringLiteral("Ширина:"), Width);
-        form->addRow(QStringLiteral("Высота:"), Height);
-        form->addRow(QStringLiteral("Файл:"), pathRow);
-        form->addRow(buttons);
-    }
-    QSpinBox* Width;
-    QSpinBox* Height;
-    QLineEdit* Path;
-};
 
 QToolButton* Button(const char* name, const QString& text, const QString& hint, QWidget* parent)
 {
@@ -369,16 +450,32 @@ SpaceTimeWindow::SpaceTimeWindow(const RunRecord& record, QWidget* parent)
     legend_->setObjectName(QStringLiteral("SpaceTimeLegend"));
     legend_->setWordWrap(true);
     legend_->setTextFormat(Qt::RichText);
+    legend_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Every state of the run is named; past three lines the legend scrolls,
+    // and the canvas keeps its room.
+    auto* legendArea = new QScrollArea(this);
+    legendArea->setObjectName(QStringLiteral("SpaceTimeLegendArea"));
+    legendArea->setWidget(legend_);
+    legendArea->setWidgetResizable(true);
+    legendArea->setFrameShape(QFrame::NoFrame);
+    legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendArea->setMaximumHeight(3 * legend_->fontMetrics().lineSpacing() + 8);
     info_ = new QLabel(this);
     info_->setObjectName(QStringLiteral("SpaceTimeInfo"));
     hover_ = new QLabel(this);
     hover_->setObjectName(QStringLiteral("SpaceTimeHover"));
+    // A long run's numbers wrap: a label that asked for their width would
+    // widen the window under the user's hand.
+    for (QLabel* line : {info_, hover_}) {
+        line->setWordWrap(true);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(bar);
     layout->addWidget(canvas_, 1);
-    layout->addWidget(legend_);
+    layout->addWidget(legendArea);
     layout->addWidget(info_);
     layout->addWidget(hover_);
 
@@ -403,9 +500,11 @@ void SpaceTimeWindow::hideEvent(QHideEvent* e)
 
 void SpaceTimeWindow::Refresh()
 {
-    if (record_.Revision() == seen_)
+    const bool instant = InstantRunning && InstantRunning();
+    if (record_.Revision() == seen_ && instant == seenInstant_)
         return;
     seen_ = record_.Revision();
+    seenInstant_ = instant;
     QScrollBar* v = canvas_->verticalScrollBar();
     const bool atEnd = v->value() >= v->maximum();
     canvas_->UpdateScrollBars();
@@ -439,26 +538,26 @@ SpaceTimeView SpaceTimeWindow::View() const
 void SpaceTimeWindow::UpdateLegend()
 {
     const int32_t states = record_.MaxState();
-    if (states == legendStates_)
+    const std::vector<SpaceTime::LegendEntry> entries = SpaceTime::Legend(record_);
+    const bool other = !entries.empty() && entries.back().Colour == SpaceTime::OtherColor();
+    if (states == legendStates_ && other == legendOther_)
         return;
     legendStates_ = states;
+    legendOther_ = other;
     QString html;
-    constexpr int32_t kShown = 40;
-    for (int32_t column = 1; column <= std::min(states, kShown); ++column)
-        html += QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;Q%2 ")
-                    .arg(SpaceTime::StateColor(column).name())
-                    .arg(column - 1);
-    if (states > kShown)
-        html += QStringLiteral("…");
-    html += QStringLiteral(" &nbsp; <span style=\"background:%1\">&nbsp;&nbsp;</span>&nbsp;пусто "
-                           "<span style=\"background:%2\">&nbsp;&nbsp;</span>&nbsp;0 "
-                           "<span style=\"background:%3\">&nbsp;&nbsp;</span>&nbsp;1")
-                .arg(SpaceTime::EmptyColor().name(), SpaceTime::ZeroColor().name(), SpaceTime::OneColor().name());
+    for (const SpaceTime::LegendEntry& e : entries)
+        html += QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;</span>&nbsp;%2 &nbsp; ")
+                    .arg(e.Colour.name(), e.Text.toHtmlEscaped());
     legend_->setText(html);
 }
 
 void SpaceTimeWindow::UpdateInfo()
 {
+    if (InstantRunning && InstantRunning()) {
+        // Its steps come when it stops.
+        info_->setText(QStringLiteral("Идёт выполнение без показа: диаграмма появится, когда оно остановится"));
+        return;
+    }
     if (record_.IsEmpty()) {
         info_->setText(QStringLiteral("Нет записи выполнения"));
         return;
@@ -480,15 +579,17 @@ void SpaceTimeWindow::Export(bool svg)
 {
     if (record_.IsEmpty())
         return;
-    ExportDialog dialog(svg, QSize(800, 600), this);
+    PictureSizeDialog dialog(svg ? QStringLiteral("Сохранить диаграмму как SVG") : QStringLiteral("Сохранить диаграмму как PNG"),
+                             QSize(800, 600), true,
+                             svg ? QStringLiteral("Рисунок SVG (*.svg)") : QStringLiteral("Рисунок PNG (*.png)"), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QSize size(dialog.Width->value(), dialog.Height->value());
-    const QString path = dialog.Path->text();
-    const QString error =
-        svg ? SpaceTime::ExportSvg(record_, path, size) : SpaceTime::ExportPng(record_, path, size);
-    if (!error.isEmpty() && OnExportError)
-        OnExportError(path, error);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (svg)
+        SpaceTime::ExportSvg(record_, dialog.Path(), dialog.Size());
+    else
+        SpaceTime::ExportPng(record_, dialog.Path(), dialog.Size());
+    QApplication::restoreOverrideCursor();
 }
 
 // The canvas -----------------------------------------------------------------------
@@ -505,7 +606,8 @@ SpaceTimeCanvas::SpaceTimeCanvas(SpaceTimeWindow& window) : QAbstractScrollArea(
 QSize SpaceTimeCanvas::BodySize() const
 {
     const QSize area = viewport()->size();
-    return QSize(std::max(0, area.width() - SpaceTime::kLeftAxis), std::max(0, area.height() - SpaceTime::kTopAxis));
+    const int left = SpaceTime::LeftAxis(window_.record_);
+    return QSize(std::max(0, area.width() - left), std::max(0, area.height() - SpaceTime::kTopAxis));
 }
 
 void SpaceTimeCanvas::UpdateScrollBars()
@@ -540,10 +642,11 @@ void SpaceTimeCanvas::paintEvent(QPaintEvent*)
                      view.Top;
     if (y >= SpaceTime::kTopAxis && y < viewport()->height()) {
         painter.setPen(QPen(QColor(220, 0, 0), 1, Qt::DashLine));
-        painter.drawLine(QPointF(SpaceTime::kLeftAxis, y), QPointF(viewport()->width(), y));
+        const int left = SpaceTime::LeftAxis(r);
+        painter.drawLine(QPointF(left, y), QPointF(viewport()->width(), y));
         painter.setBrush(QColor(220, 0, 0));
         painter.setPen(Qt::NoPen);
-        const QPointF tip(SpaceTime::kLeftAxis - 7, y);
+        const QPointF tip(left - 7, y);
         const QPointF arrow[] = {tip, tip + QPointF(-6, -4), tip + QPointF(-6, 4)};
         painter.drawPolygon(arrow, 3);
     }
@@ -560,7 +663,7 @@ void SpaceTimeCanvas::mouseMoveEvent(QMouseEvent* e)
 {
     int64_t step = 0;
     int32_t cell = 0;
-    const QPointF p = e->position() - QPointF(SpaceTime::kLeftAxis, SpaceTime::kTopAxis);
+    const QPointF p = e->position() - QPointF(SpaceTime::LeftAxis(window_.record_), SpaceTime::kTopAxis);
     const RunRecord& r = window_.record_;
     if (!SpaceTime::At(r, window_.View(), p, &step, &cell)) {
         window_.hover_->clear();
@@ -581,7 +684,7 @@ void SpaceTimeCanvas::mousePressEvent(QMouseEvent* e)
         return;
     int64_t step = 0;
     int32_t cell = 0;
-    const QPointF p = e->position() - QPointF(SpaceTime::kLeftAxis, SpaceTime::kTopAxis);
+    const QPointF p = e->position() - QPointF(SpaceTime::LeftAxis(window_.record_), SpaceTime::kTopAxis);
     if (!SpaceTime::At(window_.record_, window_.View(), p, &step, &cell) || !window_.GoToStep)
         return;
     window_.GoToStep(step);

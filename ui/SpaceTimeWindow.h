@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+class QIODevice;
 class QLabel;
 class QPainter;
 class QToolButton;
@@ -24,13 +26,16 @@ struct SpaceTimeView {
 
 // The pictures of a record, the same on screen and in the exported files.
 namespace SpaceTime {
-// Room for the step numbers at the left and the cell numbers at the top.
-constexpr int kLeftAxis = 64;
+// Room for the cell numbers at the top; the step numbers at the left take
+// what the run's biggest step number needs.
 constexpr int kTopAxis = 18;
+int LeftAxis(const RunRecord& record);
 
 QColor EmptyColor();
 QColor ZeroColor();
 QColor OneColor();
+// A tape symbol outside the alphabet, as a file may bring one.
+QColor OtherColor();
 // The colour of a state column (column 1 is Q0).
 QColor StateColor(int32_t column);
 
@@ -42,13 +47,34 @@ SpaceTimeView Fit(const RunRecord& record, QSize body);
 QImage RenderBody(const RunRecord& record, QSize size, const SpaceTimeView& view);
 // Body and axes (step and cell numbers) in an area.
 void Paint(QPainter& painter, const RunRecord& record, const QRect& area, const SpaceTimeView& view);
+
+// The numbers along the axes, where Paint writes them in an area.
+struct AxisLabel {
+    QRectF Rect;
+    QString Text;
+};
+std::vector<AxisLabel> AxisLabels(const RunRecord& record, const QRect& area, const SpaceTimeView& view);
+
+// What the colours stand for: every state of the run, the symbols, and a
+// symbol outside the alphabet when the run's tape holds one.
+struct LegendEntry {
+    QColor Colour;
+    QString Text;
+};
+std::vector<LegendEntry> Legend(const RunRecord& record);
+// The height the legend takes when written across a width, and the legend
+// written into a rectangle.
+int LegendHeight(const RunRecord& record, int width);
+void PaintLegend(QPainter& painter, const RunRecord& record, const QRect& area);
 // The step and cell at a body point; false outside the run.
 bool At(const RunRecord& record, const SpaceTimeView& view, QPointF bodyPoint, int64_t* step, int32_t* cell);
 
-// The whole run at a size chosen by the user, axes included. An empty
-// string on success, else the reason.
-QString ExportPng(const RunRecord& record, const QString& path, QSize size);
-QString ExportSvg(const RunRecord& record, const QString& path, QSize size);
+// The whole run at a size chosen by the user, axes and legend included: the
+// picture, and the files it goes into. A file that cannot be written is told
+// to the user; the result is false then.
+void PaintExport(QPainter& painter, const RunRecord& record, QSize size);
+bool ExportPng(const RunRecord& record, const QString& path, QSize size);
+bool ExportSvg(const RunRecord& record, const QString& path, QSize size);
 }  // namespace SpaceTime
 
 class SpaceTimeCanvas;
@@ -66,8 +92,9 @@ public:
 
     // Takes the machine to a step; false when it cannot go there now.
     std::function<bool(int64_t step)> GoToStep;
-    // An export that failed: the file and the system's reason.
-    std::function<void(const QString& path, const QString& reason)> OnExportError;
+    // A run without showing is under way: its steps come into the record
+    // only when it stops.
+    std::function<bool()> InstantRunning;
 
     const RunRecord& Record() const { return record_; }
     SpaceTimeCanvas* Canvas() const { return canvas_; }
@@ -102,7 +129,9 @@ private:
     Zoom zoom_ = Zoom::Fit;
     int factor_ = 1;
     uint64_t seen_ = ~uint64_t{0};
+    bool seenInstant_ = false;
     int32_t legendStates_ = -2;
+    bool legendOther_ = false;
     bool follow_ = true;
 };
 

@@ -6,15 +6,17 @@
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "PictureExport.h"
+#include "ShowOver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSvgGenerator>
 #include <QTimer>
@@ -75,9 +77,15 @@ std::vector<int> KeptRanks(const StateGraph& shown, const StateLayout& layout, c
                                   std::back_inserter(changed));
     if (changed.size() > kSmallChangeArrows)
         return {};
+    // A node without arrows stood wherever dot put it: it has no place to
+    // keep, and an arrow it gets places it anew.
+    std::vector<bool> joined(shown.Nodes.size(), false);
+    for (const DiagramEdge& e : shown.Edges)
+        joined[static_cast<size_t>(e.From)] = joined[static_cast<size_t>(e.To)] = true;
     std::map<int32_t, int> rankOf;
     for (size_t i = 0; i < shown.Nodes.size(); ++i)
-        rankOf[shown.Nodes[i].State] = layout.Ranks[i];
+        if (joined[i])
+            rankOf[shown.Nodes[i].State] = layout.Ranks[i];
     std::vector<int> ranks;
     ranks.reserve(next.Nodes.size());
     for (const DiagramNode& node : next.Nodes) {
@@ -89,10 +97,19 @@ std::vector<int> KeptRanks(const StateGraph& shown, const StateLayout& layout, c
 
 bool SameMarks(const StopMarks& a, const StopMarks& b) { return a.Cols == b.Cols && a.Rows == b.Rows; }
 
-void ReportWriteFailure(const QString& path, const QString& reason)
+// A layout quicker than this shows no word of waiting: edits would flicker.
+constexpr int kNoticeMs = 300;
+
+const QString kBuilding = QStringLiteral("Диаграмма строится…");
+
+QString TooLargeText(const StateGraph& g)
 {
-    const QString argument = QStringLiteral("%1: %2").arg(path, reason);
-    Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
+    return QStringLiteral("Программа слишком велика для рисунка (состояний: %1, стрелок: %2; рисуются программы "
+                          "до %3 состояний и %4 стрелок). Граф DOT сохраняется кнопкой «Сохранить как...».")
+        .arg(g.Nodes.size())
+        .arg(g.Edges.size())
+        .arg(kMaxLayoutNodes)
+        .arg(kMaxLayoutEdges);
 }
 
 }  // namespace
@@ -109,15 +126,21 @@ StateDiagramView::StateDiagramView(QWidget* parent) : QWidget(parent)
     setMinimumSize(120, 80);
 }
 
-void StateDiagramView::SetPicture(const StateGraph* graph, const StateLayout* layout)
+void StateDiagramView::SetPicture(const StateGraph* graph, const StateLayout* layout, bool fit)
 {
     graph_ = graph;
     layout_ = layout;
-    if (!fitted_ && layout_ && !layout_->Nodes.empty()) {
-        fitted_ = true;
+    if (fit && layout_ && !layout_->Nodes.empty())
         FitToView();
-    }
     PictureChanged();
+}
+
+void StateDiagramView::SetBanner(const QString& banner)
+{
+    if (banner == banner_)
+        return;
+    banner_ = banner;
+    update();
 }
 
 void StateDiagramView::PictureChanged()
@@ -198,6 +221,12 @@ void StateDiagramView::paintEvent(QPaintEvent*)
         baseValid_ = true;
     }
     p.drawPixmap(0, 0, base_);
+    if (!banner_.isEmpty()) {
+        const QRect band(0, 0, width(), fontMetrics().height() + 8);
+        p.fillRect(band, QColor(255, 244, 200));
+        p.setPen(Qt::black);
+        p.drawText(band.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, banner_);
+    }
     p.translate(offset_);
     p.scale(zoom_, zoom_);
     PaintDiagramHighlight(p, *graph_, *layout_, font_, highlight_);
@@ -311,6 +340,11 @@ StateDiagramWindow::StateDiagramWindow(GridWidget& table, const StopMarks& marks
     ticker_->setInterval(std::max(16, static_cast<int>(std::lround(1000 / std::max<qreal>(rate, 1)))));
     connect(ticker_, &QTimer::timeout, this, &StateDiagramWindow::Tick);
 
+    notice_ = new QTimer(this);
+    notice_->setSingleShot(true);
+    notice_->setInterval(kNoticeMs);
+    connect(notice_, &QTimer::timeout, this, &StateDiagramWindow::ShowBuildingNotice);
+
     seenMarks_ = marks_;
     // The worker's results come back under its own mutex; Qt's queue only
     // carries the nudge to take one, a call of a slot by name.
@@ -322,13 +356,14 @@ StateDiagramWindow::StateDiagramWindow(GridWidget& table, const StopMarks& marks
 
 StateDiagramWindow::~StateDiagramWindow()
 {
-    // A layout under way finishes before the window's parts go; a nudge
-    // still queued goes with the window.
+    // A layout under way is left to finish on its own, unwaited for; no
+    // nudge comes after this, and one still queued goes with the window.
     worker_.reset();
 }
 
 void StateDiagramWindow::ShowDiagram()
 {
+    PlaceBesideMain(this, parentWidget());
     show();
     raise();
     activateWindow();
@@ -370,18 +405,60 @@ void StateDiagramWindow::Rebuild()
     seenMarks_ = marks_;
     LayoutRequest request = MeasureDiagram(BuildStateGraph(table_, marks_), font_);
     ++wanted_;
+    tooLarge_ = TooLargeToLayout(request.Graph);
+    if (tooLarge_) {
+        // A result still on its way is of an older table, and is dropped.
+        ClearPicture(TooLargeText(request.Graph));
+        emit PictureShown();
+        return;
+    }
     if (layout_.Ok() && !layout_.Nodes.empty() && request.Graph.SameShape(shownRequest_.Graph) &&
         SameSizes(request, shownRequest_)) {
         // The same arrows with lines of the same size: the picture stands, with new texts.
         graph_ = request.Graph;
         shownRequest_ = std::move(request);
+        shown_ = wanted_;
+        notice_->stop();
+        View->SetBanner({});
         View->PictureChanged();
         UpdateHighlight();
         emit PictureShown();
         return;
     }
     request.Ranks = KeptRanks(graph_, layout_, request.Graph);
+    // A new machine is not shown as the old one's picture while it is laid
+    // out; an edit keeps the picture steady until its layout is ready.
+    if (request.Ranks.empty())
+        ClearPicture({});
+    notice_->start();
     worker_->Submit(wanted_, std::move(request));
+}
+
+void StateDiagramWindow::ClearPicture(const QString& why)
+{
+    graph_ = {};
+    layout_ = {};
+    shownRequest_ = {};
+    notice_->stop();
+    View->SetBanner({});
+    View->SetPicture(nullptr, nullptr);
+    View->SetMessage(why);
+    UpdateHighlight();
+}
+
+void StateDiagramWindow::ShowBuildingNotice()
+{
+    if (PictureCurrent() || tooLarge_)
+        return;
+    if (layout_.Nodes.empty())
+        View->SetMessage(kBuilding);
+    else
+        View->SetBanner(QStringLiteral("Диаграмма перестраивается: рисунок ещё прежний"));
+}
+
+bool StateDiagramWindow::PictureCurrent() const
+{
+    return !tooLarge_ && shown_ == wanted_ && !rebuildQueued_ && layout_.Ok() && !layout_.Nodes.empty();
 }
 
 void StateDiagramWindow::TakeLayout()
@@ -390,16 +467,25 @@ void StateDiagramWindow::TakeLayout()
     // A newer picture is on its way, or the table went back to the one shown.
     if (!done || done->Tag != wanted_)
         return;
+    notice_->stop();
     if (!done->Layout.Ok()) {
-        // The picture before stays; without one the reason shows.
-        View->SetMessage(QStringLiteral("Диаграмму не удалось построить: %1")
-                             .arg(QString::fromStdString(done->Layout.Error)));
+        // The picture before stays, marked as not the table's; without one the reason shows.
+        const QString why = QStringLiteral("Диаграмму не удалось построить: %1")
+                                .arg(QString::fromStdString(done->Layout.Error));
+        if (layout_.Nodes.empty())
+            View->SetMessage(why);
+        else
+            View->SetBanner(why);
         return;
     }
+    const bool fresh = done->Request.Ranks.empty();
     graph_ = done->Request.Graph;
     layout_ = std::move(done->Layout);
     shownRequest_ = std::move(done->Request);
-    View->SetPicture(&graph_, &layout_);
+    shown_ = done->Tag;
+    View->SetBanner({});
+    View->SetMessage({});
+    View->SetPicture(&graph_, &layout_, fresh);
     UpdateHighlight();
     emit PictureShown();
 }
@@ -447,24 +533,34 @@ void StateDiagramWindow::EdgeClicked(int edge, int label)
     table_.Select(line.Col, line.Row);
 }
 
-QImage StateDiagramWindow::Render() const { return RenderDiagram(graph_, layout_, font_, Highlight()); }
+QImage StateDiagramWindow::Render(QSize size) const
+{
+    return RenderDiagram(graph_, layout_, font_, Highlight(), size);
+}
 
-bool StateDiagramWindow::ExportTo(const QString& path)
+bool StateDiagramWindow::ExportTo(const QString& path, QSize pngSize)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ReportWriteFailure(path, file.errorString());
+    if (suffix == QStringLiteral("gv") || suffix == QStringLiteral("dot")) {
+        // The graph needs no layout: always the table as it is now, also
+        // before the window has looked at an edit.
+        const std::string dot = StateGraphDot(BuildStateGraph(table_, marks_));
+        return SaveExport(path, [&](QIODevice& file) {
+            return file.write(dot.data(), static_cast<qint64>(dot.size())) == static_cast<qint64>(dot.size());
+        });
+    }
+    if (!PictureCurrent()) {
+        const QString why = tooLarge_ ? QStringLiteral("программа слишком велика для рисунка")
+                                      : QStringLiteral("рисунок диаграммы ещё не построен");
+        Messages().Show(MessageId::DiagramNotDrawn, FormatMessage(MessageId::DiagramNotDrawn, why.toStdString()));
         return false;
     }
-    bool written = true;
-    if (suffix == QStringLiteral("gv") || suffix == QStringLiteral("dot")) {
-        const std::string dot = StateGraphDot(graph_);
-        written = file.write(dot.data(), static_cast<qint64>(dot.size())) == static_cast<qint64>(dot.size());
-    } else if (suffix == QStringLiteral("png")) {
-        written = Render().save(&file, "PNG");
-    } else {
-        // SVG, also for a name without a known extension.
+    if (suffix == QStringLiteral("png")) {
+        const QImage image = Render(pngSize.boundedTo(QSize(kMaxExportSide, kMaxExportSide)));
+        return SaveExport(path, [&](QIODevice& file) { return image.save(&file, "PNG"); });
+    }
+    // SVG, also for a name without a known extension.
+    return SaveExport(path, [&](QIODevice& file) {
         const QSizeF size = DiagramExtent(layout_);
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -473,24 +569,12 @@ bool StateDiagramWindow::ExportTo(const QString& path)
         svg.setResolution(72);
         svg.setTitle(windowTitle());
         QPainter painter;
-        written = painter.begin(&svg);
-        if (written) {
-            painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-            PaintDiagram(painter, graph_, layout_, font_, Highlight());
-            painter.end();
-        }
-    }
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        ReportWriteFailure(path, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        ReportWriteFailure(path, file.errorString());
-        return false;
-    }
-    return true;
+        if (!painter.begin(&svg))
+            return false;
+        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+        PaintDiagram(painter, graph_, layout_, font_, Highlight());
+        return painter.end();
+    });
 }
 
 // The dialog is made for each use (FileDialogs.h); the kind of file chosen
@@ -513,6 +597,19 @@ void StateDiagramWindow::ExportClick()
     dialog->selectNameFilter(exportFilter_.isEmpty() ? filters.first() : exportFilter_);
     choose(dialog->selectedNameFilter());
     const QStringList files = RunFileDialog(dialog, ExportDialog);
-    if (!files.isEmpty())
-        ExportTo(files.constFirst());
+    if (files.isEmpty())
+        return;
+    const QString path = files.constFirst();
+    QSize size;
+    if (QFileInfo(path).suffix().toLower() == QStringLiteral("png") && PictureCurrent()) {
+        // As large as the view shows it, at the least the picture's own size.
+        const QSizeF extent = DiagramExtent(layout_) * std::max(1.0, View->Zoom());
+        PictureSizeDialog sizeDialog(QStringLiteral("Размер рисунка PNG"), extent.toSize(), false, {}, this);
+        if (sizeDialog.exec() != QDialog::Accepted)
+            return;
+        size = sizeDialog.Size();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExportTo(path, size);
+    QApplication::restoreOverrideCursor();
 }

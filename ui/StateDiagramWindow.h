@@ -35,10 +35,16 @@ class StateDiagramView : public QWidget {
 public:
     explicit StateDiagramView(QWidget* parent = nullptr);
 
-    void SetPicture(const StateGraph* graph, const StateLayout* layout);
+    // A new picture; fit puts all of it in the view, as for a new machine.
+    void SetPicture(const StateGraph* graph, const StateLayout* layout, bool fit = false);
     void SetHighlight(const DiagramHighlight& highlight);
     // Shown instead of a picture while there is none, such as a failed layout.
     void SetMessage(const QString& message);
+    const QString& Message() const { return message_; }
+    // A line over the top of the picture: the picture shown is not the
+    // table's as it is now.
+    void SetBanner(const QString& banner);
+    const QString& Banner() const { return banner_; }
     const DiagramHighlight& Highlight() const { return highlight_; }
     // The picture changed without a new layout (a label's text, a stop mark).
     void PictureChanged();
@@ -72,9 +78,9 @@ private:
     QFont font_ = DiagramFont();
     DiagramHighlight highlight_;
     QString message_;
+    QString banner_;
     double zoom_ = 1;
     QPointF offset_;  // the picture's origin in the widget
-    bool fitted_ = false;
     // The picture without highlights at the present zoom and pan; a run only
     // paints its highlight over a copy of it.
     QPixmap base_;
@@ -85,8 +91,10 @@ private:
 };
 
 // The program table as a state diagram, beside the main window: it follows
-// the table's edits as they happen, lays itself out on a worker thread (the
-// old picture stays until the new one is ready) and shows a run's state.
+// the table's edits as they happen, lays itself out on a worker thread and
+// shows a run's state. An edit keeps the old picture until the new one is
+// ready, a new machine clears it; a layout that takes long is said to be
+// under way, and a table too large to draw says so.
 class StateDiagramWindow : public QWidget {
     Q_OBJECT
 
@@ -104,12 +112,17 @@ public:
     const StateLayout& Layout() const { return layout_; }
     // A layout is being made or waits to be.
     bool LayoutPending() const { return rebuildQueued_ || worker_->Pending(); }
+    // The picture shown is of the table as it is now; false while a layout
+    // is under way, when the table is too large to draw or its layout failed.
+    bool PictureCurrent() const;
     const DiagramHighlight& Highlight() const { return View->Highlight(); }
 
     // Writes the diagram as SVG, PNG or DOT, by the file's extension; false,
-    // with the failure reported, when it could not be written.
-    bool ExportTo(const QString& path);
-    QImage Render() const;
+    // with the failure reported, when it could not be written. The DOT graph
+    // is always of the table as it is now; a picture only while it is, and a
+    // PNG at the size asked for (empty: the picture's own size).
+    bool ExportTo(const QString& path, QSize pngSize = {});
+    QImage Render(QSize size = {}) const;
 
     StateDiagramView* View = nullptr;
     QToolBar* Tools = nullptr;
@@ -139,6 +152,9 @@ private:
     void NodeClicked(int node);
     void EdgeClicked(int edge, int label);
     void ExportClick();
+    // No picture: the view says why.
+    void ClearPicture(const QString& why);
+    void ShowBuildingNotice();
 
     GridWidget& table_;
     const StopMarks& marks_;
@@ -147,6 +163,11 @@ private:
     QTimer* ticker_ = nullptr;
     StateGraph graph_;
     StateLayout layout_;
+    bool tooLarge_ = false;
+    // The table's version the shown picture is of.
+    uint64_t shown_ = 0;
+    // Says "under way" when a layout takes long enough to be seen waiting.
+    QTimer* notice_ = nullptr;
     // The sizes the shown layout was made for: a graph of the same shape and
     // sizes needs no new layout.
     LayoutRequest shownRequest_;

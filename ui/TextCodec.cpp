@@ -102,3 +102,18 @@ std::string ToCp1251(const QString& text, QString* unencodable)
     }
     return out;
 }
+
+QString ShownCharacter(const QString& character)
+{
+    const char16_t code = character.size() == 1 ? character[0].unicode() : u' ';
+    if (code >= 0x20 && code != 0x7f)
+        return character;
+    switch (code) {
+    case '\r':
+    case '\n': return QStringLiteral("Enter");
+    case '\b': return QStringLiteral("Backspace");
+    case '\t': return QStringLiteral("Tab");
+    case 0x1b: return QStringLiteral("Esc");
+    default: return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+    }
+}

@@ -14,3 +14,8 @@ QString FromCp1251(std::string_view bytes);
 // character is handed back in *unencodable (left empty when there is none),
 // so callers can tell the user instead of losing it silently.
 std::string ToCp1251(const QString& text, QString* unencodable = nullptr);
+
+// A typed character as a message quotes it: a key that types a control
+// character by the key's name ("Enter", "Backspace", "Esc"), any other
+// control character by its code, everything else as it stands.
+QString ShownCharacter(const QString& character);

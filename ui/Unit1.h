@@ -188,6 +188,11 @@ public:
     // After the user typed into the current cell.
     void SGProgEdited();
 
+signals:
+    // NewMachine has put a new machine in the place of the old one: New,
+    // Open, a new machine from an exercise. What was shown of the old goes.
+    void MachineReplaced();
+
 public slots:
     void TBSetStartClick();
     void TBClearLentaClick();

@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 
+#include <string>
+
 // Compared as a whole against a record of the last new, load or save rather
 // than flagged at each edit: an edit undone by hand, or a run followed by
 // Return, leaves the machine as it was, and so unchanged.
@@ -27,10 +29,18 @@ bool TForm1::QuerySaveChanges()
     switch (Questions().Ask(MessageId::SaveChanges, FormatMessage(MessageId::SaveChanges, name.toStdString()))) {
     case SaveAnswer::Save: {
         // As Save does: the dialog for a machine without a file. Cancelling
-        // it, or a failed write, keeps the machine.
+        // it, or a failed write, keeps the machine, and under its old name:
+        // the name of a file never written would be asked about next time.
         const int before = successfulSaves_;
+        const std::string name = State.FileName;
         TBSaveClick();
-        return successfulSaves_ != before;
+        if (successfulSaves_ != before)
+            return true;
+        if (State.FileName != name) {
+            State.FileName = name;
+            UpdateCaption();
+        }
+        return false;
     }
     case SaveAnswer::DontSave:
         return true;

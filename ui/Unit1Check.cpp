@@ -8,6 +8,7 @@
 #include "MessageBoxSink.h"
 #include "Messages.h"
 #include "ProgramTable.h"
+#include "ShowOver.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -99,14 +100,16 @@ void Form1Check::NewFromExercise(const QString& path)
 {
     if (!form_.MNew->isEnabled())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail({path.toStdString(), 0, 0, "", "файл задания не открывается"});
+    // Read as the checker reads it: a pipe or a device chosen by mistake
+    // must not hold the window, nor a deep file crash it.
+    ExerciseError error;
+    const auto text = ReadExerciseFile(QFile::encodeName(path).toStdString(), error);
+    if (!text) {
+        error.Source = path.toStdString();
+        Fail(error);
         return;
     }
-    const QByteArray text = file.readAll();
-    const auto reading = ReadExercise(std::string_view(text.constData(), static_cast<size_t>(text.size())),
-                                      path.toStdString());
+    const auto reading = ReadExercise(*text, path.toStdString());
     if (!reading.Exercise) {
         Fail(reading.Error);
         return;
@@ -223,6 +226,7 @@ void Form1Check::Collect()
 void Form1Check::Finish(const Exercise& exercise, MachineResult result, bool cancelled)
 {
     Results->ShowResults(exercise, std::move(result), cancelled);
+    PlaceBesideMain(Results, &form_);
     Results->show();
     Results->raise();
 }

@@ -42,6 +42,8 @@ StateDiagramWindow* CreateStateDiagram(TForm1* main)
     main->Menus->insertMenu(main->N1->menuAction(), menu);
     QAction* item = menu->addAction(picture, caption);
     item->setObjectName(QStringLiteral("MStateDiagram"));
+    // Both views of the machine in one menu; the run's also stays under "Выполнение".
+    menu->addAction(main->TBSpaceTime);
 
     // After the last group of the tool bar, behind a separator like the others.
     auto* line = new QFrame(main->ToolBar1);

@@ -4,6 +4,7 @@
 
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "ShowOver.h"
 #include "SpaceTimeWindow.h"
 
 #include <QAction>
@@ -48,8 +49,9 @@ void TForm1::TBSpaceTimeClick()
     if (!SpaceTime) {
         SpaceTime = new SpaceTimeWindow(Run->Engine.Record(), this);
         SpaceTime->GoToStep = [this](int64_t step) { return Run->Control.GoToStep(step); };
-        SpaceTime->OnExportError = ShowWriteFailure;
+        SpaceTime->InstantRunning = [this] { return Run->Control.InstantActive(); };
     }
+    PlaceBesideMain(SpaceTime, this);
     SpaceTime->show();
     SpaceTime->raise();
     SpaceTime->activateWindow();

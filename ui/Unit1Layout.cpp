@@ -218,6 +218,7 @@ void TForm1::BuildToolBar(QWidget* client)
     TBRunInstant = button("TBRunInstant", 14, QStringLiteral("Выполнить без показа"), true);
     TBRunInstant->setText(QStringLiteral("Выполнить без показа"));
     TBRunInstant->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    TBRunInstant->setToolTip(QStringLiteral("Выполнить без показа (Ctrl+R)"));
     MOptions->insertAction(MFast, TBRunInstant);
     MOptions->insertSeparator(MFast);
     TBTrace = button("TBTrace", 8, QStringLiteral("По шагам"), true);
@@ -510,6 +511,7 @@ void TForm1::NewMachine()
         off->setEnabled(false);
     UpdateStatusBar();
     MarkMachineUnchanged();
+    emit MachineReplaced();
 }
 
 void TForm1::UpdateCaption()

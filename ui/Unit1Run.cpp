@@ -4,6 +4,7 @@
 
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
+#include "RunRecord.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -38,6 +39,16 @@ void Form1Run::WatchSteps(const std::atomic<int64_t>* steps)
         stepsTimer_->start();
     else
         stepsTimer_->stop();
+}
+
+void Form1Run::FollowSteps(const RunRecord& record, int64_t from)
+{
+    // The columns of the steps' states. The rows, of which the table shows
+    // both, follow the last step's cell alone.
+    GridWidget& table = *Form.SGProg;
+    GridWidget::ColumnFollower columns = table.FollowColumns();
+    record.ForEachState(from, [&](int32_t state) { columns.Visit(state); });
+    table.ShowFromCol(columns.From(table.LeftCol()));
 }
 
 Form1Run::~Form1Run() { Control.Shutdown(); }

@@ -36,6 +36,7 @@ public:
     void ShowNow() override;
     void WaitOnUiThread(int milliseconds) override;
     void WatchSteps(const std::atomic<int64_t>* steps) override;
+    void FollowSteps(const RunRecord& record, int64_t from) override;
 
     void Wake() override;
 

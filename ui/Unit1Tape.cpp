@@ -14,7 +14,7 @@ namespace {
 void ReportNotInAlphabet(const QString& character)
 {
     Messages().Show(MessageId::SymbolNotInAlphabet,
-                    FormatMessage(MessageId::SymbolNotInAlphabet, character.toStdString()));
+                    FormatMessage(MessageId::SymbolNotInAlphabet, ShownCharacter(character).toStdString()));
 }
 
 }  // namespace

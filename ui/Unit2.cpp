@@ -169,7 +169,8 @@ void TForm2::SGLentaKeyPress(const QString& text)
                         FormatMessage(MessageId::SymbolNotInAlphabetMemory, unencodable.toStdString()));
     } else {
         for (char ch : bytes)
-            MemoryTapeKey(MemoryTape, ch, FromCp1251(std::string_view(&ch, 1)).toStdString(), Messages());
+            MemoryTapeKey(MemoryTape, ch, ShownCharacter(FromCp1251(std::string_view(&ch, 1))).toStdString(),
+                          Messages());
     }
     UpdateBufferStatus();
 }

@@ -230,7 +230,7 @@ TEST_F(CheckTest, AReferenceThatLoopsAsksForTheLoopNotWhereItWasSeen)
         ASSERT_EQ(ex.Cases.size(), 7u);
         for (const ExerciseCase& c : ex.Cases) {
             EXPECT_EQ(c.ExpectEnding, Ending::Loop);
-            EXPECT_FALSE(c.ExpectWholeTape);
+            EXPECT_FALSE(c.ExpectTape);
             EXPECT_FALSE(c.ExpectHead);
             EXPECT_EQ(c.ExpectPeriod, period ? std::optional<int64_t>(2) : std::nullopt);
         }

@@ -139,8 +139,9 @@ TEST(ExerciseTest, EveryInputOfEachLengthInCountingOrder)
 
     // The expectation is what the reference left: "1" + 1 = "10" at 9..10.
     const ExerciseCase& one = r.Exercise->Cases[1];
-    ASSERT_TRUE(one.ExpectWholeTape);
-    EXPECT_EQ(one.ExpectWholeTape->substr(8, 2), "10");
+    ASSERT_TRUE(one.ExpectTape && one.ExpectAt);
+    EXPECT_EQ(*one.ExpectTape, "10");
+    EXPECT_EQ(*one.ExpectAt, 8);
     EXPECT_EQ(one.ExpectEnding, Ending::Halt);
     EXPECT_FALSE(one.ExpectHead);
     EXPECT_EQ(one.Name, "эталон: 1");
@@ -196,7 +197,7 @@ TEST(ExerciseTest, AnUnreadableReferenceIsAnErrorAtItsRule)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Line, 5);
     EXPECT_EQ(error->Field, "generate[1].reference");
-    EXPECT_EQ(error->Text, "файл эталонной машины «r.vx0» не найден");
+    EXPECT_EQ(error->Text, "файл эталонной машины «r.vx0»: не найден");
 }
 
 }  // namespace

@@ -3,15 +3,77 @@
 #   args                one argument per line, paths relative to the folder
 #   exit-code           the exit status wanted
 #   expected-stdout.txt, expected-stderr.txt, expected-junit.xml   optional
+#   setup               optional: what git cannot hold, made afresh in a
+#                       folder of the build, where the command then runs;
+#                       one per line, names relative to that folder:
+#                         copy SOURCE NAME   a file of the case folder
+#                         folder NAME        an empty folder
+#                         fifo NAME          a named pipe
+#                         link TARGET NAME   a symbolic link
+#                         closed NAME        no access for anyone (a case
+#                                            with one runs as nobody under root)
+#                       \n and \e in a NAME stand for a line break and ESC
+#   stdout-to           optional: a path standard output goes to instead
 # With TM_UPDATE_CASES set in the environment the files are written instead.
 file(STRINGS "${CASE}/args" args ENCODING UTF-8)
+set(dir "${CASE}")
+set(command "${TOOL}")
+if(EXISTS "${CASE}/setup")
+  set(dir "${WORK}/run")
+  if(EXISTS "${dir}")
+    execute_process(COMMAND chmod -R u+rwx "${dir}")
+    file(REMOVE_RECURSE "${dir}")
+  endif()
+  file(MAKE_DIRECTORY "${dir}")
+  string(ASCII 27 esc)
+  file(STRINGS "${CASE}/setup" lines ENCODING UTF-8)
+  foreach(line ${lines})
+    string(REPLACE "\\n" "\n" line "${line}")
+    string(REPLACE "\\e" "${esc}" line "${line}")
+    string(REGEX MATCH "^([a-z]+) (.*)$" _ "${line}")
+    set(kind "${CMAKE_MATCH_1}")
+    set(rest "${CMAKE_MATCH_2}")
+    if(kind STREQUAL "copy" OR kind STREQUAL "link")
+      string(REGEX MATCH "^([^ ]+) (.+)$" _ "${rest}")
+      set(from "${CMAKE_MATCH_1}")
+      set(name "${dir}/${CMAKE_MATCH_2}")
+      if(kind STREQUAL "copy")
+        file(COPY_FILE "${CASE}/${from}" "${name}")
+      else()
+        file(CREATE_LINK "${from}" "${name}" SYMBOLIC)
+      endif()
+    elseif(kind STREQUAL "folder")
+      file(MAKE_DIRECTORY "${dir}/${rest}")
+    elseif(kind STREQUAL "fifo")
+      execute_process(COMMAND mkfifo "${dir}/${rest}" COMMAND_ERROR_IS_FATAL ANY)
+    elseif(kind STREQUAL "closed")
+      execute_process(COMMAND chmod 000 "${dir}/${rest}" COMMAND_ERROR_IS_FATAL ANY)
+      execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(uid STREQUAL "0")
+        # Root reads anything; the tool runs as nobody to meet a closed file.
+        set(command setpriv --reuid=65534 --regid=65534 --clear-groups "${TOOL}")
+      endif()
+    else()
+      message(FATAL_ERROR "setup: unknown line '${line}'")
+    endif()
+  endforeach()
+endif()
 set(junit "${WORK}/junit.xml")
 if(EXISTS "${CASE}/expected-junit.xml")
   list(PREPEND args --junit "${junit}")
 endif()
 file(REMOVE "${junit}")
-execute_process(COMMAND "${TOOL}" ${args} WORKING_DIRECTORY "${CASE}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(output OUTPUT_VARIABLE out)
+set(out "")
+if(EXISTS "${CASE}/stdout-to")
+  file(STRINGS "${CASE}/stdout-to" target)
+  set(output OUTPUT_FILE "${target}")
+endif()
+execute_process(COMMAND ${command} ${args} WORKING_DIRECTORY "${dir}"
+  RESULT_VARIABLE rc ${output} ERROR_VARIABLE err)
+if(EXISTS "${CASE}/setup")
+  execute_process(COMMAND chmod -R u+rwx "${dir}")
+endif()
 
 if(DEFINED ENV{TM_UPDATE_CASES})
   file(WRITE "${CASE}/exit-code" "${rc}\n")

@@ -186,6 +186,40 @@ TEST(RunRecordTest, StateColumnsBeyondSixteenBitsAreKept)
     }
 }
 
+// The states one after another are the states the run had, from any step:
+// across chunk boundaries, with wide state columns, after a step back.
+TEST(RunRecordTest, TheStatesInOrderAreTheRunsFromAnyStep)
+{
+    struct Case {
+        const char* what;
+        int32_t startState;
+        int32_t stateRange;
+        int64_t steps;
+        int64_t back;  // the cursor set back to this step first, or 0
+    };
+    const Case cases[] = {
+        {"two chunks", 2, 8, RunRecord::kChunkSteps + 300, 0},
+        {"wide states", 70000, 200000, 3000, 0},
+        {"after a step back", 2, 8, 5000, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walk walk(500, c.startState, 11, c.stateRange);
+        for (int64_t i = 1; i < c.steps; ++i)
+            walk.Step();
+        if (c.back > 0)
+            walk.record.SetPosition(c.back);
+        for (const int64_t from : {int64_t{1}, int64_t{2}, int64_t{RunRecord::kChunkSteps}, c.steps, c.steps + 1}) {
+            std::vector<int32_t> states;
+            walk.record.ForEachState(from, [&](int32_t state) { states.push_back(state); });
+            std::vector<int32_t> want;
+            for (int64_t step = from; step <= c.steps; ++step)
+                want.push_back(walk.At(step).State);
+            EXPECT_EQ(states, want) << "from " << from;
+        }
+    }
+}
+
 TEST(RunRecordTest, ShortRunsCostLittleAndLongOnesStopAtTheCap)
 {
     Walk walk(500, 2, 1);

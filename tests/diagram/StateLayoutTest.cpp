@@ -121,6 +121,57 @@ TEST_F(StateLayoutTest, KeptRanksHoldNodesInTheirColumnsAcrossAnEdit)
         }
 }
 
+// One command of a busy beaver changed: every node keeps its rank and its
+// place among the nodes of its rank, so the picture stays as the user knows it.
+TEST_F(StateLayoutTest, AnEditKeepsTheNodesInTheirPlaces)
+{
+    struct Edit {
+        int Col, Row;
+        const char* Command;
+    };
+    const Edit edits[] = {{4, 1, "1<1"}, {4, 2, "1<3"}, {2, 1, "1>3"}, {3, 2, "1>1"}, {3, 1, "0<1"}};
+    for (const Edit& edit : edits) {
+        MemoryGrid bb{2, 2, 1, 1};
+        LayoutSingleStateTable(bb);
+        AddStateColumns(bb, 3);
+        const char* cells[] = {"1>2", "1>0", "0>3", "1>2", "1<2", "1<1"};
+        for (int i = 0; i < 6; ++i)
+            bb.SetCell(2 + i / 2, 1 + i % 2, cells[i]);
+        auto request = [&] {
+            LayoutRequest r;
+            r.Graph = BuildStateGraph(bb, marks);
+            r.NodeSizes.assign(r.Graph.Nodes.size(), {30, 30});
+            for (const DiagramEdge& e : r.Graph.Edges)
+                r.LabelSizes.push_back({50, 14.0 * static_cast<double>(e.Labels.size())});
+            return r;
+        };
+        const StateLayout before = LayoutStateGraph(request());
+        ASSERT_TRUE(before.Ok());
+        bb.SetCell(edit.Col, edit.Row, edit.Command);
+        LayoutRequest edited = request();
+        edited.Ranks = before.Ranks;
+        for (const NodePlace& n : before.Nodes)
+            edited.Orders.push_back(n.Center.Y);
+        const StateLayout after = LayoutStateGraph(edited);
+        ASSERT_TRUE(after.Ok());
+        const std::string what = std::string("Q") + std::to_string(edit.Col - 1) + "/" + std::to_string(edit.Row - 1) +
+                                 " = " + edit.Command;
+        for (size_t a = 0; a < before.Nodes.size(); ++a)
+            for (size_t b = 0; b < before.Nodes.size(); ++b) {
+                if (a == b)
+                    continue;
+                EXPECT_EQ(before.Nodes[a].Center.X < before.Nodes[b].Center.X - 1,
+                          after.Nodes[a].Center.X < after.Nodes[b].Center.X - 1)
+                    << what << ": Q" << a << " and Q" << b << " changed columns";
+                if (after.Ranks[a] != after.Ranks[b] || before.Ranks[a] != before.Ranks[b])
+                    continue;
+                EXPECT_EQ(before.Nodes[a].Center.Y < before.Nodes[b].Center.Y,
+                          after.Nodes[a].Center.Y < after.Nodes[b].Center.Y)
+                    << what << ": Q" << a << " and Q" << b << " changed places";
+            }
+    }
+}
+
 TEST_F(StateLayoutTest, AnArrowWithinAKeptRankIsLaidOutToo)
 {
     const StateLayout before = LayoutStateGraph(Request());
@@ -216,9 +267,98 @@ TEST_F(StateLayoutTest, AWorkerGoesWhileALayoutRuns)
     worker.reset();  // the second layout is dropped
     const int announced = *nudges;
     EXPECT_LE(announced, 2);
-    // Time enough for the chain's layout to end, wherever it was left.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The chain's layout ends wherever it was left.
+    while (LayoutsUnderWay() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(*nudges, announced) << "no word of a result after the worker has gone";
+}
+
+// A layout that Graphviz cannot give up: a worker that goes does not wait for
+// it, and its result is told to no one.
+TEST_F(StateLayoutTest, AWorkerThatGoesLeavesItsLayoutUnwaitedAndUntold)
+{
+    // Shared with the layout's thread, which outlives the worker.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+        bool left = false;
+        int nudges = 0;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto worker = std::make_unique<LayoutWorker>(
+        [gate] {
+            std::lock_guard lock(gate->mutex);
+            ++gate->nudges;
+        },
+        [gate](const LayoutRequest& request) {
+            std::unique_lock lock(gate->mutex);
+            gate->entered = true;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->open; });
+            gate->left = true;
+            gate->changed.notify_all();
+            lock.unlock();
+            return LayoutStateGraph(request);
+        });
+    worker->Submit(1, Request());
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->entered; }));
+    }
+    // The worker goes on another thread, so that a worker that waited shows as
+    // a failure here and not as a test that never ends.
+    std::mutex goneMutex;
+    std::condition_variable goneChanged;
+    bool gone = false;
+    std::thread going([&] {
+        worker.reset();
+        std::lock_guard lock(goneMutex);
+        gone = true;
+        goneChanged.notify_all();
+    });
+    bool wentAtOnce = false;
+    {
+        std::unique_lock lock(goneMutex);
+        wentAtOnce = goneChanged.wait_for(lock, std::chrono::seconds(30), [&] { return gone; });
+    }
+    EXPECT_TRUE(wentAtOnce) << "the worker waited for a layout under way";
+    {
+        std::lock_guard lock(gate->mutex);
+        EXPECT_FALSE(gate->left) << "the layout was still held when the worker went";
+        gate->open = true;
+        gate->changed.notify_all();
+    }
+    going.join();
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->left; }));
+    lock.unlock();
+    // The layout has run to its end and given its result to no one.
+    while (LayoutsUnderWay() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lock.lock();
+    EXPECT_EQ(gate->nudges, 0);
+}
+
+TEST_F(StateLayoutTest, AGraphTooLargeToLayOutIsRefusedAtOnce)
+{
+    MemoryGrid big{2, 2, 1, 1};
+    LayoutSingleStateTable(big);
+    const int states = static_cast<int>(kMaxLayoutNodes) + 1;
+    AddStateColumns(big, states - 1);
+    for (int col = 1; col <= states; ++col)
+        big.SetCell(col, 1, "1>" + std::to_string(col % states));
+    LayoutRequest r;
+    r.Graph = BuildStateGraph(big, marks);
+    r.NodeSizes.assign(r.Graph.Nodes.size(), {30, 30});
+    r.LabelSizes.assign(r.Graph.Edges.size(), {40, 14});
+    ASSERT_TRUE(TooLargeToLayout(r.Graph));
+    const StateLayout layout = LayoutStateGraph(r);
+    EXPECT_FALSE(layout.Ok());
+    EXPECT_TRUE(layout.Nodes.empty());
+    EXPECT_FALSE(TooLargeToLayout(Request().Graph));
 }
 
 }  // namespace

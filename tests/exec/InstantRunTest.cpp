@@ -288,7 +288,8 @@ TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
     EXPECT_EQ(w.m.host.sink.shown[0].Text,
               "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шага");
     EXPECT_TRUE(w.m.state.Running);
-    EXPECT_TRUE(w.m.host.Enabled(Id::TBPause));
+    // Suspended as the user's own pause leaves a run.
+    EXPECT_FALSE(w.m.host.Enabled(Id::TBPause));
     EXPECT_TRUE(w.m.host.Enabled(Id::TBStop));
     EXPECT_FALSE(w.m.host.Enabled(Id::TBReturn));
 
@@ -408,6 +409,7 @@ TEST(InstantRunTest, TheStepLimitSuspendsAndEachRunMakesAnotherLimitsWorth)
     EXPECT_EQ(w.m.state.StepCount, 1001);
     EXPECT_EQ(w.m.host.sink.shown[0].Text, "Сделано шагов: 1001, а программа не остановилась. Выполнение приостановлено");
     EXPECT_TRUE(w.m.state.Running);
+    EXPECT_FALSE(w.m.host.Enabled(Id::TBPause));
     w.control.TBRunInstantClick();
     w.PumpToTheEnd();
     EXPECT_EQ(w.m.state.StepCount, 2002);

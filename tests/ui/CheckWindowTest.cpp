@@ -21,6 +21,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kExamples = QStringLiteral(TM_EXAMPLES_DIR);
@@ -170,6 +172,104 @@ TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
     EXPECT_TRUE(sink.shown.empty());
 }
 
+// Whether a tape cell is drawn with the blue frame of the head, as the user sees it.
+bool Framed(QTableWidget* tapes, int row, int col)
+{
+    const QRect cell = tapes->visualRect(tapes->model()->index(row, col));
+    const QImage image = tapes->viewport()->grab().toImage();
+    return image.pixelColor(cell.left(), cell.center().y()) == QColor(0, 0, 255) &&
+           image.pixelColor(cell.right(), cell.center().y()) == QColor(0, 0, 255);
+}
+
+// The three tapes frame the head's cell: where it starts on the input, where
+// the exercise wants it to end, and where it ended.
+TEST_F(CheckWindow, TheTapesFrameTheHeadsCells)
+{
+    // Forgets the carry and stays where it started.
+    SetCommand(1, 1, "1!0");
+    SetCommand(1, 2, "1!0");
+    ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
+    ClickRow(1);  // "111 + 1 = 1000": from cell 10, wanted at 7
+    ASSERT_EQ(Results()->SelectedCase(), 1);
+    QTableWidget* tapes = Results()->CheckTapes;
+    ASSERT_EQ(tapes->columnCount(), 4);
+    ASSERT_EQ(tapes->horizontalHeaderItem(0)->text(), QStringLiteral("7"));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) {
+            const bool head = row == 1 ? col == 0 : col == 3;
+            EXPECT_EQ(Framed(tapes, row, col), head) << row << "," << col;
+        }
+
+    // A head outside the written cells widens the stretch shown.
+    ClickRow(2);  // "0 + 1 = 1": one cell, the head on it
+    EXPECT_EQ(tapes->columnCount(), 1);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(Framed(tapes, row, 0)) << row;
+}
+
+// Names that share a long start, as generated cases named after their
+// inputs do, still read apart in the list; the whole name of the selected
+// case stands under it.
+TEST_F(CheckWindow, LongNamesWithTheSameStartReadApart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("names.toml");
+    const std::string ones(80, '1');
+    {
+        std::ofstream out(path.toStdString());
+        out << "title = \"Имена\"\n";
+        for (const char* tail : {"0110", "1001", "0000"})
+            out << "[[case]]\nname = \"эталон: " << ones << tail << "\"\ntape = \"1\"\nexpect = \"1\"\n";
+    }
+    ASSERT_TRUE(CheckAgainst(path));
+    QTableWidget* cases = Results()->CheckCases;
+    ASSERT_EQ(cases->rowCount(), 3);
+    ClickRow(2);
+    auto shown = [&](int row) { return cases->viewport()->grab(cases->visualItemRect(cases->item(row, 0))).toImage(); };
+    EXPECT_NE(shown(0), shown(1));
+    EXPECT_NE(Results()->CheckReasons->text().indexOf(QString::fromStdString("эталон: " + ones + "0000")), -1);
+    EXPECT_EQ(cases->item(0, 0)->toolTip().toStdString(), "эталон: " + ones + "0110");
+}
+
+// The results are of the machine that was checked: New and Open put another
+// in its place, and the window goes with its results; a file that does not
+// open leaves the machine, and the results, as they were.
+TEST_F(CheckWindow, NewAndOpenCloseTheResults)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bad.vx0");
+    std::ofstream(bad.toStdString()) << "not a machine";
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        bool closes;
+    };
+    const Case commands[] = {
+        {"New", [&] { Click(form->TBNew); }, true},
+        {"Open", [&] { form->OpenDialog1CanClose(kExamples + "/increment-model.vx0"); }, true},
+        {"a rejected Open", [&] { form->OpenDialog1CanClose(bad); }, false},
+        {"a new machine from an exercise", [&] { ChooseExercise(Check()->MNewFromExercise, kExamples + "/parity.toml"); },
+         true},
+    };
+    for (const Case& c : commands) {
+        SCOPED_TRACE(c.what);
+        SetCommand(1, 1, "1!0");
+        ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
+        ASSERT_EQ(Results()->CheckCases->rowCount(), 6);
+        sink.shown.clear();
+        c.command();
+        EXPECT_EQ(Results()->isVisible(), !c.closes);
+        EXPECT_EQ(Results()->CheckCases->rowCount(), c.closes ? 0 : 6);
+        EXPECT_EQ(Results()->SelectedCase() >= 0, !c.closes);
+        if (c.closes) {
+            EXPECT_EQ(Results()->CheckTapes->columnCount(), 0);
+            EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+            EXPECT_TRUE(Results()->CheckSummary->text().isEmpty());
+        }
+        Results()->close();
+    }
+}
+
 TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
 {
     UseCounter();
@@ -275,6 +375,46 @@ TEST_F(CheckWindow, ANewMachineFromAnExerciseAsksAboutAChangedMachine)
     EXPECT_TRUE(form->MemoDano->toPlainText().contains(QStringLiteral("Сложение в унарной записи")));
 }
 
+// A pipe chosen by mistake, or a file of keys nested beyond any exercise,
+// is told and leaves the window as it was: it neither waits for a writer
+// that never comes nor lets the TOML reader recurse until the stack ends.
+TEST_F(CheckWindow, AHostileExerciseIsToldAndTheMachineStays)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.toml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString deep = dir.filePath("deep.toml");
+    {
+        std::ofstream out(deep.toStdString());
+        out << "title = \"x\"\n";
+        for (int i = 0; i < 40000; ++i)
+            out << "a.";
+        out << "b = 1\n";
+    }
+    const struct {
+        QString path;
+        std::string told;
+    } files[] = {
+        {pipe, ": не файл задания (канал или устройство)"},
+        {deep, ":2:129: слишком глубокая вложенность ключей (больше 64 уровней)"},
+    };
+    SetCommand(1, 1, "1>1");
+    TestQuestions().answer = SaveAnswer::DontSave;
+    for (const auto& file : files) {
+        for (QAction* item : {Check()->MNewFromExercise, Check()->MCheckExercise}) {
+            SCOPED_TRACE(file.path.toStdString() + " " + item->text().toStdString());
+            sink.shown.clear();
+            ChooseExercise(item, file.path);
+            ASSERT_TRUE(PumpUntil([&] { return !Check()->Checking() && !sink.shown.empty(); }));
+            ASSERT_EQ(sink.shown.size(), 1u);
+            EXPECT_EQ(sink.shown[0].Id, MessageId::ExerciseUnreadable);
+            EXPECT_EQ(sink.shown[0].Text, "Файл задания не прочитан: " + file.path.toStdString() + file.told);
+            EXPECT_EQ(Table()->Cell(2, 1), "1>1");
+            EXPECT_FALSE(Results()->isVisible());
+        }
+    }
+}
+
 TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)
 {
     SetCommand(1, 1, "0>1");
@@ -285,6 +425,33 @@ TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)
     Click(form->TBStop);
     EXPECT_FALSE(form->State.Running);
     EXPECT_TRUE(Check()->MNewFromExercise->isEnabled());
+}
+
+// A case's input would change the tape under an open run: the button is off
+// for as long as one is open, whether it opened before the check or after.
+TEST_F(CheckWindow, PuttingACaseOnTheTapeIsOffWhileARunIsOpen)
+{
+    SetCommand(1, 1, "1!0");
+    SetCommand(1, 2, "0<1");
+    Click(form->TBTrace);
+    ASSERT_TRUE(form->State.Running);
+    ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
+    ASSERT_EQ(Results()->SelectedCase(), 0);
+    EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+    ClickRow(1);
+    EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+
+    Click(form->TBStop);
+    ASSERT_FALSE(form->State.Running);
+    EXPECT_TRUE(Results()->BLoadCase->isEnabled());
+    Click(form->TBTrace);
+    ASSERT_TRUE(form->State.Running);
+    EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+    const std::string tape = Tape()->Cell(9, 1);
+    QTest::mouseClick(Results()->BLoadCase, Qt::LeftButton);
+    EXPECT_EQ(Tape()->Cell(9, 1), tape);
+    Click(form->TBStop);
+    EXPECT_TRUE(Results()->BLoadCase->isEnabled());
 }
 
 // Watches every event of the UI thread for the step count of the open run:

@@ -93,7 +93,8 @@ TEST_F(HelpTest, HelpOpensAtItsContentsAndCoversTheProgram)
     for (const char* topic : {"Информационная лента и стартовая ячейка", "Запись команд", "Таблица программы",
                               "Выполнение программы", "Очень медленно", "Остановочные метки", "Память ленты",
                               "Файлы машин", "Пример: прибавить единицу", "Выполнение без показа",
-                              "Машина зациклилась", "Предел шагов"})
+                              "Машина зациклилась", "Предел шагов", "Диаграмма состояний", "«Вид»",
+                              "«Проверка»"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
 
     // Asking again reuses the one window, back at the contents.

@@ -4,12 +4,14 @@
 #include "RunWindow.h"
 #include "SpaceTimeWindow.h"
 
+#include "PictureExport.h"
 #include "RunRecord.h"
 #include "RussianNumbers.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -91,6 +94,23 @@ TEST(HistoryTest, StepBackSitsBesideStepAndInTheMenu)
     EXPECT_TRUE(w.form->MOptions->actions().contains(w.Item("TBSpaceTime")));
     EXPECT_NE(w.Button("TBSpaceTime"), nullptr);
     EXPECT_FALSE(back->isEnabled());
+}
+
+// The menu "Вид" holds both views of the machine, the run's diagram beside
+// the state diagram; the run's also stays under "Выполнение".
+TEST(HistoryTest, BothDiagramsAreInTheViewMenu)
+{
+    RunWindow w;
+    auto* view = w.form->findChild<QMenu*>(QStringLiteral("MView"));
+    ASSERT_NE(view, nullptr);
+    QStringList items;
+    for (QAction* a : view->actions())
+        items << a->objectName();
+    ASSERT_EQ(items, (QStringList{"MStateDiagram", "TBSpaceTime"}));
+    view->actions()[1]->trigger();
+    auto* window = w.form->findChild<SpaceTimeWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST(HistoryTest, StepBackAfterARunAndRunAgainEndsTheSame)
@@ -245,7 +265,7 @@ TEST(HistoryTest, AClickOnARowTakesTheMachineToThatStep)
     QWidget* canvas = window->Canvas()->viewport();
     auto rowPoint = [&](int64_t step) {
         const SpaceTimeView view = window->View();
-        return QPoint(SpaceTime::kLeftAxis + 5,
+        return QPoint(SpaceTime::LeftAxis(window->Record()) + 5,
                       SpaceTime::kTopAxis + static_cast<int>((static_cast<double>(step - 1) + 0.5) * view.RowHeight));
     };
     QTest::mouseMove(canvas, rowPoint(5));
@@ -289,12 +309,18 @@ TEST(HistoryTest, TheDiagramFollowsALiveRunAndZooms)
     EXPECT_EQ(window->CurrentZoom(), SpaceTimeWindow::Zoom::Fit);
 }
 
-// Fills the export dialog when it opens and saves.
+// Fills the export dialog when it opens and saves. The dialog is wide enough
+// for a window manager to draw its whole title, bold, beside the frame's icon
+// and three buttons (openbox takes some 100 pixels for them).
 void AnswerExport(const QString& path, int width, int height)
 {
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 100)
+            << dialog->windowTitle().toStdString();
         dialog->findChild<QSpinBox*>(QStringLiteral("ExportWidth"))->setValue(width);
         dialog->findChild<QSpinBox*>(QStringLiteral("ExportHeight"))->setValue(height);
         QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("ExportPath"));
@@ -325,7 +351,7 @@ TEST(HistoryTest, ExportsPngAndSvgAtTheChosenSizeWithNumberedAxes)
     // The body shows the run's "1" cells.
     bool ones = false;
     for (int y = SpaceTime::kTopAxis; y < 300 && !ones; ++y)
-        for (int x = SpaceTime::kLeftAxis; x < 420 && !ones; ++x)
+        for (int x = SpaceTime::LeftAxis(window->Record()); x < 420 && !ones; ++x)
             ones = image.pixel(x, y) == SpaceTime::OneColor().rgb();
     EXPECT_TRUE(ones);
 
@@ -346,6 +372,182 @@ TEST(HistoryTest, ExportsPngAndSvgAtTheChosenSizeWithNumberedAxes)
     AnswerExport(dir.filePath(QStringLiteral("no/such/folder/run.png")), 200, 200);
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("BExportPng")), Qt::LeftButton);
     ASSERT_EQ(w.messages.Ids().back(), MessageId::FileWriteFailed);
+}
+
+// A record of steps from firstStep, the head walking right from cell
+// fromCell over cells cells, in states up to the column topState.
+void Walk(RunRecord& record, int64_t firstStep, int32_t fromCell, int32_t cells, int32_t topState,
+          uint8_t startSymbol = RunRecord::Empty)
+{
+    RunRecord::TapeBytes tape{};
+    tape[static_cast<size_t>(fromCell)] = startSymbol;
+    record.Begin(tape, fromCell, topState, firstStep);
+    for (int32_t i = 0; i + 1 < cells; ++i)
+        record.Append(fromCell + i, tape[static_cast<size_t>(fromCell + i)], RunRecord::One, 1, i == 0 ? topState : 2, 2);
+}
+
+// The numbers along both axes, for runs counted from 1 to past three
+// billion and views from squeezed to large cells: each is whole, inside the
+// picture and clear of its neighbours.
+TEST(HistoryTest, AxisNumbersAreWholeInsideThePictureAndApart)
+{
+    App();
+    struct Case {
+        int64_t FirstStep;
+        int32_t FromCell, Cells;
+        double CellWidth, RowHeight;  // 0: the whole run fitted
+        QSize Area;
+    };
+    const Case cases[] = {
+        {1, 8, 14, 0, 0, {420, 300}},
+        {1'000'000'000, 100, 40, 0, 0, {420, 300}},
+        {3'000'000'000, 0, 999, 0, 0, {800, 600}},
+        {999'999'990, 970, 29, 18, 18, {640, 480}},  // cells 971 and 972 side by side
+        {9'999'999'000, 970, 29, 1, 1, {640, 480}},
+        {1, 970, 29, 7, 7, {300, 200}},
+    };
+    for (const Case& c : cases) {
+        RunRecord record;
+        Walk(record, c.FirstStep, c.FromCell, c.Cells, 3);
+        const QRect area(QPoint(0, 0), c.Area);
+        const QSize body(c.Area.width() - SpaceTime::LeftAxis(record), c.Area.height() - SpaceTime::kTopAxis);
+        SpaceTimeView view = SpaceTime::Fit(record, body);
+        if (c.CellWidth > 0) {
+            view.CellWidth = c.CellWidth;
+            view.RowHeight = c.RowHeight;
+        }
+        const std::vector<SpaceTime::AxisLabel> labels = SpaceTime::AxisLabels(record, area, view);
+        ASSERT_FALSE(labels.empty()) << c.FirstStep;
+        const QFontMetricsF metrics(QFont(QStringLiteral("DejaVu Sans")));
+        bool last = false;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const SpaceTime::AxisLabel& l = labels[i];
+            const std::string what = std::to_string(c.FirstStep) + ": " + l.Text.toStdString();
+            EXPECT_TRUE(QRectF(area).contains(l.Rect)) << what;
+            last = last || l.Text == QString::number(record.LastStep()) ||
+                   l.Text.size() == QString::number(record.LastStep()).size();
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(l.Rect.adjusted(-2, 0, 2, 0).intersects(labels[j].Rect))
+                    << what << " runs into " << labels[j].Text.toStdString();
+        }
+        EXPECT_TRUE(last) << "step numbers of the run's width are shown whole: " << c.FirstStep;
+    }
+}
+
+// Every state of a 200-state run and a symbol outside the alphabet, in the
+// window's legend and in both files.
+TEST(HistoryTest, TheLegendNamesEveryStateAndSymbolOnScreenAndInTheFiles)
+{
+    App();
+    RecordingSink messages;
+    SetMessages(&messages);
+    RunRecord record;
+    Walk(record, 1, 100, 30, 200, RunRecord::Other);
+    const std::vector<SpaceTime::LegendEntry> legend = SpaceTime::Legend(record);
+    ASSERT_EQ(legend.size(), 200u + 4u);
+    EXPECT_EQ(legend[199].Text, QStringLiteral("Q199"));
+    EXPECT_EQ(legend.back().Colour, SpaceTime::OtherColor());
+
+    SpaceTimeWindow window(record);
+    window.show();
+    window.Refresh();
+    const QString shown = window.findChild<QLabel*>(QStringLiteral("SpaceTimeLegend"))->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Q199")));
+    EXPECT_TRUE(shown.contains(SpaceTime::OtherColor().name()));
+    EXPECT_LT(window.findChild<QWidget*>(QStringLiteral("SpaceTimeLegendArea"))->height(), 80)
+        << "a long legend scrolls and leaves the picture its room";
+
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("run.svg"));
+    ASSERT_TRUE(SpaceTime::ExportSvg(record, svg, QSize(800, 600)));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const char* word : {"Q0", "Q199", "пусто", "другой символ"})
+        EXPECT_TRUE(text.contains(word)) << word;
+
+    const QString png = dir.filePath(QStringLiteral("run.png"));
+    ASSERT_TRUE(SpaceTime::ExportPng(record, png, QSize(800, 600)));
+    const QImage image(png);
+    const int legendTop = 600 - SpaceTime::LegendHeight(record, 800);
+    ASSERT_LT(legendTop, 600);
+    auto inLegend = [&](QColor colour) {
+        for (int y = legendTop; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (image.pixel(x, y) == colour.rgb())
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inLegend(SpaceTime::StateColor(200))) << "Q199's swatch";
+    EXPECT_TRUE(inLegend(SpaceTime::OtherColor()));
+    EXPECT_TRUE(messages.shown.empty());
+    SetMessages(nullptr);
+}
+
+TEST(HistoryTest, AnExportIsBoundedInSize)
+{
+    App();
+    RunRecord record;
+    Walk(record, 1, 100, 30, 3);
+    PictureSizeDialog dialog(QStringLiteral("PNG"), QSize(800, 600), true, {}, nullptr);
+    dialog.Width->setValue(20000);
+    dialog.Height->setValue(20000);
+    EXPECT_EQ(dialog.Size(), QSize(kMaxExportSide, kMaxExportSide));
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(SpaceTime::ExportPng(record, png, QSize(20000, 40)));
+    EXPECT_EQ(QImage(png).size(), QSize(kMaxExportSide, 40));
+}
+
+// A counter that never repeats (as the instant run's tests use).
+void Counter(const RunWindow& w)
+{
+    w.form->AddCClick();
+    for (auto [q, row, text] : {std::tuple{1, 2, "0<2"}, {1, 1, "1>3"}, {2, 2, "1<1"}, {2, 1, "1<1"}, {3, 2, "1>4"},
+                                {3, 1, "0<1"}, {4, 1, "0>3"}, {4, 2, "1>3"}})
+        w.SetCommand(q, row, text);
+    w.State().HeadCell = 900;
+}
+
+TEST(HistoryTest, TheDiagramSaysAnInstantRunIsUnderWay)
+{
+    RunWindow w;
+    Counter(w);
+    SpaceTimeWindow* window = OpenDiagram(w);
+    ASSERT_NE(window, nullptr);
+    const QLabel* info = window->findChild<QLabel*>(QStringLiteral("SpaceTimeInfo"));
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.Control().InstantActive());
+    ASSERT_TRUE(w.PumpUntil([&] { return info->text().contains(QStringLiteral("без показа")); }, 5000))
+        << info->text().toStdString();
+    EXPECT_FALSE(info->text().contains(QStringLiteral("Нет записи")));
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_TRUE(w.PumpUntil([&] { return info->text().startsWith(QStringLiteral("Шаги")); }, 5000))
+        << info->text().toStdString();
+    w.Click("TBStop");
+}
+
+// A long run's numbers in the lines under the picture do not widen the
+// window: it keeps the size the user gave it, and all of it is painted.
+TEST(HistoryTest, ALongRunDoesNotWidenTheWindow)
+{
+    App();
+    RunRecord record;
+    Walk(record, 3'000'000'000, 0, 999, 200, RunRecord::Other);
+    RunRecord shown;
+    SpaceTimeWindow window(shown);
+    window.resize(420, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSize before = window.size();
+    shown.Swap(record);
+    window.Refresh();
+    QTest::qWait(50);
+    EXPECT_EQ(window.size(), before);
+    EXPECT_LE(window.minimumSizeHint().width(), before.width());
+    const QImage painted = window.Canvas()->viewport()->grab().toImage();
+    EXPECT_EQ(painted.pixelColor(painted.width() - 2, SpaceTime::kTopAxis / 2), QColor(Qt::white)) << "the right edge is painted";
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -32,13 +36,25 @@ TEST(InstantRunWindowTest, TheCommandSitsAfterRunAndFirstInItsMenuWithAShortcut)
     EXPECT_EQ(tools[tools.indexOf(instant) - 1], w.Item("TBRun"));
     QToolButton* button = w.Button("TBRunInstant");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Выполнить без показа"));
+    // Its key in its hint, as Step back shows its own.
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Выполнить без показа (Ctrl+R)"));
     EXPECT_FALSE(instant->icon().pixmap(16, 16).isNull());
     EXPECT_NE(instant->icon().cacheKey(), w.Item("TBRun")->icon().cacheKey());
     EXPECT_EQ(w.form->MOptions->actions().value(0), instant);
     EXPECT_EQ(instant->text(), QStringLiteral("Выполнить без показа"));
     EXPECT_EQ(instant->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_TRUE(instant->isEnabled());
+}
+
+// The controls of a run that an instant run left suspended: as the user's own
+// Pause leaves them, Pause itself off.
+void ExpectSuspendedAsByPause(const RunWindow& w)
+{
+    EXPECT_TRUE(w.State().Running);
+    for (const char* on : {"TBRun", "TBRunInstant", "TBTrace", "TBStop"})
+        EXPECT_TRUE(w.Item(on)->isEnabled()) << on;
+    for (const char* off : {"TBPause", "TBReturn", "TBNew", "TBOpen"})
+        EXPECT_FALSE(w.Item(off)->isEnabled()) << off;
 }
 
 // A loop from the very first step, the head on an empty cell: the message
@@ -80,9 +96,7 @@ TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
     EXPECT_EQ(w.form->SGLenta->Col(), w.State().HeadCell);
     EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.State().StepCount));
     EXPECT_EQ(w.form->StatusPanelText(3), QStringLiteral("Идет выполнение программы"));
-    for (const char* on : {"TBRun", "TBRunInstant", "TBTrace", "TBPause", "TBStop"})
-        EXPECT_TRUE(w.Item(on)->isEnabled()) << on;
-    EXPECT_FALSE(w.Item("TBReturn")->isEnabled());
+    ExpectSuspendedAsByPause(w);
     EXPECT_TRUE(w.form->SGProg->Enabled());
 
     w.Click("TBStop");
@@ -132,6 +146,103 @@ TEST(InstantRunWindowTest, TheStepCountShowsWhileItComputesAndPauseSuspends)
     ASSERT_TRUE(w.PumpToTheEnd());
     EXPECT_FALSE(w.State().Running);
     EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
+}
+
+TEST(InstantRunWindowTest, TheStepLimitSuspendsAsPauseDoes)
+{
+    RunWindow w;
+    Counter(w);
+    w.Control().SetInstantStepLimit(1000);
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::StepLimitReached});
+    ExpectSuspendedAsByPause(w);
+
+    // And the user's pause after a run goes on from there.
+    w.messages.shown.clear();
+    w.Control().SetInstantStepLimit(1'000'000'000);
+    w.Click("TBRunInstant");
+    ASSERT_TRUE(w.Item("TBPause")->isEnabled());
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_TRUE(w.messages.Ids().empty());
+    ExpectSuspendedAsByPause(w);
+}
+
+// Where the program table's view stands after a run: the first column and row shown.
+std::pair<int, int> TableView(const RunWindow& w)
+{
+    return {w.form->SGProg->horizontalScrollBar()->value(), w.form->SGProg->verticalScrollBar()->value()};
+}
+
+// Runs the window's machine from the table's first cell in view, at speed 0
+// or without showing; the view it leaves when the machine stops, none when
+// the run stays open (a loop, the step limit), which is then stopped.
+std::optional<std::pair<int, int>> ViewAfterRun(const RunWindow& w, bool instant)
+{
+    w.form->SGProg->Select(1, 1);
+    QCoreApplication::processEvents();
+    w.Click(instant ? "TBRunInstant" : "TBRun");
+    EXPECT_TRUE(w.PumpToTheEnd());
+    std::optional<std::pair<int, int>> view;
+    if (w.State().Running) {
+        w.Click("TBStop");
+    } else {
+        QCoreApplication::processEvents();
+        view = TableView(w);
+    }
+    w.Click("TBReturn");
+    return view;
+}
+
+// Nine states Q0..Q8 from cells in the order state by state, "0" then "1".
+void NineStates(const RunWindow& w, const std::vector<std::string>& cells)
+{
+    w.form->NewMachine();
+    for (int i = 0; i < 5; ++i)
+        w.form->AddCClick();
+    for (int q = 0; q < 9; ++q)
+        for (int row = 1; row <= 2; ++row)
+            w.SetCommand(q, row, cells[static_cast<size_t>(q * 2 + row - 1)].c_str());
+}
+
+// An instant run leaves the program table scrolled as the same run at speed
+// 0 leaves it, which follows every step's cell: a machine that goes out to
+// Q8 and comes back to stop in Q1 leaves Q1..Q7 in view, not Q0..Q6.
+TEST(InstantRunWindowTest, TheTableIsScrolledAsAtSpeedZero)
+{
+    RunWindow w;
+    w.Item("MFast")->trigger();
+    std::vector<std::string> out(18);
+    for (int q = 1; q <= 7; ++q)
+        out[static_cast<size_t>(q * 2)] = "1>" + std::to_string(q + 1);
+    out[16] = "1<1";  // Q8 on "0": back to Q1, which reads the "1" and stops
+    NineStates(w, out);
+    const auto shown = ViewAfterRun(w, false);
+    ASSERT_TRUE(shown);
+    ASSERT_GT(shown->first, 0) << "the run took the view to the right";
+    EXPECT_EQ(ViewAfterRun(w, true), shown);
+
+    // Random machines that stop within a few thousand steps, each run both ways.
+    std::mt19937 random(17);
+    int compared = 0;
+    for (int trial = 0; trial < 200 && compared < 30; ++trial) {
+        std::vector<std::string> cells(18);
+        for (auto& cell : cells)
+            cell = random() % 10 == 0 ? std::string()
+                                      : std::string(1, "01"[random() % 2]) + "<>!"[random() % 3] +
+                                            std::to_string(random() % 9);
+        NineStates(w, cells);
+        w.Control().SetInstantStepLimit(3000);
+        w.messages.shown.clear();
+        const auto instant = ViewAfterRun(w, true);
+        if (!instant || w.messages.Ids() != std::vector<MessageId>{MessageId::ProgramDone})
+            continue;  // a loop, the step limit or the tape's end
+        SCOPED_TRACE(trial);
+        EXPECT_EQ(ViewAfterRun(w, false), instant);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 30);
 }
 
 TEST(InstantRunWindowTest, TheResultGoesIntoTheSavedFile)

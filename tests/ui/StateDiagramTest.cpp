@@ -8,20 +8,27 @@
 #include "ProgramTable.h"
 #include "StateDiagramWindow.h"
 #include "Unit1Run.h"
+#include "StateLayout.h"
 #include "Unit4.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -363,21 +370,31 @@ TEST_F(StateDiagram, AnInstantRunLightsNoArrowItDidNotTake)
     Click(Action("TBStop"));
 }
 
-// Runs a command that opens the export dialog and saves under the name.
-void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path)
+// Runs a command that opens the export dialog and saves under the name; a
+// PNG's size, when asked, is answered with pngSize (empty: as offered).
+void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path, QSize pngSize = {})
 {
     QTimer timer;
     timer.setInterval(5);
+    bool named = false;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QFileDialog* dialog = ShownFileDialog("ExportDialog");
-        if (!dialog)
+        if (!named && dialog) {
+            named = true;
+            EnterFileName(dialog, path);
+            return;
+        }
+        auto* sizes = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!named || !sizes || qobject_cast<QFileDialog*>(sizes))
             return;
         timer.stop();
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->setText(path);
-        QTest::keyClick(edit, Qt::Key_Return);
+        if (!pngSize.isEmpty()) {
+            sizes->findChild<QSpinBox*>(QStringLiteral("ExportWidth"))->setValue(pngSize.width());
+            sizes->findChild<QSpinBox*>(QStringLiteral("ExportHeight"))->setValue(pngSize.height());
+        }
+        auto* buttons = sizes->findChild<QDialogButtonBox*>(QStringLiteral("ExportButtons"));
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     timer.start();
     QToolButton* button = window->findChild<QToolButton*>(QStringLiteral("TBExport"));
@@ -406,6 +423,24 @@ TEST_F(StateDiagram, ExportsSvgPngAndDotFromItsDialog)
     QImage png(dir.filePath(QStringLiteral("diagram.png")));
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.size(), window->Render().size());
+
+    // At the size the user asks for: the picture fills it, scaled whole.
+    ExportThroughTheDialog(window, dir.filePath(QStringLiteral("large.png")), QSize(1200, 900));
+    QImage large(dir.filePath(QStringLiteral("large.png")));
+    ASSERT_EQ(large.size(), QSize(1200, 900));
+    const QSizeF extent = DiagramExtent(window->Layout());
+    const double scale = std::min(1200 / extent.width(), 900 / extent.height());
+    EXPECT_GT(scale, 2);
+    // Q1's circle, scaled with the rest: its rim is dark where the scale puts it.
+    const NodePlace& q1 = window->Layout().Nodes[1];
+    const QPointF centre((1200 - extent.width() * scale) / 2 + (q1.Center.X + kDiagramMargin) * scale,
+                         (900 - extent.height() * scale) / 2 + (q1.Center.Y + kDiagramMargin) * scale);
+    EXPECT_EQ(large.pixelColor(centre.toPoint() + QPoint(0, static_cast<int>(q1.Size.Height * scale / 4))),
+              QColor(Qt::white));
+    int dark = 0;
+    for (int dx = -3; dx <= 3; ++dx)
+        dark += qGray(large.pixel(centre.toPoint() + QPoint(static_cast<int>(q1.Size.Width * scale / 2) + dx, 0))) < 128;
+    EXPECT_GT(dark, 0) << "the rim of Q1 at the scaled place";
 
     ExportThroughTheDialog(window, dir.filePath(QStringLiteral("diagram.gv")));
     QFile dot(dir.filePath(QStringLiteral("diagram.gv")));
@@ -457,6 +492,193 @@ TEST_F(StateDiagram, PaintsTheKnownMachineAsTheKeptPicture)
     EXPECT_LE(differing, pixels / 1000) << "pixels far off; see state_diagram.actual.png";
     EXPECT_LE(total / pixels, 0.5) << "mean difference";
     Click(Action("TBStop"));
+}
+
+// A machine of many states, each going on to the next on both symbols.
+void FillChain(GridWidget* table, int states)
+{
+    AddStateColumns(*table, states - StateColumnCount(*table));
+    for (int q = 1; q < states; ++q)
+        for (int row = 1; row <= 2; ++row)
+            table->SetCell(q + 1, row, "1>" + std::to_string(q + 1 < states ? q + 1 : 0));
+}
+
+TEST_F(StateDiagram, ATableTooLargeToDrawSaysSoAndStillSavesItsGraph)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    FillChain(Table(), static_cast<int>(kMaxLayoutNodes) + 200);
+    ASSERT_TRUE(PumpUntil([&] { return !window->LayoutPending(); }, 10000));
+    // No picture of the machine before, and a word why.
+    EXPECT_TRUE(window->Graph().Nodes.empty());
+    EXPECT_TRUE(window->View->Message().contains(QStringLiteral("слишком велика"))) << window->View->Message().toStdString();
+    EXPECT_FALSE(window->PictureCurrent());
+
+    QTemporaryDir dir;
+    sink.shown.clear();
+    EXPECT_FALSE(window->ExportTo(dir.filePath(QStringLiteral("big.svg"))));
+    EXPECT_FALSE(window->ExportTo(dir.filePath(QStringLiteral("big.png"))));
+    EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::DiagramNotDrawn, MessageId::DiagramNotDrawn}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("big.svg"))));
+    // The graph needs no layout.
+    ASSERT_TRUE(window->ExportTo(dir.filePath(QStringLiteral("big.gv"))));
+    QFile dot(dir.filePath(QStringLiteral("big.gv")));
+    ASSERT_TRUE(dot.open(QIODevice::ReadOnly));
+    const QByteArray text = dot.readAll();
+    EXPECT_TRUE(text.contains("Q1199")) << "the table as it is";
+    EXPECT_EQ(text.toStdString(), StateGraphDot(BuildStateGraph(*Table(), form->State.StopMarks)));
+
+    // Back to a small machine: drawn again.
+    Click(Action("TBNew"));
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_TRUE(window->PictureCurrent());
+    EXPECT_TRUE(window->View->Message().isEmpty());
+}
+
+TEST_F(StateDiagram, APictureOfAnotherTableIsNeverExported)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    QTemporaryDir dir;
+    // Another machine, not yet laid out: the picture shown is the old one's.
+    for (int col : {2, 3})
+        for (int row : {1, 2})
+            Table()->SetCell(col, row, "");
+    ASSERT_FALSE(window->PictureCurrent());
+    sink.shown.clear();
+    EXPECT_FALSE(window->ExportTo(dir.filePath(QStringLiteral("early.svg"))));
+    EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::DiagramNotDrawn}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("early.svg"))));
+    ASSERT_TRUE(window->ExportTo(dir.filePath(QStringLiteral("early.gv"))));
+    QFile dot(dir.filePath(QStringLiteral("early.gv")));
+    ASSERT_TRUE(dot.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(dot.readAll().contains("Q7")) << "the new machine's graph, not the old one's";
+
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_TRUE(window->PictureCurrent());
+    EXPECT_TRUE(window->ExportTo(dir.filePath(QStringLiteral("late.svg"))));
+}
+
+TEST_F(StateDiagram, ANewMachineIsFittedIntoTheView)
+{
+    Open();
+    FillChain(Table(), 50);
+    ASSERT_TRUE(WaitForPicture());
+    ASSERT_EQ(window->Graph().Nodes.size(), 50u);
+    const QRect shown = window->View->rect();
+    for (const NodePlace& n : window->Layout().Nodes) {
+        const QPointF at = window->View->FromPicture(QPointF(n.Center.X + kDiagramMargin, n.Center.Y + kDiagramMargin));
+        EXPECT_TRUE(shown.contains(at.toPoint())) << at.x() << "," << at.y();
+    }
+}
+
+// The busy beaver typed in, then one command changed as a user does: the
+// start state stands first, and no node changes its column or its place in it.
+TEST_F(StateDiagram, OneChangedCommandMovesNoNode)
+{
+    Open();
+    const char* cells[] = {"1>2", "1>0", "0>3", "1>2", "1<2", "1<1"};
+    for (int i = 0; i < 6; ++i) {
+        TypeCommand(2 + i / 2, 1 + i % 2, QString::fromLatin1(cells[i]));
+    }
+    ASSERT_TRUE(WaitForPicture());
+    const std::vector<NodePlace> before = window->Layout().Nodes;
+    const int q1 = window->Graph().NodeOf(1);
+    for (size_t n = 0; n < before.size(); ++n)
+        EXPECT_LE(before[static_cast<size_t>(q1)].Center.X, before[n].Center.X) << "Q1 stands first";
+
+    TypeCommand(4, 1, QStringLiteral("1<1"));
+    ASSERT_TRUE(WaitForPicture());
+    ASSERT_EQ(window->Graph().Edges.size(), 5u) << "Q3's two commands share an arrow now";
+    const std::vector<NodePlace>& after = window->Layout().Nodes;
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t a = 0; a < before.size(); ++a)
+        for (size_t b = 0; b < before.size(); ++b) {
+            EXPECT_EQ(before[a].Center.X < before[b].Center.X - 1, after[a].Center.X < after[b].Center.X - 1)
+                << "Q" << window->Graph().Nodes[a].State << " and Q" << window->Graph().Nodes[b].State;
+            if (std::abs(before[a].Center.X - before[b].Center.X) < 1) {
+                EXPECT_EQ(before[a].Center.Y < before[b].Center.Y, after[a].Center.Y < after[b].Center.Y);
+            }
+        }
+}
+
+TEST_F(StateDiagram, TextOnTheGreenOfARunReadsClearly)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    Click(Action("TBTrace"));
+    Click(Action("TBTrace"));
+    ASSERT_TRUE(PumpUntil([&] { return window->Highlight().Edge >= 0; }, 2000));
+    const QImage lit = window->Render().convertToFormat(QImage::Format_RGB32);
+    // Relative luminance and contrast as the accessibility guidelines count them.
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    auto contrast = [&](QColor a, QColor b) {
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    const QColor green(0, 128, 0);
+    // The lit node's name: the text pixels furthest from the green.
+    const NodePlace& node = window->Layout().Nodes[static_cast<size_t>(window->Highlight().Node)];
+    const QRect box(static_cast<int>(node.Center.X + kDiagramMargin - 8), static_cast<int>(node.Center.Y + kDiagramMargin - 5),
+                    16, 10);
+    double best = 1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            best = std::max(best, contrast(lit.pixelColor(x, y), green));
+    EXPECT_GE(best, 4.5) << "the state's name on green";
+    Click(Action("TBStop"));
+}
+
+// Run in a program of its own by the test below: the diagram lays out a
+// tangled table that dot takes seconds over, and the main window is closed
+// meanwhile, as Alt+F4 does. The layout is held back until the window has
+// gone, so that it is under way then however slow the machine; it runs on
+// as the program ends.
+TEST_F(StateDiagram, ClosedDuringALayout)
+{
+    if (!qEnvironmentVariableIsSet("TM_CLOSE_DURING_LAYOUT"))
+        GTEST_SKIP() << "run in a program of its own by ClosingDuringALayoutEndsTheProgramAtOnce";
+    Open();
+    std::unique_lock<std::mutex> held = HoldLayouts();
+    std::mt19937 rng(7);
+    const int states = 450;
+    AddStateColumns(*Table(), states - StateColumnCount(*Table()));
+    for (int q = 1; q < states; ++q)
+        for (int row = 1; row <= 2; ++row)
+            Table()->SetCell(q + 1, row, std::string("1>") + std::to_string(rng() % states));
+    ASSERT_TRUE(PumpUntil([] { return LayoutsUnderWay() > 0; }, 10000));
+    // A window that waited for its layout would wait here for ever.
+    form->close();
+    form.reset();
+    EXPECT_GT(LayoutsUnderWay(), 0);
+    held.unlock();
+}
+
+TEST(StateDiagramClosing, ClosingDuringALayoutEndsTheProgramAtOnce)
+{
+    App();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TM_CLOSE_DURING_LAYOUT"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer took;
+    took.start();
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=StateDiagram.ClosedDuringALayout")});
+    // One that waited for its layout never ends.
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QByteArray output = program.readAll();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    std::printf("the program closed during a layout ended after %lld ms\n", static_cast<long long>(took.elapsed()));
 }
 
 }  // namespace

@@ -102,11 +102,23 @@ TEST_F(Typing, CharactersOutsideTheAlphabetAreReported)
     // The status is written again even so.
     EXPECT_EQ(form->StatusPanelText(0), QStringLiteral("мин 5"));
 
-    sink.shown.clear();
-    ClickCell(Tape(), 4, 1);
-    QTest::keyClick(Tape(), Qt::Key_Backspace);
-    ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SymbolNotInAlphabet});
-    EXPECT_EQ(Tape()->Cell(4, 1), "1");
+    // Keys that type a control character: the message names the key rather
+    // than quoting the character itself, a line break among them.
+    const std::pair<Qt::Key, std::string> keys[] = {
+        {Qt::Key_Backspace, "Backspace"},
+        {Qt::Key_Return, "Enter"},
+        {Qt::Key_Enter, "Enter"},
+        {Qt::Key_Escape, "Esc"},
+    };
+    for (const auto& [key, name] : keys) {
+        SCOPED_TRACE(name);
+        sink.shown.clear();
+        ClickCell(Tape(), 4, 1);
+        QTest::keyClick(Tape(), key);
+        ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SymbolNotInAlphabet});
+        EXPECT_EQ(sink.shown[0].Text, "Символ '" + name + "' отсутствует во внешнем алфавите!");
+        EXPECT_EQ(Tape()->Cell(4, 1), "1");
+    }
 }
 
 TEST_F(Typing, DeleteIsNoCharacter)

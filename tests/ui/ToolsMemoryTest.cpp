@@ -168,7 +168,7 @@ TEST_F(MemoryWindowTest, ControlKeysInTheWindow)
         Qt::KeyboardModifiers modifiers;
         const char* refused;  // the character of the message, or none
     };
-    for (const Case& c : {Case{Qt::Key_Backspace, {}, "\b"}, Case{Qt::Key_Return, {}, "\r"},
+    for (const Case& c : {Case{Qt::Key_Backspace, {}, "Backspace"}, Case{Qt::Key_Return, {}, "Enter"},
                           Case{Qt::Key_Tab, {}, nullptr}, Case{Qt::Key_Backtab, Qt::ShiftModifier, nullptr}}) {
         sink.shown.clear();
         QTest::keyClick(MemoryGridOf(), c.key, c.modifiers);

@@ -257,6 +257,25 @@ TEST_F(UnsavedChanges, AFailedOrCancelledSaveKeepsTheMachine)
     EXPECT_EQ(Questions().asked.size(), 2u);
 }
 
+// A machine without a file whose Сохранить fails in the dialog's folder keeps
+// its old name: the caption and the next question name no file that was never
+// written.
+TEST_F(UnsavedChanges, AFailedSaveKeepsTheOldName)
+{
+    TypeOnTape(Tape(), 12, '1');
+    Questions().answer = SaveAnswer::Save;
+    EXPECT_TRUE(WithDialog("SaveDialog1", Path("missing/road"), [&] { Click(form->TBNew); }));
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
+    EXPECT_EQ(Tape()->Cell(12, 1), "1");
+    EXPECT_EQ(form->State.FileName, kNoFileName);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Машина Тьюринга - БезИмени");
+
+    Questions().answer = SaveAnswer::Cancel;
+    Click(form->TBNew);
+    EXPECT_EQ(Asked(), (std::vector<std::string>{kQuestionUnnamed, kQuestionUnnamed}));
+    EXPECT_FALSE(QFile::exists(Path("missing/road.vx0")));
+}
+
 // The real box: its text, title and three buttons; each button's answer,
 // and Escape for Отмена.
 TEST(QuestionBox, AsksWithThreeButtons)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The machine files that command-line arguments name: a file as given, a
+// folder as its *.vx0 files in name order.
+struct MachineFileList {
+    std::vector<std::string> Files;
+    // "работы2: не найден": arguments that name no file, and folders that
+    // cannot be listed. A file that exists but gives no machine is not an
+    // error here: its check says what is wrong with it.
+    std::vector<std::string> Errors;
+};
+
+MachineFileList ListMachineFiles(const std::vector<std::string>& args);
