@@ -8,10 +8,10 @@
 // machine typed on is thrown away without the question about saving it.
 class QuietMessages : public MessageSink {
 public:
-    void Show(MessageId, const std::string&) override {}
+    void Show(MessageId, const MessageArgs&) override {}
 };
 
 class DontSave : public QuestionSink {
 public:
-    SaveAnswer Ask(MessageId, const std::string&) override { return SaveAnswer::DontSave; }
+    SaveAnswer Ask(MessageId, const MessageArgs&) override { return SaveAnswer::DontSave; }
 };

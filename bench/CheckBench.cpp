@@ -1,10 +1,15 @@
 // Checks a class of machine files against one exercise, on one thread and on
 // every core: machines a second, steps a second, the speed-up, and the peak
-// memory, which must not grow with the number of machines.
-//   check_bench [machines=1000] [threads=all cores]
+// memory, which must not grow with the number of machines. Then a light
+// class (the same machines on 36 short cases, with the text report written
+// as turing-check writes it) on one thread and on every core side by side,
+// and the search for copies among the machines.
+//   check_bench [machines=1000] [threads=all cores] [light: the light class alone]
 #include "Check.h"
+#include "ClassReport.h"
 #include "MachineFile.h"
 #include "ProgramValues.h"
+#include "Similar.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -61,6 +66,22 @@ Exercise CopyExercise()
     return ex;
 }
 
+// 36 short cases: blocks of 0 to 17 ones, each twice, a few hundred steps at most.
+Exercise LightExercise()
+{
+    Exercise ex = CopyExercise();
+    ex.Cases.resize(30);
+    for (int i = 30; i < 36; ++i) {
+        ExerciseCase c = ex.Cases[static_cast<size_t>(i - 30)];
+        const int ones = 15 + (i - 30) / 2;
+        c.Name = std::to_string(ones);
+        c.Input = std::string(static_cast<size_t>(ones), '1');
+        c.ExpectTape = c.Input + " " + c.Input;
+        ex.Cases.push_back(std::move(c));
+    }
+    return ex;
+}
+
 long PeakRssKb()
 {
     rusage usage{};
@@ -88,6 +109,25 @@ Pass Check(const Exercise& ex, const std::vector<std::string>& files, int thread
     const auto start = std::chrono::steady_clock::now();
     const BatchSummary s = CheckMachineFiles(ex, files, threads, [](const MachineResult&) {});
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {took.count(), CpuSeconds() - cpu, s};
+}
+
+// A check as turing-check makes it by default: the text report of each
+// machine is written as its result comes (here into memory).
+Pass CheckWithReport(const Exercise& ex, const std::vector<std::string>& files, int threads, size_t& reportBytes)
+{
+    std::string report;
+    const double cpu = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::string details;
+    const BatchSummary s = CheckMachineFiles(ex, files, threads, [&](const MachineResult& r) {
+        report += MachineLine(r);
+        if (r.Failed > 0)
+            details += "\n" + MachineBrief(r, 3);
+    });
+    report += TotalsLine(s) + details;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    reportBytes = report.size();
     return {took.count(), CpuSeconds() - cpu, s};
 }
 
@@ -126,6 +166,8 @@ int main(int argc, char** argv)
 
     double load = 0;
     getloadavg(&load, 1);
+    const bool lightOnly = argc > 3 && std::string(argv[3]) == "light";
+    if (!lightOnly) {
     const Pass one = Check(ex, files, 1);
     Print("one thread", 1, one);
     const long rssOne = PeakRssKb();
@@ -169,6 +211,29 @@ int main(int argc, char** argv)
     Print("200000 cases", cores, big);
     std::printf("peak memory: %ld KB before, %ld KB after %d machines of %lld cases\n", rssBefore, PeakRssKb(),
                 4 * cores, static_cast<long long>(kMaxExerciseCases));
+    }
+
+    const Exercise light = LightExercise();
+    size_t bytes = 0;
+    const Pass lightOne = CheckWithReport(light, files, 1, bytes);
+    const Pass lightAll = CheckWithReport(light, files, cores, bytes);
+    std::printf("\nlight class: %d machines x %zu short cases, with the text report (%zu bytes); load average %.1f\n",
+                machines, light.Cases.size(), bytes, load);
+    std::printf("%-24s %12s %12s\n", "", "1 thread", (std::to_string(cores) + " threads").c_str());
+    std::printf("%-24s %10.3f s %10.3f s   speed-up %.2fx\n", "wall", lightOne.seconds, lightAll.seconds,
+                lightOne.seconds / lightAll.seconds);
+    std::printf("%-24s %10.3f s %10.3f s\n", "CPU", lightOne.cpuSeconds, lightAll.cpuSeconds);
+    std::printf("%-24s %10.0f   %10.0f\n", "machines/s", machines / lightOne.seconds, machines / lightAll.seconds);
+
+    // Copies among the class: the programs read from their files and compared.
+    const auto similarStart = std::chrono::steady_clock::now();
+    std::vector<std::optional<CheckProgram>> programs;
+    for (const auto& f : files)
+        programs.push_back(LoadProgramFile(f));
+    const Similarity similar = FindSimilar(programs);
+    const std::chrono::duration<double> similarTook = std::chrono::steady_clock::now() - similarStart;
+    std::printf("\ncopies among %d machines (read and compared): %.3f s, %zu groups, %zu near pairs\n", machines,
+                similarTook.count(), similar.Groups.size(), similar.Pairs.size());
     fs::remove_all(dir);
     return 0;
 }

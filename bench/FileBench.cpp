@@ -19,7 +19,7 @@ namespace {
 
 class CountingSink : public MessageSink {
 public:
-    void Show(MessageId, const std::string&) override { ++shown; }
+    void Show(MessageId, const MessageArgs&) override { ++shown; }
     int shown = 0;
 };
 

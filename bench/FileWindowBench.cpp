@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
+#include "MessageTexts.h"
 #include "Messages.h"
 #include "ProgramTable.h"
 #include "Unit1.h"
@@ -29,10 +30,10 @@ namespace {
 
 class CountingSink : public MessageSink {
 public:
-    void Show(MessageId id, const std::string& text) override
+    void Show(MessageId id, const MessageArgs& args) override
     {
         if (shown++ == 0)
-            std::printf("message %d: %s\n", static_cast<int>(id), text.c_str());
+            std::printf("message %d: %s\n", static_cast<int>(id), FormatMessage(id, args).c_str());
     }
     int shown = 0;
 };

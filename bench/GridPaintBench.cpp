@@ -21,7 +21,7 @@
 namespace {
 
 struct Silent : MessageSink {
-    void Show(MessageId, const std::string&) override {}
+    void Show(MessageId, const MessageArgs&) override {}
 };
 
 struct Figures {

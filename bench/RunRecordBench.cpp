@@ -19,14 +19,14 @@ namespace {
 
 class NullSink : public MessageSink {
 public:
-    void Show(MessageId, const std::string&) override {}
+    void Show(MessageId, const MessageArgs&) override {}
 };
 
 class QuietHost : public RunHost {
 public:
-    bool Enabled(RunControlId) const override { return true; }
-    void SetEnabled(RunControlId, bool) override {}
-    void SetRunStatus(const std::string&) override {}
+    bool Enabled(RunCommand) const override { return true; }
+    void SetEnabled(RunCommand, bool) override {}
+    void PhaseChanged(RunPhase) override {}
     void UpdateStatusBar() override {}
     MessageSink& Messages() override { return sink_; }
     void CheckSpeed(int) override {}

@@ -28,7 +28,7 @@ namespace {
 
 class QuietMessages : public MessageSink {
 public:
-    void Show(MessageId, const std::string&) override {}
+    void Show(MessageId, const MessageArgs&) override {}
 };
 
 void PumpUntil(const std::function<bool()>& done)

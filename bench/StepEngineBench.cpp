@@ -10,6 +10,7 @@
 #include "ProgramTable.h"
 #include "RunControl.h"
 #include "RunHost.h"
+#include "WindowTexts.h"
 #include "StepEngine.h"
 
 #include <algorithm>
@@ -28,15 +29,15 @@ namespace {
 
 class NullSink : public MessageSink {
 public:
-    void Show(MessageId, const std::string&) override {}
+    void Show(MessageId, const MessageArgs&) override {}
 };
 
 class QuietHost : public RunHost {
 public:
     explicit QuietHost(const MachineState* state) : state_(state) {}
-    bool Enabled(RunControlId) const override { return true; }
-    void SetEnabled(RunControlId, bool) override {}
-    void SetRunStatus(const std::string&) override {}
+    bool Enabled(RunCommand) const override { return true; }
+    void SetEnabled(RunCommand, bool) override {}
+    void PhaseChanged(RunPhase) override {}
     void UpdateStatusBar() override
     {
         // Optionally build the panel texts as the window does.
@@ -217,13 +218,13 @@ double InstantPauseP99Ms(bool stop, int trials)
     std::mt19937 rng(11);
     std::vector<double> ms;
     for (int i = 0; i < trials; ++i) {
-        control.TBRunInstantClick();
+        control.RunInstant();
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 5000)(rng)));
         const auto clicked = std::chrono::steady_clock::now();
         if (stop)
-            control.TBStopClick();
+            control.Stop();
         else
-            control.TBPauseClick();
+            control.Pause();
         while (control.WorkerActive()) {
             waker.TakeWake();
             control.RunPending();

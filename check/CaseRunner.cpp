@@ -5,13 +5,10 @@
 #include "MachineFile.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
-#include "Messages.h"
 #include "ProgramValues.h"
-#include "RunHost.h"
 #include "StepEngine.h"
 
 #include <algorithm>
-#include <array>
 
 CheckProgram ProgramOfFile(const MachineFile& file)
 {
@@ -33,36 +30,13 @@ std::string EmptyTape() { return std::string(static_cast<size_t>(kTapeLength), '
 
 namespace {
 
-// The window as far as a run without one needs it: controls that only
-// remember their state, and a sink that notes the tape-end message.
-class HeadlessHost : public RunHost, public MessageSink {
-public:
-    bool Enabled(RunControlId id) const override { return enabled_[static_cast<size_t>(id)]; }
-    void SetEnabled(RunControlId id, bool on) override { enabled_[static_cast<size_t>(id)] = on; }
-    void SetRunStatus(const std::string&) override {}
-    void UpdateStatusBar() override {}
-    MessageSink& Messages() override { return *this; }
-    void CheckSpeed(int) override {}
-    void WaitOnUiThread(int) override {}
-    void Show(MessageId id, const std::string&) override
-    {
-        if (id == MessageId::TapeEnd)
-            tapeEnd = true;
-    }
-
-    bool tapeEnd = false;
-
-private:
-    std::array<bool, kRunControlCount> enabled_{};
-};
-
-// The step engine of the window over grids in memory: exactly the window's
-// run, steps counted the same way. It sees no loops; a machine that never
-// stops ends at the step limit.
+// The step engine of the window over grids in memory, with no window: exactly
+// the window's run, steps counted the same way. It sees no loops; a machine
+// that never stops ends at the step limit.
 class StepEngineRunner : public CaseRunner {
 public:
     explicit StepEngineRunner(const CheckProgram& program)
-        : table_(program.StateCount + 1, kTableRows, 1, 1), engine_(state_, table_, host_)
+        : table_(program.StateCount + 1, kTableRows, 1, 1), engine_(state_, table_)
     {
         const int cols = program.StateCount;
         for (int row = 1; row <= kAlphabetSize; ++row)
@@ -80,7 +54,6 @@ public:
     {
         PutTape(request.Tape);
         state_.HeadCell = request.Start;
-        host_.tapeEnd = false;
 
         RunOutcome out;
         engine_.BeginRun();
@@ -91,8 +64,9 @@ public:
             if (!engine_.StepBeforeWait()) {
                 // The tape's end is met before the step is counted; a step
                 // without a table cell to show has been counted.
-                out.End = host_.tapeEnd ? Ending::TapeEnd : Ending::Halt;
-                out.Steps = host_.tapeEnd ? shown : shown + 1;
+                const bool tapeEnd = engine_.LoopEnding() == RunEnding::TapeEnd;
+                out.End = tapeEnd ? Ending::TapeEnd : Ending::Halt;
+                out.Steps = tapeEnd ? shown : shown + 1;
                 break;
             }
             shown = state_.StepCount;
@@ -145,7 +119,6 @@ private:
     MemoryGrid tape_{kTapeLength, 2, 0, 1};
     MemoryGrid table_;
     MachineState state_;
-    HeadlessHost host_;
     StepEngine engine_;
 };
 

@@ -89,6 +89,17 @@ RunRequest RequestOf(const ExerciseCase& c)
     return request;
 }
 
+const char* EndingName(Ending e)
+{
+    switch (e) {
+    case Ending::Halt: return "останов";
+    case Ending::TapeEnd: return "выход за пределы ленты";
+    case Ending::Loop: return "зацикливание";
+    case Ending::StepLimit: return "предел шагов";
+    }
+    return "";
+}
+
 namespace {
 
 // "ожидался останов", "ожидалось зацикливание": the verb agrees with the noun.
@@ -182,6 +193,7 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
         CaseResult r = CheckCase(exercise, c, *runner, keepTapes, cancel);
         if (cancel && cancel->load())
             break;  // the run may have been cut short
+        r.Index = result.Cases.size();
         (r.Passed ? result.Passed : result.Failed) += 1;
         result.Steps += r.Steps;
         result.Cases.push_back(std::move(r));
@@ -243,6 +255,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 r.Cases.reserve(last - first);
                 for (size_t i = first; i < last; ++i) {
                     CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);
+                    c.Index = i;
                     (c.Passed ? r.Passed : r.Failed) += 1;
                     r.Steps += c.Steps;
                     r.Cases.push_back(std::move(c));
@@ -250,6 +263,8 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             } else {
                 r.Damaged = true;
                 r.Problem = std::move(reading.Problem);
+                r.ProblemKind = reading.Kind;
+                r.DamagedAt = reading.DamagedAt;
             }
             {
                 std::lock_guard lock(mutex);
@@ -262,8 +277,11 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                         whole.Cases.reserve(static_cast<size_t>(cases));
                     for (int k = 1; k < parts; ++k) {
                         MachineResult& more = pieces.part[static_cast<size_t>(k)];
-                        if (more.Damaged && !whole.Damaged)
+                        if (more.Damaged && !whole.Damaged) {
                             whole.Problem = more.Problem;
+                            whole.ProblemKind = more.ProblemKind;
+                            whole.DamagedAt = more.DamagedAt;
+                        }
                         whole.Damaged = whole.Damaged || more.Damaged;
                         whole.Passed += more.Passed;
                         whole.Failed += more.Failed;

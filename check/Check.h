@@ -2,6 +2,7 @@
 
 #include "CaseRunner.h"
 #include "Exercise.h"
+#include "MachineLoad.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,6 +26,7 @@ TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, boo
 // The result of one case on one machine.
 struct CaseResult {
     std::string Name;
+    size_t Index = 0;  // of the case in the exercise
     bool Passed = false;
     Ending End = Ending::Halt;
     int64_t Steps = 0;
@@ -48,6 +50,8 @@ struct MachineResult {
     std::string Name;  // as the user named the file
     bool Damaged = false;  // the file does not read; no case ran
     std::string Problem;   // why, in Russian: "Неверный формат файла", "нет доступа"...
+    MachineProblem ProblemKind = MachineProblem::None;  // why, when it does not
+    int64_t DamagedAt = -1;
     std::vector<CaseResult> Cases;
     int Passed = 0;
     int Failed = 0;
@@ -71,6 +75,14 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
                                 const std::atomic<bool>* cancel = nullptr,
                                 const std::function<void(int)>& progress = {}, bool keepTapes = false);
 
+// The same on `threads` threads, for a window that checks one machine on
+// every core: the result is what CheckProgramCases gives, but a cancel keeps
+// every case that ran to its end, each knowing its Index; progress is told
+// the number of cases done, from the threads, one call at a time.
+MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckProgram& program, std::string name,
+                                         int threads, const std::atomic<bool>* cancel = nullptr,
+                                         const std::function<void(int)>& progress = {}, bool keepTapes = false);
+
 // Checks machine files on `threads` threads (at least one). Each worker loads
 // one file at a time, so memory does not grow with the number of files; with
 // fewer files than threads, each file's cases are shared among several.
@@ -90,3 +102,6 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
 // "останов на шаге 12", "выход за пределы ленты ...", ... for people: the
 // numbers are grouped as Russian groups them (PlainDigits joins them again).
 std::string EndingText(const CaseResult& result);
+
+// An ending by name alone: "останов", "выход за пределы ленты", "зацикливание", "предел шагов".
+const char* EndingName(Ending ending);

@@ -1,7 +1,9 @@
 #include "Exercise.h"
 
+#include "ClassReport.h"
 #include "InputFile.h"
 #include "MachineFile.h"
+#include "MessageTexts.h"
 #include "ProgramValues.h"
 #include "RussianNumbers.h"
 #include "TomlText.h"
@@ -94,6 +96,20 @@ std::optional<int64_t> Integer(const toml::table& table, const std::string& pref
     return value;
 }
 
+// A weight in an autograder's score: a number from 0 up, whole or not.
+std::optional<double> Weight(const toml::table& table, const std::string& prefix)
+{
+    const toml::node* node = table.get("weight");
+    if (!node)
+        return std::nullopt;
+    if (!node->is_number())
+        Fail(*node, FieldName(prefix, "weight"), "ожидается число");
+    const double value = node->value<double>().value_or(-1);
+    if (!(value >= 0 && value <= 1e6))
+        Fail(*node, FieldName(prefix, "weight"), "вес вне пределов от 0 до 1000000");
+    return value;
+}
+
 std::optional<bool> Boolean(const toml::table& table, const std::string& prefix, std::string_view key)
 {
     const toml::node* node = table.get(key);
@@ -153,8 +169,10 @@ Ending EndingOf(const toml::table& table, const std::string& prefix)
 ExerciseCase ReadCase(const toml::table& table, const std::string& prefix, const Exercise& exercise, size_t number)
 {
     CheckKeys(table, prefix,
-              {"name", "tape", "start", "at", "expect", "expect_at", "head", "ending", "period", "step_limit"});
+              {"name", "tape", "start", "at", "expect", "expect_at", "head", "ending", "period", "step_limit", "weight"});
     ExerciseCase c;
+    c.Line = static_cast<int>(table.source().begin.line);
+    c.Weight = Weight(table, prefix).value_or(1);
     c.Name = String(table, prefix, "name").value_or("случай " + std::to_string(number));
     auto input = Symbols(table, prefix, "tape");
     if (!input)
@@ -182,12 +200,27 @@ ExerciseCase ReadCase(const toml::table& table, const std::string& prefix, const
     return c;
 }
 
+// How many different inputs a rule's lengths and symbols allow, or
+// kMaxAllInputs + 1 when there are more than kMaxAllInputs.
+int64_t DistinctInputs(const CaseGenerator& g)
+{
+    int64_t total = 0;
+    int64_t power = 1;
+    for (int len = 0; len <= g.MaxLength && total <= kMaxAllInputs; ++len) {
+        if (len >= g.MinLength)
+            total += power;
+        power = std::min(power * static_cast<int64_t>(g.Symbols.size()), kMaxAllInputs + 1);
+    }
+    return std::min(total, kMaxAllInputs + 1);
+}
+
 CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix, const Exercise& exercise)
 {
     CheckKeys(table, prefix,
               {"reference", "symbols", "min_length", "max_length", "random", "seed", "start", "at", "compare_head",
-               "compare_period", "step_limit"});
+               "compare_period", "step_limit", "weight"});
     CaseGenerator g;
+    g.Weight = Weight(table, prefix).value_or(1);
     g.Line = static_cast<int>(table.source().begin.line);
     g.Column = static_cast<int>(table.source().begin.column);
     auto reference = String(table, prefix, "reference");
@@ -209,13 +242,7 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
         g.Symbols.assign(distinct.begin(), distinct.end());
     }
     if (g.RandomCount == 0) {
-        int64_t total = 0;
-        int64_t power = 1;
-        for (int len = 0; len <= g.MaxLength && total <= kMaxAllInputs; ++len) {
-            if (len >= g.MinLength)
-                total += power;
-            power = std::min(power * static_cast<int64_t>(g.Symbols.size()), kMaxAllInputs + 1);
-        }
+        const int64_t total = DistinctInputs(g);
         if (total > kMaxAllInputs)
             Fail(*table.get("max_length"), FieldName(prefix, "max_length"),
                  "слишком много входов (больше " + std::to_string(kMaxAllInputs) +
@@ -322,7 +349,10 @@ std::vector<std::string> InputsOf(const CaseGenerator& g)
 {
     std::vector<std::string> inputs;
     const size_t k = g.Symbols.size();
-    if (g.RandomCount == 0) {
+    // Random inputs are distinct: asked for as many as there are, or more,
+    // the rule gives each input once.
+    const bool every = g.RandomCount == 0 || g.RandomCount >= DistinctInputs(g);
+    if (every) {
         for (int len = g.MinLength; len <= g.MaxLength; ++len) {
             // Count in base k, the first symbol as the digit 0.
             std::vector<size_t> digits(static_cast<size_t>(len), 0);
@@ -342,12 +372,14 @@ std::vector<std::string> InputsOf(const CaseGenerator& g)
     }
     std::mt19937_64 random(g.Seed);
     const uint64_t span = static_cast<uint64_t>(g.MaxLength - g.MinLength) + 1;
-    for (int n = 0; n < g.RandomCount; ++n) {
+    std::set<std::string> drawn;
+    while (static_cast<int>(inputs.size()) < g.RandomCount) {
         const size_t len = static_cast<size_t>(g.MinLength) + static_cast<size_t>(random() % span);
         std::string s(len, ' ');
         for (char& ch : s)
             ch = g.Symbols[static_cast<size_t>((random() >> 32) % k)];
-        inputs.push_back(std::move(s));
+        if (drawn.insert(s).second)
+            inputs.push_back(std::move(s));
     }
     return inputs;
 }
@@ -393,7 +425,8 @@ std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& pat
 
 namespace {
 
-const char kBadMachineFile[] = "Неверный формат файла";
+// A machine that does not read, in the words of the window's box.
+std::string BadMachineFile() { return MessageEntryOf(MessageId::BadFileFormat).Text; }
 
 std::string ProblemOfMachine(FileProblem problem)
 {
@@ -408,20 +441,27 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
     const FileReading file = ReadRegularFile(path, kMaxMachineFileBytes);
     if (!file.Bytes) {
         out.Problem = ProblemOfMachine(file.Problem);
+        out.Kind = file.Problem == FileProblem::Missing || file.Problem == FileProblem::DanglingLink
+                       ? MachineProblem::Missing
+                       : MachineProblem::Unreadable;
         return out;
     }
     const auto reading = ReadMachineFile(*file.Bytes);
-    if (reading.File)
+    if (reading.File) {
         out.Program = ProgramOfFile(*reading.File);
-    else
-        out.Problem = kBadMachineFile;
+    } else {
+        out.Problem = BadMachineFile();
+        out.Kind = reading.Failure == ReadFailure::BadSignature ? MachineProblem::NotMachineFile : MachineProblem::Damaged;
+        if (out.Kind == MachineProblem::Damaged)
+            out.DamagedAt = reading.Offset;
+    }
     return out;
 }
 
 std::string MachineFileProblem(const std::filesystem::path& path)
 {
     const FileReading file = ReadRegularFile(path, kMaxMachineFileBytes);
-    return file.Bytes ? kBadMachineFile : ProblemOfMachine(file.Problem);
+    return file.Bytes ? BadMachineFile() : ProblemOfMachine(file.Problem);
 }
 
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)
@@ -455,13 +495,14 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
             if (cancel && cancel->load())
                 return std::nullopt;
             ExerciseCase c;
-            std::string shown = input;
-            std::replace(shown.begin(), shown.end(), ' ', '_');
-            c.Name = "эталон: " + (input.empty() ? std::string("пустая лента") : shown);
+            c.Name = GeneratedCaseName(input, g.InputAt, exercise.Cases.size() + 1);
             c.Input = input;
             c.InputAt = g.InputAt;
             c.Start = g.Start;
             c.StepLimit = g.StepLimit;
+            c.Weight = g.Weight;
+            c.Rule = static_cast<int>(i + 1);
+            c.Line = g.Line;
             RunRequest request{EmptyTape(), g.Start, g.StepLimit, cancel};
             request.Tape.replace(static_cast<size_t>(g.InputAt), input.size(), input);
             RunOutcome want = runner->Run(request);

@@ -51,6 +51,11 @@ struct ExerciseCase {
     Ending ExpectEnding = Ending::Halt;
     // The period a loop must have, when the case asks for one.
     std::optional<int64_t> ExpectPeriod;
+    // What the case counts for in an autograder's score.
+    double Weight = 1;
+    // Where the case comes from: 0 for a [[case]], k for the k-th [[generate]].
+    int Rule = 0;
+    int Line = 0;  // of its [[case]] or [[generate]]
 };
 
 // A rule that makes cases from a teacher's machine.
@@ -67,6 +72,7 @@ struct CaseGenerator {
     // Where the reference loops, the machine must loop with its period.
     bool ComparePeriod = false;
     int64_t StepLimit = kExerciseStepLimit;
+    double Weight = 1;  // of each case it makes
     int Line = 0;  // where the rule stands, for its errors
     int Column = 0;
 };
@@ -108,10 +114,21 @@ using ProgramLoader = std::function<std::optional<CheckProgram>(const std::files
 // kMaxMachineFileBytes; nothing for anything else.
 std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& path);
 
+// Why a machine file gives no machine, as the JSON report names it.
+enum class MachineProblem {
+    None,
+    Missing,         // nothing by that name, or a link to nothing
+    Unreadable,      // no access, a link loop, not a regular file, too large to be one
+    NotMachineFile,  // no machine file's signature
+    Damaged,         // a machine file that breaks off or breaks its rules at a byte
+};
+
 // A machine file from disk as the checker sees it, or why it gives none.
 struct ProgramFileReading {
     std::optional<CheckProgram> Program;
     std::string Problem;  // Russian: "не найден", "нет доступа", "Неверный формат файла"...
+    MachineProblem Kind = MachineProblem::None;
+    int64_t DamagedAt = -1;  // the byte (from 0) where a damaged file stops reading
 };
 ProgramFileReading ReadProgramFile(const std::filesystem::path& path);
 

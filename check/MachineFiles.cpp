@@ -24,29 +24,41 @@ std::string Problem(const std::string& arg, const std::error_code& ec)
     return arg + ": " + FileProblemText(ProblemOfOpenError(arg, ec.value()), "машины", kMaxMachineFileBytes);
 }
 
-// The *.vx0 entries of a folder; every call with an error code, since one
-// entry (a link that loops) must not end the whole batch.
-void ListFolder(const std::string& arg, MachineFileList& out)
+// The *.vx0 entries of a folder in name order, then, when recursive, those
+// of its subfolders but hidden ones (.git, a teacher's .github), each in name
+// order; every call with an error code, since one entry (a link that loops)
+// must not end the whole batch. A link to a folder is not followed, so a
+// link back up cannot loop.
+void ListFolder(const std::string& arg, bool recursive, MachineFileList& out)
 {
     std::error_code ec;
     fs::directory_iterator it(arg, ec);
     std::vector<std::string> inFolder;
+    std::vector<std::string> below;
     for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::error_code entryError;
-        if (IsMachineName(it->path()) && !it->is_directory(entryError))
+        const bool link = it->is_symlink(entryError);
+        if (it->is_directory(entryError)) {
+            if (recursive && !link && it->path().filename().string().front() != '.')
+                below.push_back(it->path().string());
+        } else if (IsMachineName(it->path())) {
             inFolder.push_back(it->path().string());
+        }
     }
     if (ec) {
         out.Errors.push_back(Problem(arg, ec));
         return;
     }
     std::sort(inFolder.begin(), inFolder.end());
+    std::sort(below.begin(), below.end());
     out.Files.insert(out.Files.end(), inFolder.begin(), inFolder.end());
+    for (const auto& folder : below)
+        ListFolder(folder, recursive, out);
 }
 
 }  // namespace
 
-MachineFileList ListMachineFiles(const std::vector<std::string>& args)
+MachineFileList ListMachineFiles(const std::vector<std::string>& args, bool recursive)
 {
     MachineFileList out;
     for (const auto& arg : args) {
@@ -56,7 +68,7 @@ MachineFileList ListMachineFiles(const std::vector<std::string>& args)
             // Nothing by that name, a link to nothing, a loop of links.
             out.Errors.push_back(Problem(arg, ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)));
         } else if (status.type() == fs::file_type::directory) {
-            ListFolder(arg, out);
+            ListFolder(arg, recursive, out);
         } else {
             out.Files.push_back(arg);
         }

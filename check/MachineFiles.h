@@ -4,7 +4,9 @@
 #include <vector>
 
 // The machine files that command-line arguments name: a file as given, a
-// folder as its *.vx0 files in name order.
+// folder as its *.vx0 files in name order, with those of its subfolders
+// when recursive. The name of a file found in a folder is its path from the
+// folder given, so a student's subfolder stands beside the file's name.
 struct MachineFileList {
     std::vector<std::string> Files;
     // "работы2: не найден": arguments that name no file, and folders that
@@ -13,4 +15,4 @@ struct MachineFileList {
     std::vector<std::string> Errors;
 };
 
-MachineFileList ListMachineFiles(const std::vector<std::string>& args);
+MachineFileList ListMachineFiles(const std::vector<std::string>& args, bool recursive = false);

@@ -1,6 +1,8 @@
 #include "Report.h"
 
+#include "ClassReport.h"
 #include "RussianNumbers.h"
+#include "ShownName.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,61 +18,28 @@ std::string ShownTape(const std::string& cells)
 namespace {
 
 // The lines that show a failed case's tapes, each indented by `pad`.
-std::string TapeLines(const CaseResult& r, const std::string& pad)
-{
-    std::string out;
-    out += pad + "вход с клетки " + std::to_string(r.InputFrom + 1) + ": " +
-           (r.Input.empty() ? std::string("(пустая лента)") : ShownTape(r.Input)) + "\n";
-    const TapeComparison& t = r.Tape;
-    const size_t len = std::max(t.Expected.size(), t.Actual.size());
-    if (len == 0) {
-        out += pad + "лента после работы пуста\n";
-        return out;
-    }
-    out += pad + "клетки " + std::to_string(t.From + 1) + "–" + std::to_string(t.From + static_cast<int32_t>(len)) + ":\n";
-    if (r.TapeChecked)
-        out += pad + "  ожидалось: " + ShownTape(t.Expected) + "\n";
-    out += pad + "  получено:  " + ShownTape(t.Actual) + "\n";
-    if (!t.Differ.empty()) {
-        std::string marks(len, ' ');
-        for (int32_t i : t.Differ)
-            marks[static_cast<size_t>(i)] = '^';
-        while (!marks.empty() && marks.back() == ' ')
-            marks.pop_back();
-        out += pad + "  отличия:   " + marks + "\n";
-    }
-    return out;
-}
+std::string TapeLines(const CaseResult& r, const std::string& pad) { return CaseTapeLines(r, pad); }
 
 // The length of the UTF-8 character at `at` that XML may hold, or 0: a byte
 // that starts no well-formed character, a surrogate, U+FFFE or U+FFFF.
 size_t XmlCharLength(const std::string& text, size_t at)
 {
-    auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
-    const unsigned lead = byte(at);
-    size_t len = 0;
-    unsigned low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        len = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        len = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        len = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
+    uint32_t code = 0;
+    const size_t len = Utf8Length(text, at, code);
+    return code == 0xFFFE || code == 0xFFFF ? 0 : len;
+}
+
+}  // namespace
+
+std::string ValidUtf8(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : XmlCharLength(text, i);
+        out += len ? text.substr(i, len) : std::string("\xEF\xBF\xBD");
+        i += len ? len : 1;
     }
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (size_t i = 2; i < len; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    if (lead == 0xEF && byte(at + 1) == 0xBF && byte(at + 2) >= 0xBE)
-        return 0;
-    return len;
+    return out;
 }
 
 // Names come from the user and need not be UTF-8; XML holds neither such
@@ -99,6 +68,8 @@ std::string XmlEscape(const std::string& text)
     return out;
 }
 
+namespace {
+
 std::string Joined(const std::vector<std::string>& parts)
 {
     std::string out;
@@ -119,10 +90,7 @@ std::string MachineText(const MachineResult& m)
             out += "  + «" + ShownName(r.Name) + "»: пройден (" + EndingText(r) + ")\n";
             continue;
         }
-        out += "  - «" + ShownName(r.Name) + "»: НЕ ПРОЙДЕН: " + Joined(r.Reasons) + "\n";
-        out += TapeLines(r, "      ");
-        out += "      окончание: " + EndingText(r) + "; шагов: " + GroupDigits(r.Steps) + "; головка в клетке " +
-               std::to_string(r.Head + 1) + "\n";
+        out += FailedCaseText(r, "  ");
     }
     out += "  пройдено " + std::to_string(m.Passed) + " из " + std::to_string(m.Cases.size()) + "\n\n";
     return out;
@@ -152,10 +120,7 @@ std::string SummaryTable::Text(const BatchSummary& s) const
         out += row.Damaged ? row.Problem : row.Failed == 0 ? "зачтено" : "не зачтено";
         out += "\n";
     }
-    out += "Машин: " + std::to_string(s.Machines) + ", зачтено: " + std::to_string(s.MachinesPassed) +
-           ", не зачтено: " + std::to_string(s.Machines - s.MachinesPassed - s.Damaged) +
-           ", неверный формат: " + std::to_string(s.Damaged) + "\n";
-    return out;
+    return out + TotalsLine(s);
 }
 
 // Each machine is kept as its text, not as a tree of values: a class of
@@ -198,8 +163,12 @@ void JsonReport::Add(const MachineResult& m)
     nlohmann::json j;
     j["file"] = m.Name;
     j["damaged"] = m.Damaged;
-    if (m.Damaged)
+    if (m.Damaged) {
         j["problem"] = m.Problem;
+        j["reason"] = MachineProblemKey(m.ProblemKind);
+        if (m.DamagedAt >= 0)
+            j["damaged_at_byte"] = m.DamagedAt;
+    }
     j["passed"] = m.Passed;
     j["failed"] = m.Failed;
     j["cases"] = nlohmann::json::array();

@@ -10,6 +10,13 @@
 // Tape text as reports show it: an empty cell as "_".
 std::string ShownTape(const std::string& cells);
 
+// Text for XML or HTML: markup characters as references, bytes that are not
+// UTF-8 and control characters as U+FFFD.
+std::string XmlEscape(const std::string& text);
+
+// The text with every byte that starts no well-formed UTF-8 character as U+FFFD.
+std::string ValidUtf8(const std::string& text);
+
 // The report of one machine in Russian, as turing-check prints it.
 std::string MachineText(const MachineResult& result);
 

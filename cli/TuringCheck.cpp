@@ -1,13 +1,19 @@
 // turing-check: checks machine files against an exercise, or runs one machine.
 #include "CaseRunner.h"
+#include "ClassReport.h"
 #include "Check.h"
 #include "Exercise.h"
+#include "ExerciseLint.h"
 #include "MachineFile.h"
 #include "MachineFiles.h"
 #include "ProgramValues.h"
 #include "Report.h"
+#include "ReportCsv.h"
 #include "ReportFile.h"
+#include "ReportGradescope.h"
+#include "ReportHtml.h"
 #include "RussianNumbers.h"
+#include "Similar.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -99,11 +106,35 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-int Check(const std::string& exercisePath, const std::vector<std::string>& machineArgs, int jobs, bool json,
-          const std::string& junitPath, OutputWatch& output)
+// What a check prints and writes besides its verdicts.
+struct ReportChoice {
+    bool Json = false;
+    bool Verbose = false;  // every case of every machine, and the table
+    bool Summary = false;  // the table alone
+    int Failures = 3;      // failing cases shown in detail per machine
+    std::string Junit;
+    std::string Csv;
+    std::string Gradescope;
+    std::string Html;
+    bool Recursive = true;  // folders are searched to every depth
+};
+
+// Writes a report file whole; false, with a message, when it could not be written.
+bool WriteReport(const std::string& path, const std::string& text, const char* what)
 {
+    const std::string error = WriteReportFile(path, text);
+    if (error.empty())
+        return true;
+    std::cerr << "turing-check: не удалось записать " << what << " в " << path << ": " << error << "\n";
+    return false;
+}
+
+int Check(const std::string& exercisePath, const std::vector<std::string>& machineArgs, int jobs,
+          const ReportChoice& choice, OutputWatch& output)
+{
+    const bool json = choice.Json;
     // A mistyped folder is the user's error, not a student's: nothing runs.
-    const MachineFileList list = ListMachineFiles(machineArgs);
+    const MachineFileList list = ListMachineFiles(machineArgs, choice.Recursive);
     for (const std::string& error : list.Errors)
         std::cerr << "turing-check: " << error << "\n";
     if (!list.Errors.empty())
@@ -127,6 +158,13 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     SummaryTable table;
     JsonReport jsonReport(exercise);
     JunitReport junit(exercise);
+    CsvReport csv;
+    GradescopeReport gradescope(exercise);
+    HtmlReport html(exercise, choice.Verbose ? std::numeric_limits<int>::max() : choice.Failures);
+    // The default report: a line per machine as its result comes, then the
+    // failing cases of each failing machine, a few per machine, so the
+    // verdicts of a whole class stand together at the top.
+    std::string details;
     BatchSummary summary;
     {
         Progress progress;
@@ -135,30 +173,96 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
             [&](const MachineResult& r) {
                 if (json) {
                     jsonReport.Add(r);
-                } else {
+                } else if (choice.Verbose) {
                     std::cout << MachineText(r);
-                    output.Check();
                     table.Add(r);
+                } else if (choice.Summary) {
+                    table.Add(r);
+                } else {
+                    std::cout << MachineLine(r);
+                    if (r.Failed > 0 && choice.Failures > 0)
+                        details += "\n" + MachineBrief(r, choice.Failures);
                 }
-                if (!junitPath.empty())
+                output.Check();
+                if (!choice.Junit.empty())
                     junit.Add(r);
+                if (!choice.Csv.empty())
+                    csv.Add(r);
+                if (!choice.Gradescope.empty())
+                    gradescope.Add(r);
+                if (!choice.Html.empty())
+                    html.Add(r);
             },
             [&](int done, int total) { progress.Tell(done, total); });
     }
     if (json)
         std::cout << jsonReport.Text(summary);
-    else
+    else if (choice.Verbose || choice.Summary)
         std::cout << table.Text(summary);
+    else
+        std::cout << TotalsLine(summary) << (details.empty() ? "" : "\nНепройденные случаи:\n") << details;
 
     output.Check();
-    if (!junitPath.empty()) {
-        const std::string error = WriteReportFile(junitPath, junit.Text());
-        if (!error.empty()) {
-            std::cerr << "turing-check: не удалось записать отчёт JUnit в " << junitPath << ": " << error << "\n";
+    if (!choice.Junit.empty() && !WriteReport(choice.Junit, junit.Text(), "отчёт JUnit"))
+        return kBadUsage;
+    if (!choice.Csv.empty() && !WriteReport(choice.Csv, csv.Text(), "ведомость CSV"))
+        return kBadUsage;
+    if (!choice.Gradescope.empty() && !WriteReport(choice.Gradescope, gradescope.Text(), "результаты Gradescope"))
+        return kBadUsage;
+    if (!choice.Html.empty()) {
+        // The page's copies section reads the programs once more; nothing runs.
+        std::vector<std::optional<CheckProgram>> programs;
+        for (const auto& f : files)
+            programs.push_back(LoadProgramFile(f));
+        html.SetSimilar(FindSimilar(programs), files);
+        if (!WriteReport(choice.Html, html.Text(summary), "отчёт HTML"))
             return kBadUsage;
-        }
     }
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
+}
+
+// turing-check cases / lint: the exercise itself.
+int ExerciseOnly(const std::string& path, bool lint)
+{
+    ExerciseReading reading = LoadExercise(path);
+    if (!reading.Exercise) {
+        std::cerr << reading.Error.ToString() << "\n";
+        return kBadUsage;
+    }
+    if (!lint) {
+        std::cout << CaseListText(*reading.Exercise);
+        return kAllPassed;
+    }
+    const auto warnings = LintExercise(*reading.Exercise);
+    std::cout << LintText(warnings, path);
+    return warnings.empty() ? kAllPassed : kSomeFailed;
+}
+
+// --similar: copies among the machines, from their programs alone.
+int Similar(const std::vector<std::string>& args, bool recursive)
+{
+    std::vector<std::string> machineArgs;
+    for (const auto& arg : args)
+        if (!(arg.size() > 5 && arg.compare(arg.size() - 5, 5, ".toml") == 0))  // an exercise given out of habit is not needed
+            machineArgs.push_back(arg);
+    const MachineFileList list = ListMachineFiles(machineArgs, recursive);
+    for (const std::string& error : list.Errors)
+        std::cerr << "turing-check: " << error << "\n";
+    if (!list.Errors.empty())
+        return kBadUsage;
+    const auto& files = list.Files;
+    if (files.empty()) {
+        std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0)\n";
+        return kBadUsage;
+    }
+    std::vector<std::optional<CheckProgram>> programs(files.size());
+    std::vector<bool> unreadable(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        programs[i] = LoadProgramFile(files[i]);
+        unreadable[i] = !programs[i];
+    }
+    std::cout << SimilarText(FindSimilar(programs), files, unreadable);
+    return kAllPassed;
 }
 
 int Run(const std::string& path, const std::optional<std::string>& tape, std::optional<int> start, std::optional<int> at,
@@ -300,7 +404,17 @@ int main(int argc, char** argv)
     app.footer("Примеры:\n"
                "  turing-check increment.toml работы/          проверить все *.vx0 из папки\n"
                "  turing-check --junit отчёт.xml задание.toml a.vx0 b.vx0\n"
-               "  turing-check run машина.vx0 --tape 1011 --at 7 --start 10");
+               "  turing-check run машина.vx0 --tape 1011 --at 7 --start 10\n"
+               "  turing-check --csv ведомость.csv --html отчёт.html задание.toml работы/\n"
+               "  turing-check --similar работы/               найти списанные машины\n"
+               "  turing-check lint задание.toml               проверить само задание\n"
+               "  turing-check -- задание.toml -файл.vx0       после «--» только файлы, даже на «-»\n"
+               "\n"
+               "Автопроверка: готовые папки для Gradescope (gradescope/: setup.sh, run_autograder)\n"
+               "и GitHub Classroom (github-classroom/.github/workflows/classroom.yml) лежат среди\n"
+               "примеров (из пакета — в /usr/share/turing/examples); в каждой README.md — как ею\n"
+               "пользоваться.\n"
+               "Форматы файла задания и отчётов: man 5 turing-exercise");
 
     bool version = false;
     app.add_flag("--version", version, "Показать версию и выйти");
@@ -308,15 +422,39 @@ int main(int argc, char** argv)
     std::string exercise;
     std::vector<std::string> machines;
     int jobs = 0;
-    bool json = false;
-    std::string junit;
+    ReportChoice choice;
     app.add_option("exercise", exercise, "Файл задания (.toml)")->option_text("ЗАДАНИЕ");
     app.add_option("machines", machines, "Файлы машин (.vx0) или папки с ними")->option_text("МАШИНА...");
     app.add_option("-j,--jobs", jobs, "Число потоков (по умолчанию и при 0 — все ядра)")
         ->option_text("N")
         ->check(Within(0, 1024));
-    app.add_flag("--json", json, "Выдать отчёт в формате JSON");
-    app.add_option("--junit", junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
+    app.add_flag("--json", choice.Json, "Выдать отчёт в формате JSON");
+    app.add_option("--junit", choice.Junit, "Записать отчёт JUnit XML в файл")->option_text("ФАЙЛ");
+    app.add_option("--csv", choice.Csv, "Записать ведомость CSV в файл: строка на машину")->option_text("ФАЙЛ");
+    app.add_option("--gradescope", choice.Gradescope,
+                   "Записать результаты для автопроверки Gradescope (results.json);\n"
+                   "готовая папка автопроверки: examples/gradescope")
+        ->option_text("ФАЙЛ");
+    app.add_option("--html", choice.Html,
+                   "Записать отчёт одной веб-страницей: таблица класса, копии, ленты\n"
+                   "непройденных случаев клетками")
+        ->option_text("ФАЙЛ");
+    app.add_option("--failures", choice.Failures,
+                   "Сколько непройденных случаев каждой машины показать подробно\n(по умолчанию 3)")
+        ->option_text("N")
+        ->check(Within(0, 1000000));
+    app.add_flag("--verbose", choice.Verbose, "Полный отчёт: каждый случай каждой машины и итоговая таблица");
+    app.add_flag("--summary", choice.Summary, "Только итоговая таблица");
+    // Recursive by default: a class usually comes as a folder per student.
+    app.add_flag("-r,--recursive", choice.Recursive,
+                 "Искать машины и во вложенных папках, кроме скрытых (так по умолчанию:\n"
+                 "у каждого ученика часто своя папка)");
+    bool flat = false;
+    app.add_flag("--no-recursive", flat, "Искать машины только в самих названных папках");
+    bool similar = false;
+    app.add_flag("--similar", similar,
+                 "Не проверять, а найти копии: машины, одинаковые с точностью до номеров\n"
+                 "состояний, и машины, отличающиеся немногими командами (задание не нужно)");
 
     CLI::App* run = app.add_subcommand("run", "Выполнить одну машину и показать ленту, головку, состояние и шаги");
     run->group("Команды");
@@ -346,6 +484,19 @@ int main(int argc, char** argv)
         ->group("Параметры");
 
     OutputWatch output;
+    CLI::App* cases = app.add_subcommand("cases", "Перечислить все случаи задания (и построенные по эталону):\n"
+                                                  "вход, начальная клетка, что ожидается");
+    cases->group("Команды");
+    cases->set_help_flag("-h,--help", "Показать эту справку и выйти");
+    std::string casesExercise;
+    cases->add_option("exercise", casesExercise, "Файл задания (.toml)")->required()->option_text("ЗАДАНИЕ");
+    CLI::App* lint = app.add_subcommand("lint", "Проверить само задание: предупредить о вероятных ошибках учителя;\n"
+                                                "код выхода 1, если есть предупреждения");
+    lint->group("Команды");
+    lint->set_help_flag("-h,--help", "Показать эту справку и выйти");
+    std::string lintExercise;
+    lint->add_option("exercise", lintExercise, "Файл задания (.toml)")->required()->option_text("ЗАДАНИЕ");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -375,14 +526,26 @@ int main(int argc, char** argv)
         std::cout << "turing-check " << TM_VERSION << "\n";
         return output.Finish() ? 0 : kBadUsage;
     }
-    if (run->parsed()) {
+    if (flat)
+        choice.Recursive = false;
+    if (choice.Verbose && choice.Summary) {
+        std::cerr << "turing-check: --verbose и --summary вместе не задаются\nПодробнее: turing-check --help\n";
+    } else if (cases->parsed()) {
+        code = ExerciseOnly(casesExercise, false);
+    } else if (lint->parsed()) {
+        code = ExerciseOnly(lintExercise, true);
+    } else if (similar) {
+        if (!exercise.empty())
+            machines.insert(machines.begin(), exercise);
+        code = Similar(machines, choice.Recursive);
+    } else if (run->parsed()) {
         code = Run(runMachine, tapeOpt->count() ? std::optional(tape) : std::nullopt,
                    startOpt->count() ? std::optional(start) : std::nullopt,
                    atOpt->count() ? std::optional(at) : std::nullopt, maxSteps);
     } else if (exercise.empty() || machines.empty()) {
         std::cerr << "turing-check: нужны файл задания и хотя бы одна машина\nПодробнее: turing-check --help\n";
     } else {
-        code = Check(exercise, machines, jobs, json, junit, output);
+        code = Check(exercise, machines, jobs, choice, output);
     }
     return output.Finish() ? code : kBadUsage;
 }

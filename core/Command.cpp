@@ -100,9 +100,9 @@ void NormalizeCommandCell(Grid& table, int col, int row, StopMarks& marks, Messa
 {
     const auto command = ReadCommandCell(table, col, row);
     if (!command) {
-        sink.Show(MessageId::SyntaxError, FormatMessage(MessageId::SyntaxError));
+        sink.Show(MessageId::SyntaxError, {});
     } else if (command->NextState >= StateColumnCount(table)) {
-        sink.Show(MessageId::UndefinedState, FormatMessage(MessageId::UndefinedState));
+        sink.Show(MessageId::UndefinedState, {});
     } else {
         table.SetCell(col, row, CanonicalText(*command));
         return;

@@ -57,7 +57,7 @@ int StopMarks::UsedCount() const
 void NewMachine(MachineState& state, Grid& tape, Grid& table)
 {
     state.StopMarks.FreeAll();
-    state.FileName = kNoFileName;
+    state.FileName.clear();
     state.SymbolRow = state.StateColumn = state.NextStateColumn = -1;
     state.HeadCell = kStartHeadCell;
     ScrollTapeToHead(tape, state.HeadCell);
@@ -74,22 +74,4 @@ void NewMachine(MachineState& state, Grid& tape, Grid& table)
     ClearProgramTable(table);
     LayoutSingleStateTable(table);
     AddStateColumns(table, 3);
-}
-
-std::array<std::string, 2> ExtentTexts(const TapeView& view)
-{
-    if (view.First == -1)
-        return {"нет", "нет"};
-    return {"мин " + std::to_string(view.First + 1), "макс " + std::to_string(view.Last + 1)};
-}
-
-std::array<std::string, 3> StatusBarTexts(const MachineState& state)
-{
-    const auto extent = ExtentTexts(state.MainTape);
-    return {extent[0], extent[1], StepPanelText(state.StepCount)};
-}
-
-std::string StepPanelText(int64_t steps)
-{
-    return steps != 0 ? "шаг: " + std::to_string(steps) : std::string();
 }

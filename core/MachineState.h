@@ -29,9 +29,6 @@ struct StopMarks {
     int UsedCount() const;
 };
 
-// The name of a machine that has no file yet.
-inline const std::string kNoFileName = "БезИмени";
-
 // The fields of the one machine of the main window.
 struct MachineState {
     TapeView MainTape;
@@ -47,18 +44,12 @@ struct MachineState {
     bool Running = false;
     std::atomic<bool> BreakRequested{false};
     int64_t StepCount = 0;  // 64 bits: a long run in the window passes 2^31 steps in days
-    std::array<bool, 4> SavedTapeButtons{};  // TBSaveLenta, TBRestoreLenta, TBShowLenta, TBClearLenta
-    std::string FileName;                    // a path as the system spells it (UTF-8)
+    // The tape buffer's commands as the run found them: save, restore, show, clear.
+    std::array<bool, 4> SavedTapeButtons{};
+    std::string FileName;  // a path as the system spells it (UTF-8); empty while the machine has no file
 };
 
 // The machine's own part of New: stop marks, file name, run fields, start
 // cell, alphabet, tape buffer, the empty tape and the default table Q0..Q3.
 // The window adds its memos, caption, buttons and status bar around it.
 void NewMachine(MachineState& state, Grid& tape, Grid& table);
-
-// The texts of status panels 0 to 2 (UTF-8); panel 3 belongs to the run.
-std::array<std::string, 3> StatusBarTexts(const MachineState& state);
-// Panel 2 for a step count: empty for 0.
-std::string StepPanelText(int64_t steps);
-// Panels 0 and 1 for any tape's extent, as the memory window shows them too.
-std::array<std::string, 2> ExtentTexts(const TapeView& view);

@@ -42,12 +42,12 @@ bool ReplicateCommand(Grid& table, std::string_view sampleText, const Replicatio
     const int y = table.Row();
     const auto sample = ParseCommand(sampleText);
     if (!sample) {
-        sink.Show(MessageId::SyntaxError, FormatMessage(MessageId::SyntaxError));
+        sink.Show(MessageId::SyntaxError, {});
         return false;
     }
     const int states = StateColumnCount(table);
     if (sample->NextState >= states) {
-        sink.Show(MessageId::UndefinedState, FormatMessage(MessageId::UndefinedState));
+        sink.Show(MessageId::UndefinedState, {});
         return false;
     }
     const int rows = table.RowCount() - 1;

@@ -32,6 +32,6 @@ TapeKeyResult MemoryTapeKey(TapeView& memoryTape, char ch, std::string_view type
 {
     const TapeKeyResult result = TapeKey(memoryTape, ch);
     if (result == NotInAlphabet)
-        sink.Show(MessageId::SymbolNotInAlphabetMemory, FormatMessage(MessageId::SymbolNotInAlphabetMemory, typed));
+        sink.Show(MessageId::SymbolNotInAlphabetMemory, std::string(typed));
     return result;
 }

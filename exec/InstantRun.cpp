@@ -151,7 +151,7 @@ void ShowInstantResult(MachineState& state, StepEngine& engine, RunHost& host, c
 
     switch (result.Ending) {
     case RunEnding::TapeEnd:
-        host.Messages().Show(MessageId::TapeEnd, FormatMessage(MessageId::TapeEnd));
+        host.Messages().Show(MessageId::TapeEnd, {});
         engine.FinishRun();
         break;
     case RunEnding::NoCommand:
@@ -161,14 +161,12 @@ void ShowInstantResult(MachineState& state, StepEngine& engine, RunHost& host, c
         break;
     // The run stays open, suspended as the user's own pause leaves it.
     case RunEnding::Loop:
-        host.SetEnabled(RunControlId::TBPause, false);
-        host.Messages().Show(MessageId::MachineLoops,
-                             FormatMessage(MessageId::MachineLoops, {result.LoopStart, result.LoopPeriod}));
+        host.SetEnabled(RunCommand::Pause, false);
+        host.Messages().Show(MessageId::MachineLoops, {result.LoopStart, result.LoopPeriod});
         break;
     case RunEnding::StepLimit:
-        host.SetEnabled(RunControlId::TBPause, false);
-        host.Messages().Show(MessageId::StepLimitReached,
-                             FormatMessage(MessageId::StepLimitReached, {config.StepCount}));
+        host.SetEnabled(RunCommand::Pause, false);
+        host.Messages().Show(MessageId::StepLimitReached, {config.StepCount});
         break;
     case RunEnding::StopMark:
     case RunEnding::Cancelled:

@@ -41,19 +41,20 @@ bool RunControl::OpenContinuousRun()
 {
     if (shutDown_ || workerActive_ || insideTask_)
         return false;
+    engine_.HoldRun(true);
     if (!state_.Running)
         engine_.BeginRun();
-    host_.SetEnabled(RunControlId::TBStop, true);
-    host_.SetEnabled(RunControlId::TBPause, true);
-    host_.SetEnabled(RunControlId::TBTrace, false);
+    host_.SetEnabled(RunCommand::Stop, true);
+    host_.SetEnabled(RunCommand::Pause, true);
+    host_.SetEnabled(RunCommand::Step, false);
     state_.BreakRequested = false;
     workerActive_ = true;
-    host_.SetEnabled(RunControlId::TBRun, false);
-    host_.SetEnabled(RunControlId::TBRunInstant, false);
+    host_.SetEnabled(RunCommand::Run, false);
+    host_.SetEnabled(RunCommand::RunInstant, false);
     return true;
 }
 
-void RunControl::TBRunClick()
+void RunControl::Run()
 {
     if (OpenContinuousRun())
         StartWorker();
@@ -66,7 +67,7 @@ Configuration RunControl::OriginFor(const Configuration& config, bool same) cons
     return config;
 }
 
-void RunControl::TBRunInstantClick()
+void RunControl::RunInstant()
 {
     const bool goesOn = state_.Running;
     const uint64_t tapeBefore = state_.MainTape.Grid->Revision();
@@ -136,10 +137,11 @@ void RunControl::StartWorker(bool instant)
     }
     // No worker: the run stays open and suspended, and the user is told why.
     workerActive_ = false;
-    host_.SetEnabled(RunControlId::TBPause, false);
-    host_.SetEnabled(RunControlId::TBRun, true);
-    host_.SetEnabled(RunControlId::TBRunInstant, true);
-    host_.SetEnabled(RunControlId::TBTrace, true);
+    engine_.HoldRun(false);
+    host_.SetEnabled(RunCommand::Pause, false);
+    host_.SetEnabled(RunCommand::Run, true);
+    host_.SetEnabled(RunCommand::RunInstant, true);
+    host_.SetEnabled(RunCommand::Step, true);
     throw std::runtime_error(std::string("Не удалось запустить поток выполнения: ") + std::strerror(error));
 }
 
@@ -311,14 +313,16 @@ void RunControl::RunWorker()
 void RunControl::CloseWorker()
 {
     engine_.LeaveLoop();
-    host_.SetEnabled(RunControlId::TBRun, true);
-    host_.SetEnabled(RunControlId::TBRunInstant, true);
+    host_.SetEnabled(RunCommand::Run, true);
+    host_.SetEnabled(RunCommand::RunInstant, true);
     workerActive_ = false;
     if (stopPending_) {
         stopPending_ = false;
         if (state_.Running)
             engine_.FinishRun();
     }
+    // After a Stop the run goes from running to idle with nothing between.
+    engine_.HoldRun(false);
 }
 
 void RunControl::RunPending()
@@ -335,27 +339,27 @@ void RunControl::RunPending()
     insideTask_ = false;
 }
 
-void RunControl::TBTraceClick()
+void RunControl::Step()
 {
     if (shutDown_ || workerActive_ || insideTask_)
         return;
     if (!state_.Running)
         engine_.BeginRun();
-    host_.SetEnabled(RunControlId::TBPause, false);
-    host_.SetEnabled(RunControlId::TBStop, true);
+    host_.SetEnabled(RunCommand::Pause, false);
+    host_.SetEnabled(RunCommand::Stop, true);
     state_.BreakRequested = true;
     engine_.RunSteps();
 }
 
-void RunControl::TBPauseClick()
+void RunControl::Pause()
 {
     if (shutDown_)
         return;
     state_.BreakRequested = true;
-    host_.SetEnabled(RunControlId::TBPause, false);
+    host_.SetEnabled(RunCommand::Pause, false);
 }
 
-void RunControl::TBStopClick()
+void RunControl::Stop()
 {
     if (shutDown_ || stopPending_)
         return;
@@ -369,15 +373,15 @@ void RunControl::TBStopClick()
         engine_.FinishRun();
 }
 
-void RunControl::TBReturnClick()
+void RunControl::Return()
 {
     if (shutDown_ || state_.Running)
         return;
     engine_.ReturnTape();
-    host_.SetEnabled(RunControlId::TBReturn, false);
+    host_.SetEnabled(RunCommand::Return, false);
 }
 
-void RunControl::TBStepBackClick()
+void RunControl::StepBack()
 {
     if (shutDown_ || workerActive_ || insideTask_)
         return;

@@ -18,12 +18,12 @@ class RunHost;
 class StepEngine;
 struct MachineState;
 
-// The run commands of the main window and the worker of a continuous run.
-// Every handler runs on the UI thread. The worker runs only the loop and the
-// waits; it hands every half-step and its closing actions to the UI thread
-// through the Handoff, and the UI thread never waits for it, except when the
-// window closes (Shutdown), by which time the worker cannot be waiting for
-// the UI thread any more.
+// The run commands (Run, Step, Pause, Stop, Return and the rest) and the
+// worker of a continuous run. Every command runs on the UI thread. The worker
+// runs only the loop and the waits; it hands every half-step and its closing
+// actions to the UI thread through the Handoff, and the UI thread never waits
+// for it, except when the window closes (Shutdown), by which time the worker
+// cannot be waiting for the UI thread any more.
 class RunControl {
 public:
     RunControl(MachineState& state, StepEngine& engine, RunHost& host, UiWaker& waker);
@@ -31,21 +31,19 @@ public:
     RunControl(const RunControl&) = delete;
     RunControl& operator=(const RunControl&) = delete;
 
-    void TBRunClick();
-    void TBTraceClick();
-    void TBPauseClick();
-    void TBStopClick();
-    void TBReturnClick();
+    void Run();
+    void Step();
+    void Pause();
+    void Stop();
+    void Return();
     // Runs the program to its end, a stop mark, a loop or the step limit on
     // the worker with the compiled engine, showing only the result.
-    void TBRunInstantClick();
-    void TBStepBackClick();
+    void RunInstant();
+    void StepBack();
     // Takes the machine to a step of the run's record, as Step back or Step would.
     bool GoToStep(int64_t step);
-    void MFastClick() { SetSpeed(0); }
-    void MSeveralClick() { SetSpeed(1); }
-    void MSlowClick() { SetSpeed(2); }
-    void MSlowlessClick() { SetSpeed(3); }
+    // The speed level 0..3: no wait, 200, 800 or 1800 ms a step.
+    void SetSpeed(int level);
 
     bool WorkerActive() const { return workerActive_; }
     bool StopPending() const { return stopPending_; }
@@ -72,7 +70,6 @@ public:
     static size_t WorkerStackSize();
 
 private:
-    void SetSpeed(int level);
     // Run and the instant run open alike: the run begun or taken up, the
     // controls of a continuous run set. False when no run may start now.
     bool OpenContinuousRun();

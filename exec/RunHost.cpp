@@ -1,11 +1,21 @@
 #include "RunHost.h"
 
-const char* RunControlName(RunControlId id)
+const char* RunPhaseName(RunPhase phase)
 {
-    static constexpr const char* names[kRunControlCount] = {
-        "TBNew",     "TBOpen",  "TBSave",  "MNew",   "MOpen",    "MSave",      "TBSaveLenta", "TBRestoreLenta",
-        "TBShowLenta", "TBClearLenta", "TBRun", "TBTrace", "TBPause", "TBStop", "TBReturn", "TBSetStart",
-        "TBSetPause", "TBRunInstant", "TBStepBack"};
-    const auto i = static_cast<int>(id);
-    return i >= 0 && i < kRunControlCount ? names[i] : "";
+    switch (phase) {
+    case RunPhase::Idle: return "Idle";
+    case RunPhase::Running: return "Running";
+    case RunPhase::Suspended: return "Suspended";
+    }
+    return "";
+}
+
+const char* RunCommandName(RunCommand command)
+{
+    static constexpr const char* names[kRunCommandCount] = {
+        "NewMachine", "OpenMachine", "SaveMachine", "SaveTape", "RestoreTape", "ShowBuffer",
+        "ClearTape",  "Run",         "Step",        "Pause",    "Stop",        "Return",
+        "SetStart",   "SetStopMark", "RunInstant",  "StepBack"};
+    const auto i = static_cast<int>(command);
+    return i >= 0 && i < kRunCommandCount ? names[i] : "";
 }

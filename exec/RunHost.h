@@ -2,48 +2,58 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 
 class MessageSink;
 class RunRecord;
 
-// The window's controls that a run enables and disables. The grids go through
-// Grid::SetEnabled instead.
-enum class RunControlId {
-    TBNew,
-    TBOpen,
-    TBSave,
-    MNew,
-    MOpen,
-    MSave,
-    TBSaveLenta,
-    TBRestoreLenta,
-    TBShowLenta,
-    TBClearLenta,
-    TBRun,
-    TBTrace,
-    TBPause,
-    TBStop,
-    TBReturn,
-    TBSetStart,
-    TBSetPause,
-    TBRunInstant,
-    TBStepBack,
+// Where a run stands. Idle: no run is open, none yet or the last one closed.
+// Running: steps are being made, by a single step or by a continuous run
+// from the moment it is started until its worker has handed over its closing
+// actions. Suspended: a run is open and makes no steps; a command is pending.
+enum class RunPhase { Idle, Running, Suspended };
+
+const char* RunPhaseName(RunPhase phase);
+
+// What the user may do to the machine, as far as a run has a say in it. A
+// run takes these away and gives them back at the moments its steps say, and
+// remembers some of them to give back as they were; the window has its own
+// controls for each.
+enum class RunCommand {
+    NewMachine,
+    OpenMachine,
+    SaveMachine,
+    // The tape buffer, in the order of MachineState::SavedTapeButtons.
+    SaveTape,
+    RestoreTape,
+    ShowBuffer,
+    ClearTape,
+    Run,
+    Step,
+    Pause,
+    Stop,
+    Return,       // the tape and the head as they were before the last run
+    SetStart,     // the start cell
+    SetStopMark,
+    RunInstant,
+    StepBack,
 };
-constexpr int kRunControlCount = static_cast<int>(RunControlId::TBStepBack) + 1;
+constexpr int kRunCommandCount = static_cast<int>(RunCommand::StepBack) + 1;
 
-const char* RunControlName(RunControlId id);
+const char* RunCommandName(RunCommand command);
 
-// How the step engine and run control reach the main window. Every call is
-// made on the UI thread.
+// How the step engine and run control reach the window. Every call is made
+// on the UI thread.
 class RunHost {
 public:
     virtual ~RunHost() = default;
 
-    virtual bool Enabled(RunControlId id) const = 0;
-    virtual void SetEnabled(RunControlId id, bool enabled) = 0;
-    // Status panel 3, UTF-8.
-    virtual void SetRunStatus(const std::string& text) = 0;
+    // Whether the command may be done now, as the run left it or as the
+    // window set it.
+    virtual bool Enabled(RunCommand command) const = 0;
+    virtual void SetEnabled(RunCommand command, bool enabled) = 0;
+    // The run has entered another phase. A run shows that it is open (its
+    // status panel) for as long as the phase is not Idle.
+    virtual void PhaseChanged(RunPhase phase) = 0;
     // Panels 0 to 2 from the machine state.
     virtual void UpdateStatusBar() = 0;
     virtual MessageSink& Messages() = 0;

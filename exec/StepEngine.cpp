@@ -13,15 +13,13 @@
 
 namespace {
 
-constexpr const char* kRunStatus = "Идет выполнение программы";
 constexpr int kTapeRow = 1;
 
 // The file commands a run takes away and gives back.
-constexpr std::array kFileCommands{RunControlId::TBNew, RunControlId::TBOpen, RunControlId::TBSave,
-                                   RunControlId::MNew,  RunControlId::MOpen, RunControlId::MSave};
-// The tape-buffer buttons, in the order of SavedTapeButtons.
-constexpr std::array kTapeButtons{RunControlId::TBSaveLenta, RunControlId::TBRestoreLenta, RunControlId::TBShowLenta,
-                                  RunControlId::TBClearLenta};
+constexpr std::array kFileCommands{RunCommand::NewMachine, RunCommand::OpenMachine, RunCommand::SaveMachine};
+// The tape buffer's commands, in the order of SavedTapeButtons.
+constexpr std::array kBufferCommands{RunCommand::SaveTape, RunCommand::RestoreTape, RunCommand::ShowBuffer,
+                                     RunCommand::ClearTape};
 
 // The row of the symbol under the head; 0 when it is not in the alphabet.
 int32_t SymbolRowOf(const std::string& text)
@@ -47,8 +45,11 @@ bool IsStopMark(const StopMarks& marks, int32_t col, int32_t row)
 
 }  // namespace
 
-StepEngine::StepEngine(MachineState& state, Grid& table, RunHost& host)
-    : state_(state), table_(table), host_(host)
+StepEngine::StepEngine(MachineState& state, Grid& table, RunHost& host) : StepEngine(state, table, &host) {}
+
+StepEngine::StepEngine(MachineState& state, Grid& table) : StepEngine(state, table, nullptr) {}
+
+StepEngine::StepEngine(MachineState& state, Grid& table, RunHost* host) : state_(state), table_(table), host_(host)
 {
     // An edit of either grid cuts the record at once, so Step back goes off
     // as soon as there is nothing it may undo.
@@ -75,13 +76,14 @@ void StepEngine::BeginRun()
     state_.NextStateColumn = -1;
     record_.Clear();
     noPending_ = false;
-    host_.SetEnabled(RunControlId::TBStepBack, false);
+    Switch(RunCommand::StepBack, false);
     LockForRun();
 
     state_.SavedHeadCell = state_.HeadCell;
     CaptureTape(state_.PreRunTape, state_.MainTape);
     state_.Running = true;
-    host_.SetRunStatus(kRunStatus);
+    // Its first step comes at once: a single step or a continuous run began it.
+    SetPhase(RunPhase::Running);
     ScrollTapeToHead(*state_.MainTape.Grid, state_.HeadCell);
 }
 
@@ -89,18 +91,20 @@ void StepEngine::EnterLoop()
 {
     CheckEdits();
     looping_ = true;
-    host_.SetEnabled(RunControlId::TBStepBack, false);
-    savedSetStart_ = host_.Enabled(RunControlId::TBSetStart);
-    host_.SetEnabled(RunControlId::TBSetStart, false);
-    savedSetPause_ = host_.Enabled(RunControlId::TBSetPause);
-    host_.SetEnabled(RunControlId::TBSetPause, false);
+    ending_ = RunEnding::Running;
+    SetPhase(RunPhase::Running);
+    Switch(RunCommand::StepBack, false);
+    savedSetStart_ = IsOn(RunCommand::SetStart);
+    Switch(RunCommand::SetStart, false);
+    savedSetPause_ = IsOn(RunCommand::SetStopMark);
+    Switch(RunCommand::SetStopMark, false);
     table_.SetEnabled(false);
     state_.MainTape.Grid->SetEnabled(false);
     // Typing into the tape while the run was suspended may have enabled
     // buffer buttons that change the tape the steps work on; they stay off
     // until FinishRun gives back the states from before the run.
-    for (auto id : kTapeButtons)
-        host_.SetEnabled(id, false);
+    for (auto id : kBufferCommands)
+        Switch(id, false);
     marksInUse_ = state_.StopMarks.UsedCount() > 0;
 }
 
@@ -112,6 +116,7 @@ bool StepEngine::StepBeforeWait()
     taken_ = {};
     if (noPending_) {
         noPending_ = false;
+        ending_ = RunEnding::NoCommand;
         FinishRun();
         return false;
     }
@@ -126,7 +131,8 @@ bool StepEngine::StepBeforeWait()
         TapeKey(state_.MainTape, pendingSymbol_);
         if (state_.NextHeadCell < 0 || state_.NextHeadCell > kLastTapeCell) {
             record_.SetTailWrite(state_.HeadCell, oldSymbol, newSymbol);
-            host_.Messages().Show(MessageId::TapeEnd, FormatMessage(MessageId::TapeEnd));
+            ending_ = RunEnding::TapeEnd;
+            Tell(MessageId::TapeEnd);
             FinishRun();
             return false;
         }
@@ -143,7 +149,9 @@ bool StepEngine::StepBeforeWait()
 
     const int32_t row = SymbolRowOf(tape.Cell(state_.HeadCell, kTapeRow));
     if (row == 0 || row >= table_.RowCount() || state_.StateColumn >= table_.ColCount()) {
-        EndWithoutCell();
+        EndWithoutCell(state_.StateColumn >= table_.ColCount() && row != 0 && row < table_.RowCount()
+                           ? RunEnding::MissingState
+                           : RunEnding::ForeignSymbol);
         return false;
     }
     state_.SymbolRow = row;
@@ -152,16 +160,18 @@ bool StepEngine::StepBeforeWait()
     table_.SetRow(state_.SymbolRow);
     table_.Repaint();
     ScrollTapeToHead(tape, state_.HeadCell);
-    host_.UpdateStatusBar();
-    host_.ShowNow();
+    ShowStatus();
+    if (host_)
+        host_->ShowNow();
     SyncRevisions();
     return true;
 }
 
-void StepEngine::EndWithoutCell()
+void StepEngine::EndWithoutCell(RunEnding ending)
 {
+    ending_ = ending;
     ScrollTapeToHead(*state_.MainTape.Grid, state_.HeadCell);
-    host_.UpdateStatusBar();
+    ShowStatus();
     FinishRun();
 }
 
@@ -190,24 +200,31 @@ bool StepEngine::ReadPending()
 bool StepEngine::StepAfterWait()
 {
     if (!ReadPending()) {
+        ending_ = RunEnding::NoCommand;
         FinishRun();
         return false;
     }
-    if (state_.BreakRequested.load())
+    if (state_.BreakRequested.load()) {
+        ending_ = RunEnding::Cancelled;
         return false;
-    if (marksInUse_ && IsStopMark(state_.StopMarks, state_.StateColumn, state_.SymbolRow))
+    }
+    if (marksInUse_ && IsStopMark(state_.StopMarks, state_.StateColumn, state_.SymbolRow)) {
+        ending_ = RunEnding::StopMark;
         return false;
+    }
     return true;
 }
 
 void StepEngine::LeaveLoop()
 {
-    host_.SetEnabled(RunControlId::TBTrace, true);
-    host_.SetEnabled(RunControlId::TBSetStart, savedSetStart_);
-    host_.SetEnabled(RunControlId::TBSetPause, savedSetPause_);
+    Switch(RunCommand::Step, true);
+    Switch(RunCommand::SetStart, savedSetStart_);
+    Switch(RunCommand::SetStopMark, savedSetPause_);
     table_.SetEnabled(true);
     state_.MainTape.Grid->SetEnabled(true);
     looping_ = false;
+    if (!workerHolds_)
+        SetPhase(state_.Running ? RunPhase::Suspended : RunPhase::Idle);
     UpdateStepBack();
 }
 
@@ -217,7 +234,8 @@ void StepEngine::RunSteps()
     try {
         while (StepBeforeWait()) {
             if (const int ms = WaitMilliseconds(); ms > 0)
-                host_.WaitOnUiThread(ms);
+                if (host_)
+                    host_->WaitOnUiThread(ms);
             if (!StepAfterWait())
                 break;
         }
@@ -232,15 +250,15 @@ void StepEngine::RunSteps()
 void StepEngine::FinishRun()
 {
     for (auto id : kFileCommands)
-        host_.SetEnabled(id, true);
-    for (size_t i = 0; i < kTapeButtons.size(); ++i)
-        host_.SetEnabled(kTapeButtons[i], state_.SavedTapeButtons[i]);
-    host_.SetEnabled(RunControlId::TBRun, true);
-    host_.SetEnabled(RunControlId::TBRunInstant, true);
-    host_.SetEnabled(RunControlId::TBTrace, true);
-    host_.SetEnabled(RunControlId::TBStop, false);
-    host_.SetEnabled(RunControlId::TBPause, false);
-    host_.SetEnabled(RunControlId::TBReturn, true);
+        Switch(id, true);
+    for (size_t i = 0; i < kBufferCommands.size(); ++i)
+        Switch(kBufferCommands[i], state_.SavedTapeButtons[i]);
+    Switch(RunCommand::Run, true);
+    Switch(RunCommand::RunInstant, true);
+    Switch(RunCommand::Step, true);
+    Switch(RunCommand::Stop, false);
+    Switch(RunCommand::Pause, false);
+    Switch(RunCommand::Return, true);
 
     state_.Running = false;
     state_.BreakRequested = false;
@@ -248,19 +266,19 @@ void StepEngine::FinishRun()
     state_.StateColumn = -1;
     state_.StepCount = 0;
     takenStep_ = 0;  // the last step's cell stays what it was
-    host_.UpdateStatusBar();
+    ShowStatus();
     table_.Repaint();
-    host_.SetRunStatus(std::string());
+    SetPhase(RunPhase::Idle);
     SyncRevisions();
     UpdateStepBack();
-    host_.Messages().Show(MessageId::ProgramDone, FormatMessage(MessageId::ProgramDone));
+    Tell(MessageId::ProgramDone);
 }
 
 void StepEngine::ClearRecord()
 {
     record_.Clear();
     noPending_ = false;
-    host_.SetEnabled(RunControlId::TBStepBack, false);
+    Switch(RunCommand::StepBack, false);
 }
 
 void StepEngine::AdoptRecord(RunRecord& record)
@@ -277,7 +295,7 @@ void StepEngine::ReturnTape()
     state_.HeadCell = state_.SavedHeadCell;
     ScrollTapeToHead(*state_.MainTape.Grid, state_.HeadCell);
     RestoreTape(state_.PreRunTape, state_.MainTape);
-    host_.UpdateStatusBar();
+    ShowStatus();
     state_.MainTape.Grid->Repaint();
 }
 
@@ -322,7 +340,7 @@ bool StepEngine::CanStepBack()
     return !record_.IsEmpty() && (record_.HasTailWrite() || record_.Position() > record_.FirstStep());
 }
 
-void StepEngine::UpdateStepBack() { host_.SetEnabled(RunControlId::TBStepBack, !looping_ && CanStepBack()); }
+void StepEngine::UpdateStepBack() { Switch(RunCommand::StepBack, !looping_ && CanStepBack()); }
 
 void StepEngine::StepBack()
 {
@@ -334,26 +352,64 @@ void StepEngine::StepBack()
 void StepEngine::LockForRun()
 {
     for (auto id : kFileCommands)
-        host_.SetEnabled(id, false);
-    host_.SetEnabled(RunControlId::TBSetStart, false);
-    for (size_t k = 0; k < kTapeButtons.size(); ++k)
-        state_.SavedTapeButtons[k] = host_.Enabled(kTapeButtons[k]);
-    for (auto id : kTapeButtons)
-        host_.SetEnabled(id, false);
-    host_.SetEnabled(RunControlId::TBReturn, false);
+        Switch(id, false);
+    Switch(RunCommand::SetStart, false);
+    for (size_t k = 0; k < kBufferCommands.size(); ++k)
+        state_.SavedTapeButtons[k] = IsOn(kBufferCommands[k]);
+    for (auto id : kBufferCommands)
+        Switch(id, false);
+    Switch(RunCommand::Return, false);
 }
 
 void StepEngine::Reopen()
 {
     // The controls of a suspended run, as BeginRun and a step leave them.
     LockForRun();
-    host_.SetEnabled(RunControlId::TBRun, true);
-    host_.SetEnabled(RunControlId::TBTrace, true);
-    host_.SetEnabled(RunControlId::TBStop, true);
-    host_.SetEnabled(RunControlId::TBPause, false);
+    Switch(RunCommand::Run, true);
+    Switch(RunCommand::Step, true);
+    Switch(RunCommand::Stop, true);
+    Switch(RunCommand::Pause, false);
     state_.Running = true;
     state_.BreakRequested = false;
-    host_.SetRunStatus(kRunStatus);
+    SetPhase(RunPhase::Suspended);
+}
+
+void StepEngine::Switch(RunCommand command, bool enabled)
+{
+    if (host_)
+        host_->SetEnabled(command, enabled);
+}
+
+bool StepEngine::IsOn(RunCommand command) const { return host_ && host_->Enabled(command); }
+
+void StepEngine::Tell(MessageId id)
+{
+    if (host_)
+        host_->Messages().Show(id, {});
+}
+
+void StepEngine::ShowStatus()
+{
+    if (host_)
+        host_->UpdateStatusBar();
+}
+
+void StepEngine::SetPhase(RunPhase phase)
+{
+    if (phase == phase_)
+        return;
+    phase_ = phase;
+    if (host_)
+        host_->PhaseChanged(phase);
+}
+
+void StepEngine::HoldRun(bool held)
+{
+    workerHolds_ = held;
+    if (held && state_.Running)
+        SetPhase(RunPhase::Running);
+    else if (!held && !looping_)
+        SetPhase(state_.Running ? RunPhase::Suspended : RunPhase::Idle);
 }
 
 bool StepEngine::GoToStep(int64_t step)
@@ -400,7 +456,7 @@ bool StepEngine::GoToStep(int64_t step)
     }
     table_.Repaint();
     ScrollTapeToHead(tape, state_.HeadCell);
-    host_.UpdateStatusBar();
+    ShowStatus();
     SyncRevisions();
     moving_ = false;
     UpdateStepBack();

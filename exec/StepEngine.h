@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FastEngine.h"
 #include "RunHost.h"
 #include "RunRecord.h"
 #include "TableEditing.h"
@@ -8,6 +9,7 @@
 
 class Grid;
 struct MachineState;
+enum class MessageId;
 
 // Carries out the machine's program on the main tape, one step at a time,
 // reading the head cell and the command cell afresh at every step.
@@ -25,6 +27,10 @@ struct MachineState;
 class StepEngine {
 public:
     StepEngine(MachineState& state, Grid& table, RunHost& host);
+    // A run with no window: the same steps, on the grids alone. It switches
+    // no command, shows no message or status and waits for nothing;
+    // LoopEnding says how each loop ended.
+    StepEngine(MachineState& state, Grid& table);
     ~StepEngine();
     StepEngine(const StepEngine&) = delete;
     StepEngine& operator=(const StepEngine&) = delete;
@@ -33,6 +39,16 @@ public:
     void RunSteps();
     void FinishRun();
     void ReturnTape();
+
+    RunPhase Phase() const { return phase_; }
+    // How the step loop ended last: NoCommand, TapeEnd, ForeignSymbol or
+    // MissingState when it closed the run, Cancelled at a break, StopMark at
+    // a stop mark; Running while it goes on.
+    RunEnding LoopEnding() const { return ending_; }
+    // The run worker holds the run from its start until it has handed over
+    // its closing actions: the run is running also before its loop begins
+    // and after it has left it.
+    void HoldRun(bool held);
 
     // The symbol that the next step writes: an alphabet symbol or a blank.
     char PendingSymbol() const { return pendingSymbol_; }
@@ -84,8 +100,14 @@ public:
     bool RecordSteps = true;
 
 private:
+    StepEngine(MachineState& state, Grid& table, RunHost* host);
+    // The window's side of a run, where there is a window.
+    void Switch(RunCommand command, bool enabled);
+    bool IsOn(RunCommand command) const;
+    void Tell(MessageId id);
+    void ShowStatus();
     // The run ends at a step that has no table cell to show.
-    void EndWithoutCell();
+    void EndWithoutCell(RunEnding ending);
     // Reads the command of the cell shown into the pending fields; false
     // when the cell holds none.
     bool ReadPending();
@@ -96,11 +118,12 @@ private:
     // Turns off the controls that would change the machine under a run,
     // keeping the tape buttons' states for the run's end.
     void LockForRun();
+    void SetPhase(RunPhase phase);
     RunRecord::TapeBytes TapeBytes() const;
 
     MachineState& state_;
     Grid& table_;
-    RunHost& host_;
+    RunHost* host_;
     char pendingSymbol_ = ' ';
     CellAddress taken_;
     int64_t takenStep_ = -1;  // the step count taken_ belongs to
@@ -117,6 +140,9 @@ private:
     // the engine's own hand, which is no edit.
     bool looping_ = false;
     bool moving_ = false;
+    RunPhase phase_ = RunPhase::Idle;
+    RunEnding ending_ = RunEnding::Running;
+    bool workerHolds_ = false;
     // Taken to a step whose command cell holds no command: the next step
     // closes the run, as that step did.
     bool noPending_ = false;

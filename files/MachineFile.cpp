@@ -28,6 +28,7 @@ std::string PrepareData(std::string_view bytes)
 struct Rejected {
     ReadFailure failure;
     std::string reason;
+    int64_t offset = 0;  // where in the data the reading stopped
 };
 
 // A cursor over the prepared data. Every read either succeeds or throws
@@ -38,7 +39,7 @@ public:
 
     [[noreturn]] void Fail(ReadFailure failure, const std::string& what) const
     {
-        throw Rejected{failure, what + " at offset " + std::to_string(at_)};
+        throw Rejected{failure, what + " at offset " + std::to_string(at_), static_cast<int64_t>(at_)};
     }
 
     bool AtEnd() const { return at_ >= data_.size(); }
@@ -251,6 +252,16 @@ MachineFileReading ReadMachineFile(std::string_view bytes)
         reading.File = ReadFields(PrepareData(bytes));
     } catch (const Rejected& rejected) {
         reading.Failure = rejected.failure;
+        // PrepareData drops every CR: count them back in.
+        int64_t seen = 0;
+        size_t at = 0;
+        for (; at < bytes.size(); ++at) {
+            if (bytes[at] == '\r')
+                continue;
+            if (seen++ == rejected.offset)
+                break;
+        }
+        reading.Offset = static_cast<int64_t>(at);
         reading.Reason = std::string(FailureName(rejected.failure)) + ": " + rejected.reason;
     }
     return reading;

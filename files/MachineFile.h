@@ -67,6 +67,7 @@ struct MachineFileReading {
     std::optional<MachineFile> File;  // empty when the file is rejected
     ReadFailure Failure = ReadFailure::BadSignature;
     std::string Reason;  // what is wrong and where, for tests and logs
+    int64_t Offset = 0;  // the byte of the file where the reading stopped
 };
 
 // Reads and checks a whole file. Everything it returns meets the rules of the

@@ -20,11 +20,11 @@ class LoadCellSink final : public MessageSink {
 public:
     explicit LoadCellSink(MessageSink& sink) : sink_(sink) {}
 
-    void Show(MessageId id, const std::string& text) override
+    void Show(MessageId id, const MessageArgs& args) override
     {
         if (shown_ < kLoadCellMessages) {
             ++shown_;
-            sink_.Show(id, text);
+            sink_.Show(id, args);
         } else {
             ++(id == MessageId::UndefinedState ? undefined_ : syntax_);
         }
@@ -35,18 +35,8 @@ public:
     {
         if (syntax_ + undefined_ == 0)
             return;
-        std::string reasons;
-        for (const auto& [id, count] : {std::pair{MessageId::SyntaxError, syntax_},
-                                        std::pair{MessageId::UndefinedState, undefined_}}) {
-            if (count == 0)
-                continue;
-            if (!reasons.empty())
-                reasons += ", ";
-            reasons += MessageEntryOf(id).Text + std::string(" — ") + std::to_string(count);
-        }
-        sink_.Show(MessageId::CellsEmptiedSilently,
-                   FormatMessage(MessageId::CellsEmptiedSilently,
-                                 std::to_string(syntax_ + undefined_) + " (" + reasons + ")"));
+        // By reason: the cells with a syntax error, then those naming an undefined state.
+        sink_.Show(MessageId::CellsEmptiedSilently, {syntax_, undefined_});
     }
 
 private:

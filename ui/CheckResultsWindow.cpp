@@ -235,10 +235,13 @@ void CheckResultsWindow::BLoadCaseClick()
     const int index = SelectedCase();
     if (index < 0 || form_.State.Running)
         return;
-    // The results are the exercise's first cases, in its order.
-    if (index >= static_cast<int>(exercise_.Cases.size()))
+    // A cancelled check holds the cases that ran to their end, each with its place in the exercise.
+    if (index >= static_cast<int>(result_.Cases.size()))
         return;
-    const ExerciseCase* c = &exercise_.Cases[static_cast<size_t>(index)];
+    const size_t at = result_.Cases[static_cast<size_t>(index)].Index;
+    if (at >= exercise_.Cases.size())
+        return;
+    const ExerciseCase* c = &exercise_.Cases[at];
     // As the user would: clear the tape, type each symbol into its cell, set the start cell.
     form_.TBClearLentaClick();
     for (size_t i = 0; i < c->Input.size(); ++i) {

@@ -826,8 +826,7 @@ void GridWidget::EditorTextEdited(const QString& text)
         editor_->setText(kept);
         editor_->setCursorPosition(std::clamp(cursor - static_cast<int>(unencodable.size()), 0,
                                               static_cast<int>(kept.size())));
-        Messages().Show(MessageId::CharacterNotEncodable,
-                        FormatMessage(MessageId::CharacterNotEncodable, unencodable.toStdString()));
+        Messages().Show(MessageId::CharacterNotEncodable, unencodable.toStdString());
         return;
     }
     syncingEditor_ = true;

@@ -1,5 +1,6 @@
 #include "MessageBoxSink.h"
 
+#include "MessageTexts.h"
 #include "WindowHints.h"
 
 #include <QApplication>
@@ -32,10 +33,10 @@ ErrorBoxFunction errorBox;
 
 }  // namespace
 
-void MessageBoxSink::Show(MessageId id, const std::string& text)
+void MessageBoxSink::Show(MessageId id, const MessageArgs& args)
 {
     const MessageEntry& entry = MessageEntryOf(id);
-    QMessageBox box(ToQtIcon(entry.Icon), QString::fromUtf8(entry.Title), QString::fromStdString(text),
+    QMessageBox box(ToQtIcon(entry.Icon), QString::fromUtf8(entry.Title), QString::fromStdString(FormatMessage(id, args)),
                     QMessageBox::Ok, nullptr);
     Prepare(box);
     box.exec();
@@ -67,5 +68,5 @@ void ShowWriteFailure(const QString& path, const QString& reason)
 {
     const QString argument =
         QStringLiteral("%1: %2").arg(path, QString::fromStdString(RussianSystemReason(reason.toStdString())));
-    Messages().Show(MessageId::FileWriteFailed, FormatMessage(MessageId::FileWriteFailed, argument.toStdString()));
+    Messages().Show(MessageId::FileWriteFailed, argument.toStdString());
 }

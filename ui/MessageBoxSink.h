@@ -10,7 +10,7 @@
 // modal, one OK button, the title and icon of the message table.
 class MessageBoxSink : public MessageSink {
 public:
-    void Show(MessageId id, const std::string& text) override;
+    void Show(MessageId id, const MessageArgs& args) override;
 };
 
 // The sink every window reports through. Tests install a recording one;

@@ -1,5 +1,7 @@
 #include "QuestionBox.h"
 
+#include "MessageTexts.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,10 +11,10 @@ QuestionSink* installed = nullptr;
 
 }  // namespace
 
-SaveAnswer QuestionBoxSink::Ask(MessageId id, const std::string& text)
+SaveAnswer QuestionBoxSink::Ask(MessageId id, const MessageArgs& args)
 {
     const MessageEntry& entry = MessageEntryOf(id);
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(entry.Title), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(entry.Title), QString::fromStdString(FormatMessage(id, args)),
                     QMessageBox::NoButton, nullptr);
     box.setObjectName(QStringLiteral("SaveChangesBox"));
     // A file name could pass for markup.

@@ -8,7 +8,7 @@
 // close box).
 class QuestionBoxSink : public QuestionSink {
 public:
-    SaveAnswer Ask(MessageId id, const std::string& text) override;
+    SaveAnswer Ask(MessageId id, const MessageArgs& args) override;
 };
 
 // The sink every window asks through. Tests install one that answers by

@@ -552,7 +552,7 @@ bool StateDiagramWindow::ExportTo(const QString& path, QSize pngSize)
     if (!PictureCurrent()) {
         const QString why = tooLarge_ ? QStringLiteral("программа слишком велика для рисунка")
                                       : QStringLiteral("рисунок диаграммы ещё не построен");
-        Messages().Show(MessageId::DiagramNotDrawn, FormatMessage(MessageId::DiagramNotDrawn, why.toStdString()));
+        Messages().Show(MessageId::DiagramNotDrawn, why.toStdString());
         return false;
     }
     if (suffix == QStringLiteral("png")) {

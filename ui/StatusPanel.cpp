@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "MachineState.h"
+#include "WindowTexts.h"
 
 #include <QEvent>
 #include <QFontMetrics>

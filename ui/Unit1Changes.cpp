@@ -6,6 +6,7 @@
 #include "MachineFileBridge.h"
 #include "Messages.h"
 #include "QuestionBox.h"
+#include "WindowTexts.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -23,10 +24,9 @@ bool TForm1::QuerySaveChanges()
 {
     if (!MachineChanged())
         return true;
-    const QString name = State.FileName == kNoFileName
-                             ? QString::fromStdString(State.FileName)
-                             : QFileInfo(QString::fromStdString(State.FileName)).fileName();
-    switch (Questions().Ask(MessageId::SaveChanges, FormatMessage(MessageId::SaveChanges, name.toStdString()))) {
+    const QString name = State.FileName.empty() ? QString::fromUtf8(UnnamedMachineText())
+                                                : QFileInfo(QString::fromStdString(State.FileName)).fileName();
+    switch (Questions().Ask(MessageId::SaveChanges, name.toStdString())) {
     case SaveAnswer::Save: {
         // As Save does: the dialog for a machine without a file. Cancelling
         // it, or a failed write, keeps the machine, and under its old name:

@@ -19,8 +19,10 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 Form1Check::Form1Check(TForm1& form) : QObject(&form), form_(form)
 {
@@ -93,7 +95,7 @@ void Form1Check::MNewFromExerciseClick()
 
 void Form1Check::Fail(const ExerciseError& error)
 {
-    Messages().Show(MessageId::ExerciseUnreadable, FormatMessage(MessageId::ExerciseUnreadable, error.ToString()));
+    Messages().Show(MessageId::ExerciseUnreadable, error.ToString());
 }
 
 void Form1Check::NewFromExercise(const QString& path)
@@ -172,8 +174,11 @@ void Form1Check::StartCheck(const QString& path)
             m.Total = total;
             m.Title = exercise.Title;
         });
-        MachineResult result = CheckProgramCases(
-            exercise, program, file, &cancel_, [&](int done) { post([&](Mailbox& m) { m.Done = done; }); }, true);
+        // Every core, as turing-check uses them.
+        const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        MachineResult result = CheckProgramCasesOnThreads(
+            exercise, program, file, threads, &cancel_, [&](int done) { post([&](Mailbox& m) { m.Done = done; }); },
+            true);
         post([&](Mailbox& m) {
             m.Cancelled = static_cast<int>(result.Cases.size()) < total;
             m.Exercise = std::move(exercise);

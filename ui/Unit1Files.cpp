@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "GridWidget.h"
 #include "MachineFile.h"
+#include "MessageTexts.h"
 #include "MachineFileBridge.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
@@ -110,8 +111,7 @@ bool WriteInPlace(const QString& path, const std::string& bytes)
     if (whole)
         return true;
     const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
-    Messages().Show(MessageId::FileWriteIncomplete,
-                    FormatMessage(MessageId::FileWriteIncomplete, argument.toStdString()));
+    Messages().Show(MessageId::FileWriteIncomplete, argument.toStdString());
     return false;
 }
 
@@ -187,8 +187,7 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
     }
     cursor.endEditBlock();
     if (!first.isEmpty())
-        Messages().Show(MessageId::CharacterNotEncodable,
-                        FormatMessage(MessageId::CharacterNotEncodable, first.toStdString()));
+        Messages().Show(MessageId::CharacterNotEncodable, first.toStdString());
 }
 
 }  // namespace
@@ -267,7 +266,7 @@ bool TForm1::LoadMachineFile()
     }
     file.close();
     if (!machine) {
-        Messages().Show(MessageId::BadFileFormat, FormatMessage(MessageId::BadFileFormat));
+        Messages().Show(MessageId::BadFileFormat, {});
         return false;
     }
 
@@ -365,7 +364,7 @@ void TForm1::RunDialog(QFileDialog* dialog, QFileDialog*& shown, void (TForm1::*
 
 void TForm1::TBSaveClick()
 {
-    if (State.FileName == kNoFileName)
+    if (State.FileName.empty())
         MSaveAsClick();
     else
         SaveMachineFile();

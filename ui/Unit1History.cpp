@@ -42,7 +42,7 @@ void TForm1::BuildHistoryControls()
     connect(TBSpaceTime, &QAction::triggered, this, &TForm1::TBSpaceTimeClick);
 }
 
-void TForm1::TBStepBackClick() { Run->Control.TBStepBackClick(); }
+void TForm1::TBStepBackClick() { Run->Control.StepBack(); }
 
 void TForm1::TBSpaceTimeClick()
 {

@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "GridWidget.h"
 #include "StatusPanel.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 
@@ -516,7 +517,9 @@ void TForm1::NewMachine()
 
 void TForm1::UpdateCaption()
 {
-    setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(QString::fromStdString(State.FileName)));
+    const QString name = State.FileName.empty() ? QString::fromUtf8(UnnamedMachineText())
+                                                : QString::fromStdString(State.FileName);
+    setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(name));
 }
 
 void TForm1::UpdateStatusBar()

@@ -5,6 +5,7 @@
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "RunRecord.h"
+#include "WindowTexts.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -14,14 +15,51 @@
 #include <QThread>
 #include <QTimer>
 
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr RunAction kRunActions[] = {
+    {RunCommand::NewMachine, "TBNew", &TForm1::TBNew},
+    {RunCommand::NewMachine, "MNew", &TForm1::MNew},
+    {RunCommand::OpenMachine, "TBOpen", &TForm1::TBOpen},
+    {RunCommand::OpenMachine, "MOpen", &TForm1::MOpen},
+    // The tool button also follows the memory window; the menu item only the run.
+    {RunCommand::SaveMachine, "TBSave", &TForm1::TBSave},
+    {RunCommand::SaveMachine, "MSave", &TForm1::MSave},
+    {RunCommand::SaveTape, "TBSaveLenta", &TForm1::TBSaveLenta},
+    {RunCommand::RestoreTape, "TBRestoreLenta", &TForm1::TBRestoreLenta},
+    {RunCommand::ShowBuffer, "TBShowLenta", &TForm1::TBShowLenta},
+    {RunCommand::ClearTape, "TBClearLenta", &TForm1::TBClearLenta},
+    {RunCommand::Run, "TBRun", &TForm1::TBRun},
+    {RunCommand::Step, "TBTrace", &TForm1::TBTrace},
+    {RunCommand::Pause, "TBPause", &TForm1::TBPause},
+    {RunCommand::Stop, "TBStop", &TForm1::TBStop},
+    {RunCommand::Return, "TBReturn", &TForm1::TBReturn},
+    {RunCommand::SetStart, "TBSetStart", &TForm1::TBSetStart},
+    {RunCommand::SetStopMark, "TBSetPause", &TForm1::TBSetPause},
+    {RunCommand::RunInstant, "TBRunInstant", &TForm1::TBRunInstant},
+    {RunCommand::StepBack, "TBStepBack", &TForm1::TBStepBack},
+};
+
+}  // namespace
+
+std::span<const RunAction> RunActions() { return kRunActions; }
+
 Form1Run::Form1Run(TForm1& form)
     : Form(form), Engine(form.State, *form.SGProg, *this), Control(form.State, Engine, *this, *this)
 {
-    actions_ = {form.TBNew,        form.TBOpen,         form.TBSave,      form.MNew,         form.MOpen,
-                form.MSave,        form.TBSaveLenta,    form.TBRestoreLenta, form.TBShowLenta, form.TBClearLenta,
-                form.TBRun,        form.TBTrace,        form.TBPause,     form.TBStop,       form.TBReturn,
-                form.TBSetStart,   form.TBSetPause,         form.TBRunInstant,
-                form.TBStepBack};
+    for (const RunAction& row : kRunActions) {
+        QAction* action = form.*row.Action;
+        // A row that points at another control than it names is a slip of the table.
+        if (action == nullptr || action->objectName() != QLatin1String(row.Name))
+            throw std::logic_error(std::string("run control not found: ") + row.Name);
+        actions_[static_cast<size_t>(row.Command)].push_back(action);
+    }
+    for (int c = 0; c < kRunCommandCount; ++c)
+        if (actions_[static_cast<size_t>(c)].empty())
+            throw std::logic_error(std::string("no control for ") + RunCommandName(static_cast<RunCommand>(c)));
     // Closing the window ends the worker (TForm1::closeEvent), once the
     // question about unsaved changes lets the close go ahead.
     stepsTimer_ = new QTimer(this);
@@ -53,13 +91,20 @@ void Form1Run::FollowSteps(const RunRecord& record, int64_t from)
 
 Form1Run::~Form1Run() { Control.Shutdown(); }
 
-QAction* Form1Run::Action(RunControlId id) const { return actions_[static_cast<size_t>(id)]; }
+// A command's controls are switched together; the first one answers for them.
+bool Form1Run::Enabled(RunCommand command) const { return actions_[static_cast<size_t>(command)].front()->isEnabled(); }
 
-bool Form1Run::Enabled(RunControlId id) const { return Action(id)->isEnabled(); }
+void Form1Run::SetEnabled(RunCommand command, bool enabled)
+{
+    for (QAction* action : actions_[static_cast<size_t>(command)])
+        action->setEnabled(enabled);
+}
 
-void Form1Run::SetEnabled(RunControlId id, bool enabled) { Action(id)->setEnabled(enabled); }
-
-void Form1Run::SetRunStatus(const std::string& text) { Form.SetStatusPanel(3, QString::fromStdString(text)); }
+void Form1Run::PhaseChanged(RunPhase phase)
+{
+    Form.SetStatusPanel(3, phase == RunPhase::Idle ? QString() : QString::fromUtf8(RunOpenText()));
+    emit PhaseEntered(phase);
+}
 
 void Form1Run::UpdateStatusBar() { Form.UpdateStatusBar(); }
 
@@ -95,13 +140,13 @@ void Form1Run::Wake()
 
 void Form1Run::RunPendingTask() { Control.RunPending(); }
 
-void TForm1::TBRunClick() { Run->Control.TBRunClick(); }
-void TForm1::TBRunInstantClick() { Run->Control.TBRunInstantClick(); }
-void TForm1::TBTraceClick() { Run->Control.TBTraceClick(); }
-void TForm1::TBPauseClick() { Run->Control.TBPauseClick(); }
-void TForm1::TBStopClick() { Run->Control.TBStopClick(); }
-void TForm1::TBReturnClick() { Run->Control.TBReturnClick(); }
-void TForm1::MFastClick() { Run->Control.MFastClick(); }
-void TForm1::MSeveralClick() { Run->Control.MSeveralClick(); }
-void TForm1::MSlowClick() { Run->Control.MSlowClick(); }
-void TForm1::MSlowlessClick() { Run->Control.MSlowlessClick(); }
+void TForm1::TBRunClick() { Run->Control.Run(); }
+void TForm1::TBRunInstantClick() { Run->Control.RunInstant(); }
+void TForm1::TBTraceClick() { Run->Control.Step(); }
+void TForm1::TBPauseClick() { Run->Control.Pause(); }
+void TForm1::TBStopClick() { Run->Control.Stop(); }
+void TForm1::TBReturnClick() { Run->Control.Return(); }
+void TForm1::MFastClick() { Run->Control.SetSpeed(0); }
+void TForm1::MSeveralClick() { Run->Control.SetSpeed(1); }
+void TForm1::MSlowClick() { Run->Control.SetSpeed(2); }
+void TForm1::MSlowlessClick() { Run->Control.SetSpeed(3); }

@@ -9,10 +9,22 @@
 
 #include <array>
 #include <functional>
+#include <span>
+#include <vector>
 
 class QAction;
 class QTimer;
 class TForm1;
+
+// A control of the window that a run switches: the command it gives, its
+// objectName and where the window keeps it. A new control of a run command
+// is one more row of RunActions.
+struct RunAction {
+    RunCommand Command;
+    const char* Name;
+    QAction* TForm1::*Action;
+};
+std::span<const RunAction> RunActions();
 
 // The run of the main window: the step engine and run control over the
 // window's grids and controls. It is the engine's host and wakes the UI
@@ -27,9 +39,9 @@ public:
     // Lets the worker go and joins it before the window's parts go.
     ~Form1Run() override;
 
-    bool Enabled(RunControlId id) const override;
-    void SetEnabled(RunControlId id, bool enabled) override;
-    void SetRunStatus(const std::string& text) override;
+    bool Enabled(RunCommand command) const override;
+    void SetEnabled(RunCommand command, bool enabled) override;
+    void PhaseChanged(RunPhase phase) override;
     void UpdateStatusBar() override;
     MessageSink& Messages() override;
     void CheckSpeed(int level) override;
@@ -46,13 +58,16 @@ public:
     // Tests look into a single step's wait through this.
     std::function<void()> BeforeUiWait;
 
+signals:
+    // Every change of the run's phase, after the window has shown it.
+    void PhaseEntered(RunPhase phase);
+
 private slots:
     void RunPendingTask();
 
 private:
-    QAction* Action(RunControlId id) const;
-
-    std::array<QAction*, kRunControlCount> actions_{};
+    // The controls of each command, in the order of RunActions.
+    std::array<std::vector<QAction*>, kRunCommandCount> actions_{};
     // An instant run's step count, shown a few times a second while it computes.
     const std::atomic<int64_t>* watchedSteps_ = nullptr;
     QTimer* stepsTimer_ = nullptr;

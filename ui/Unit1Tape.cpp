@@ -13,8 +13,7 @@ namespace {
 
 void ReportNotInAlphabet(const QString& character)
 {
-    Messages().Show(MessageId::SymbolNotInAlphabet,
-                    FormatMessage(MessageId::SymbolNotInAlphabet, ShownCharacter(character).toStdString()));
+    Messages().Show(MessageId::SymbolNotInAlphabet, ShownCharacter(character).toStdString());
 }
 
 }  // namespace

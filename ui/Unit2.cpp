@@ -2,6 +2,7 @@
 
 #include "GridWidget.h"
 #include "MachineState.h"
+#include "WindowTexts.h"
 #include "Messages.h"
 #include "MessageBoxSink.h"
 #include "StatusPanel.h"
@@ -165,8 +166,7 @@ void TForm2::SGLentaKeyPress(const QString& text)
     const std::string bytes = ToCp1251(text, &unencodable);
     if (!unencodable.isEmpty()) {
         // Not a Windows-1251 character, so surely none of the alphabet.
-        Messages().Show(MessageId::SymbolNotInAlphabetMemory,
-                        FormatMessage(MessageId::SymbolNotInAlphabetMemory, unencodable.toStdString()));
+        Messages().Show(MessageId::SymbolNotInAlphabetMemory, unencodable.toStdString());
     } else {
         for (char ch : bytes)
             MemoryTapeKey(MemoryTape, ch, ShownCharacter(FromCp1251(std::string_view(&ch, 1))).toStdString(),

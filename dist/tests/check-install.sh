@@ -25,6 +25,11 @@ expected_files() {
         echo "$p/share/turing/examples/$example.toml"
         echo "$p/share/turing/examples/$example-model.vx0"
       done
+      for f in gradescope/README.md gradescope/run_autograder gradescope/setup.sh github-classroom/README.md \
+               github-classroom/.github/workflows/classroom.yml gradescope/increment.toml \
+               github-classroom/.github/exercise.toml; do
+        echo "$p/share/turing/examples/$f"
+      done
     fi
     echo "$p/share/applications/$app_id.desktop"
     echo "$p/share/doc/turing/copyright"
@@ -33,7 +38,7 @@ expected_files() {
     done
     echo "$p/share/icons/hicolor/scalable/apps/turing.svg"
     echo "$p/share/man/man1/turing.1.gz"
-    [ "$with_checker" = 1 ] && echo "$p/share/man/man1/turing-check.1.gz"
+    [ "$with_checker" = 1 ] && echo "$p/share/man/man1/turing-check.1.gz" && echo "$p/share/man/man5/turing-exercise.5.gz"
     echo "$p/share/metainfo/$app_id.metainfo.xml"
     echo "$p/share/mime/packages/turing.xml"
     echo "$p/share/turing/Vexmor01.hlp"
@@ -51,9 +56,16 @@ check_install() {
   local prefix=$scratch/prefix
   cmake --install "$build" --prefix "$prefix" >/dev/null
   expected_files "$prefix" >"$scratch/expected"
-  find "$prefix" -type f | LC_ALL=C sort >"$scratch/actual"
+  find "$prefix" \( -type f -o -type l \) | LC_ALL=C sort >"$scratch/actual"
   same_list "installed files" "$scratch/expected" "$scratch/actual"
   [ -x "$prefix/bin/turing" ] || fail "bin/turing is not executable"
+  if [ "$with_checker" = 1 ]; then
+    # The autograder folders' example exercise is a link to the installed one.
+    [ -f "$prefix/share/turing/examples/gradescope/increment.toml" ] || fail "gradescope/increment.toml does not resolve"
+    [ -f "$prefix/share/turing/examples/github-classroom/.github/exercise.toml" ] ||
+      fail "github-classroom/.github/exercise.toml does not resolve"
+    [ -x "$prefix/share/turing/examples/gradescope/run_autograder" ] || fail "run_autograder is not executable"
+  fi
 
   desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
   appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
@@ -90,7 +102,8 @@ check_install() {
   # The man pages read without a warning.
   if command -v man >/dev/null; then
     local page warnings
-    for page in "$prefix"/share/man/man1/*.1.gz; do
+    for page in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/man5/*.5.gz; do
+      [ -e "$page" ] || continue
       warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
       [ -z "$warnings" ] || fail "man $(basename "$page"): $warnings"
       LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q 'ИМЯ' || fail "man $(basename "$page") shows nothing"

@@ -15,7 +15,7 @@ namespace {
 
 class NullSink : public MessageSink {
 public:
-    void Show(MessageId, const std::string&) override {}
+    void Show(MessageId, const MessageArgs&) override {}
 };
 
 [[noreturn]] void Broken(const char* what)

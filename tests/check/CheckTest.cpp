@@ -504,4 +504,124 @@ TEST(ReportTest, TheJunitReportHoldsOnlyCharactersXmlAllows)
     EXPECT_NE(xml.find("message=\"x\ny\""), std::string::npos) << xml;
 }
 
+// What the JSON report says of a machine that does not load.
+TEST_F(CheckTest, AMachineThatDoesNotLoadSaysWhy)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("check-problem-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.vx0");
+    MachineFile file;
+    file.TaskText = "две\nстроки";  // written with CR LF: the byte count must hold them
+    file.StateCount = 2;
+    file.Cells = {"", "0>1", "", "1<1"};
+    const std::string whole = WriteMachineFile(file);
+    ASSERT_NE(whole.find('\r'), std::string::npos);
+    const size_t cut = whole.size() - 5;
+    std::ofstream(dir / "cut.vx0", std::ios::binary) << whole.substr(0, cut);
+    std::ofstream(dir / "good.vx0", std::ios::binary) << whole;
+    std::ofstream(dir / "note.vx0", std::ios::binary) << "записка";
+    ASSERT_EQ(::mkfifo((dir / "pipe.vx0").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        MachineProblem problem;
+        int64_t at;
+    } table[] = {
+        {"good.vx0", MachineProblem::None, -1},
+        {"absent.vx0", MachineProblem::Missing, -1},
+        {"folder.vx0", MachineProblem::Unreadable, -1},
+        {"pipe.vx0", MachineProblem::Unreadable, -1},
+        {"note.vx0", MachineProblem::NotMachineFile, -1},
+        {"cut.vx0", MachineProblem::Damaged, static_cast<int64_t>(cut)},
+    };
+    for (const auto& row : table) {
+        const ProgramFileReading loading = ReadProgramFile(dir / row.name);
+        EXPECT_EQ(loading.Kind, row.problem) << row.name;
+        EXPECT_EQ(loading.Program.has_value(), row.problem == MachineProblem::None) << row.name;
+        EXPECT_EQ(loading.DamagedAt, row.at) << row.name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The window's check of one machine on every core gives what one thread gives,
+// case for case, and its progress counts up to every case once.
+TEST_F(CheckTest, OneMachineOnManyThreadsChecksAsOneThread)
+{
+    const auto reading = LoadExercise(std::string(TM_EXAMPLES_DIR) + "/parity.toml");
+    ASSERT_TRUE(reading.Exercise) << reading.Error.ToString();
+    const Exercise& ex = *reading.Exercise;
+    for (const CheckProgram& program : {*LoadProgramFile(std::string(TM_EXAMPLES_DIR) + "/parity-model.vx0"), Increment()}) {
+        const MachineResult one = CheckProgramCases(ex, program, "m", nullptr, {}, true);
+        for (int threads : {1, 3, 16}) {
+            std::vector<int> told;
+            const MachineResult many =
+                CheckProgramCasesOnThreads(ex, program, "m", threads, nullptr, [&](int n) { told.push_back(n); }, true);
+            ASSERT_EQ(many.Cases.size(), one.Cases.size()) << threads;
+            EXPECT_EQ(many.Passed, one.Passed);
+            EXPECT_EQ(many.Failed, one.Failed);
+            EXPECT_EQ(many.Steps, one.Steps);
+            for (size_t i = 0; i < one.Cases.size(); ++i) {
+                EXPECT_EQ(many.Cases[i].Name, one.Cases[i].Name) << threads << " " << i;
+                EXPECT_EQ(many.Cases[i].Index, i);
+                EXPECT_EQ(one.Cases[i].Index, i);
+                EXPECT_EQ(many.Cases[i].Passed, one.Cases[i].Passed);
+                EXPECT_EQ(many.Cases[i].Steps, one.Cases[i].Steps);
+                EXPECT_EQ(many.Cases[i].Tape.Actual, one.Cases[i].Tape.Actual);
+            }
+            std::vector<int> counting(ex.Cases.size());
+            for (size_t i = 0; i < counting.size(); ++i)
+                counting[i] = static_cast<int>(i + 1);
+            EXPECT_EQ(told, counting) << threads;
+        }
+    }
+}
+
+TEST_F(CheckTest, CancelStopsEveryThreadOfOneMachine)
+{
+    const CheckProgram counter = Program(3, {{{1, 1}, "1>2"}, {{1, 2}, "0<1"}, {{2, 1}, "0>2"}, {{2, 2}, "1<1"}});
+    Exercise ex;
+    ExerciseCase endless = Case("1");
+    endless.Input = "1";
+    endless.InputAt = 992;
+    endless.Start = 991;
+    endless.StepLimit = int64_t{1} << 50;
+    ex.Cases.assign(6, endless);
+    std::atomic<bool> cancel{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancel = true;
+    });
+    const MachineResult m = CheckProgramCasesOnThreads(ex, counter, "m", 4, &cancel);
+    stopper.join();
+    EXPECT_TRUE(m.Cases.empty());
+}
+
+// On two threads, quick and endless cases in turn: each thread finishes a
+// quick case and sticks in an endless one, so the cancel keeps cases 1 and 3,
+// with their places in the exercise for the window to find their inputs by.
+TEST_F(CheckTest, ACancelKeepsTheCasesThatRanToTheirEndWithTheirPlaces)
+{
+    const CheckProgram counter = Program(3, {{{1, 1}, "1>2"}, {{1, 2}, "0<1"}, {{2, 1}, "0>2"}, {{2, 2}, "1<1"}});
+    Exercise ex;
+    for (int i = 0; i < 6; ++i) {
+        ExerciseCase c = Case("1");
+        c.Name = "случай " + std::to_string(i + 1);
+        c.Input = "1";
+        c.InputAt = 992;
+        c.Start = 991;
+        c.StepLimit = i % 2 ? int64_t{1} << 50 : 10;
+        ex.Cases.push_back(c);
+    }
+    std::atomic<bool> cancel{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancel = true;
+    });
+    const MachineResult m = CheckProgramCasesOnThreads(ex, counter, "m", 2, &cancel);
+    stopper.join();
+    ASSERT_EQ(m.Cases.size(), 2u);
+    EXPECT_EQ(m.Cases[0].Index, 0u);
+    EXPECT_EQ(m.Cases[0].Name, "случай 1");
+    EXPECT_EQ(m.Cases[1].Index, 2u);
+    EXPECT_EQ(m.Cases[1].Name, "случай 3");
+}
+
 }  // namespace

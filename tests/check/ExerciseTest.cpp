@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -83,6 +84,9 @@ TEST(ExerciseTest, ErrorsGiveLineColumnAndField)
         {"title = \"x\"\n[[generate]]\nreference = \"r.vx0\"\nmax_length = 17\n", 4, 14, "generate[1].max_length"},
         {"title = \"x\"\n[[generate]]\nreference = \"r.vx0\"\n", 2, 1, "generate[1].max_length"},
         {"title = \"x\"\ncase = 3\n", 2, 8, "case"},
+        {"title = \"x\"\n[[case]]\ntape = \"1\"\nweight = \"2\"\n", 4, 10, "case[1].weight"},
+        {"title = \"x\"\n[[case]]\ntape = \"1\"\nweight = -1\n", 4, 10, "case[1].weight"},
+        {"title = \"x\"\n[[case]]\ntape = \"1\"\nweight = nan\n", 4, 10, "case[1].weight"},
     };
     for (const Bad& bad : table) {
         const auto r = Read(bad.text);
@@ -144,7 +148,7 @@ TEST(ExerciseTest, EveryInputOfEachLengthInCountingOrder)
     EXPECT_EQ(*one.ExpectAt, 8);
     EXPECT_EQ(one.ExpectEnding, Ending::Halt);
     EXPECT_FALSE(one.ExpectHead);
-    EXPECT_EQ(one.Name, "эталон: 1");
+    EXPECT_EQ(one.Name, "эталон 2: 1");  // numbered as the exercise lists its cases
 }
 
 TEST(ExerciseTest, RandomInputsRepeatWithTheSeedAndKeepTheirBounds)
@@ -170,6 +174,33 @@ TEST(ExerciseTest, RandomInputsRepeatWithTheSeedAndKeepTheirBounds)
         ++lengths[s.size()];
     }
     EXPECT_EQ(lengths.size(), 5u);  // every length turns up in 50 draws
+}
+
+TEST(ExerciseTest, RandomInputsAreDistinctAndNoMoreThanThereAre)
+{
+    SetDefaultAlphabet();
+    const struct {
+        int random;
+        size_t inputs;
+    } table[] = {
+        {40, 40},  // 62 inputs of length 1 to 5 over "01": 40 distinct ones
+        {62, 62},  // every one of them, each once
+        {500, 62},
+    };
+    for (const auto& row : table) {
+        auto r = Read("title = \"x\"\n[[generate]]\nreference = \"r.vx0\"\nmin_length = 1\nmax_length = 5\nrandom = " +
+                      std::to_string(row.random) + "\nweight = 2.5\n");
+        ASSERT_TRUE(r.Exercise) << r.Error.ToString();
+        FakeLoader loader;
+        ASSERT_FALSE(GenerateCases(*r.Exercise, ".", "ex.toml", std::ref(loader)));
+        const auto inputs = Inputs(*r.Exercise);
+        EXPECT_EQ(inputs.size(), row.inputs) << row.random;
+        EXPECT_EQ(std::set<std::string>(inputs.begin(), inputs.end()).size(), inputs.size()) << row.random;
+        for (const auto& c : r.Exercise->Cases) {
+            EXPECT_EQ(c.Weight, 2.5);
+            EXPECT_EQ(c.Rule, 1);
+        }
+    }
 }
 
 TEST(ExerciseTest, APeriodAsksForALoop)

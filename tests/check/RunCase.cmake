@@ -1,8 +1,11 @@
 # Runs turing-check on one case folder and compares its exit code, standard
-# output and error, and JUnit report with the files beside the case.
+# output and error, and the report files it writes with the files beside the case.
 #   args                one argument per line, paths relative to the folder
 #   exit-code           the exit status wanted
-#   expected-stdout.txt, expected-stderr.txt, expected-junit.xml   optional
+#   expected-stdout.txt, expected-stderr.txt   optional
+#   expected-junit.xml (--junit), expected-gradebook.csv (--csv),
+#   expected-gradescope.json (--gradescope), expected-report.html (--html)
+#                       optional: the option is added and the file compared
 #   setup               optional: what git cannot hold, made afresh in a
 #                       folder of the build, where the command then runs;
 #                       one per line, names relative to that folder:
@@ -58,11 +61,16 @@ if(EXISTS "${CASE}/setup")
     endif()
   endforeach()
 endif()
-set(junit "${WORK}/junit.xml")
-if(EXISTS "${CASE}/expected-junit.xml")
-  list(PREPEND args --junit "${junit}")
-endif()
-file(REMOVE "${junit}")
+set(reports junit.xml --junit gradebook.csv --csv gradescope.json --gradescope report.html --html)
+set(written "")
+while(reports)
+  list(POP_FRONT reports name option)
+  file(REMOVE "${WORK}/${name}")
+  if(EXISTS "${CASE}/expected-${name}")
+    list(PREPEND args ${option} "${WORK}/${name}")
+    list(APPEND written ${name})
+  endif()
+endwhile()
 set(output OUTPUT_VARIABLE out)
 set(out "")
 if(EXISTS "${CASE}/stdout-to")
@@ -83,9 +91,9 @@ if(DEFINED ENV{TM_UPDATE_CASES})
   if(EXISTS "${CASE}/expected-stderr.txt" OR NOT err STREQUAL "")
     file(WRITE "${CASE}/expected-stderr.txt" "${err}")
   endif()
-  if(EXISTS "${CASE}/expected-junit.xml")
-    file(COPY_FILE "${junit}" "${CASE}/expected-junit.xml")
-  endif()
+  foreach(name ${written})
+    file(COPY_FILE "${WORK}/${name}" "${CASE}/expected-${name}")
+  endforeach()
   return()
 endif()
 
@@ -108,17 +116,18 @@ foreach(stream stdout stderr)
     endif()
   endif()
 endforeach()
-if(EXISTS "${CASE}/expected-junit.xml")
-  file(READ "${CASE}/expected-junit.xml" expected)
-  if(EXISTS "${junit}")
-    file(READ "${junit}" got)
+# Byte for byte: a CSV's CR LF and byte-order mark are part of what is tested.
+foreach(name ${written})
+  if(NOT EXISTS "${WORK}/${name}")
+    string(APPEND failed "${name} was not written\n")
   else()
-    set(got "(no file)")
+    file(SHA256 "${CASE}/expected-${name}" expected)
+    file(SHA256 "${WORK}/${name}" got)
+    if(NOT got STREQUAL expected)
+      string(APPEND failed "${name} differs: diff ${CASE}/expected-${name} ${WORK}/${name}\n")
+    endif()
   endif()
-  if(NOT got STREQUAL expected)
-    string(APPEND failed "JUnit report differs: diff ${CASE}/expected-junit.xml ${junit}\n")
-  endif()
-endif()
+endforeach()
 if(failed)
   message(FATAL_ERROR "${failed}stdout:\n${out}\nstderr:\n${err}")
 endif()

@@ -174,7 +174,7 @@ TEST_F(CommandCellTest, BadCommandsAreReportedAndErased)
         ASSERT_EQ(sink.shown.size(), 1u) << text;
         EXPECT_EQ(sink.shown[0].Id, id) << text;
     }
-    EXPECT_EQ(sink.shown[0].Text, "Заданное внутренее состояние НЕопределено");
+    EXPECT_TRUE(sink.shown[0].Args.Text.empty() && sink.shown[0].Args.Numbers.empty());
 }
 
 TEST_F(CommandCellTest, ErasingFreesOnlyTheCellsOwnMark)

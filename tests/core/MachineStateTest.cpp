@@ -1,4 +1,5 @@
 #include "MachineState.h"
+#include "WindowTexts.h"
 #include "MemoryGrid.h"
 #include "ProgramTable.h"
 
@@ -21,7 +22,7 @@ protected:
 
 TEST_F(MachineStateTest, NewMachineDefaults)
 {
-    EXPECT_EQ(state.FileName, "БезИмени");
+    EXPECT_TRUE(state.FileName.empty());  // no file yet
     EXPECT_EQ(state.HeadCell, 9);
     EXPECT_EQ(tape.Col(), 9);
     EXPECT_EQ(state.StateColumn, -1);
@@ -83,17 +84,6 @@ TEST_F(MachineStateTest, NewMachineResetsAFullMachine)
     AddStateColumns(table, 8);
     for (int c = 1; c < table.ColCount(); ++c)
         EXPECT_EQ(table.Cell(c, 1), "") << c;
-}
-
-TEST_F(MachineStateTest, StatusTexts)
-{
-    state.MainTape.First = 0;
-    state.MainTape.Last = 998;
-    state.StepCount = 1;
-    EXPECT_EQ(StatusBarTexts(state), (std::array<std::string, 3>{"мин 1", "макс 999", "шаг: 1"}));
-    state.MainTape.First = state.MainTape.Last = 4;
-    state.StepCount = 0;
-    EXPECT_EQ(StatusBarTexts(state), (std::array<std::string, 3>{"мин 5", "макс 5", ""}));
 }
 
 TEST(StopMarksTest, ToggleUsesTheLowestFreeSlotAndStopsAtOneHundred)

@@ -119,7 +119,7 @@ TEST_P(ReplicationErrors, ReportedAndNothingWritten)
     EXPECT_FALSE(ReplicateCommand(table, GetParam().sample, Options('T', true, true, true, true), sink));
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].Id, GetParam().message);
-    EXPECT_EQ(sink.shown[0].Text, FormatMessage(GetParam().message));
+    EXPECT_TRUE(sink.shown[0].Args.Text.empty() && sink.shown[0].Args.Numbers.empty());
     EXPECT_EQ(Cells(table), kStart);
 }
 

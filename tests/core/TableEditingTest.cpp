@@ -12,7 +12,7 @@ namespace {
 
 struct RecordingSink : MessageSink {
     std::vector<MessageId> shown;
-    void Show(MessageId id, const std::string&) override { shown.push_back(id); }
+    void Show(MessageId id, const MessageArgs&) override { shown.push_back(id); }
 };
 
 // The default table Q0..Q3 with the selection rule wired as the window wires it.

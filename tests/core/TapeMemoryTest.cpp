@@ -2,6 +2,7 @@
 #include "MemoryGrid.h"
 #include "ProgramValues.h"
 #include "RecordingSink.h"
+#include "WindowTexts.h"
 #include "TapeMemory.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ TEST_F(TapeMemoryTest, TypingOnTheWindowsTape)
     EXPECT_EQ(MemoryTapeKey(memory.view, 'a', "a", sink), NotInAlphabet);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].Id, MessageId::SymbolNotInAlphabetMemory);
-    EXPECT_EQ(sink.shown[0].Text, "Символ 'a' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН");
+    EXPECT_EQ(sink.shown[0].Args.Text, "a");
     EXPECT_TRUE(memory.Written().empty());
 
     EXPECT_EQ(MemoryTapeKey(memory.view, '1', "1", sink), TapeChanged);

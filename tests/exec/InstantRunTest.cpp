@@ -8,6 +8,7 @@
 #include "TestWaker.h"
 
 #include "ProgramTable.h"
+#include "WindowTexts.h"
 #include "TableEditing.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Id = RunControlId;
+using Id = RunCommand;
 using namespace std::chrono_literals;
 
 // A machine with its engine and run control, the test's thread playing the
@@ -158,16 +159,16 @@ TEST_P(InstantEndTest, LeavesTheWindowAsAFullSpeedRunDoes)
         for (auto [q, r] : c.marks)
             w->m.state.StopMarks.Toggle(q + 1, r);
     }
-    shown.control.TBRunClick();
+    shown.control.Run();
     shown.PumpToTheEnd();
-    instant.control.TBRunInstantClick();
+    instant.control.RunInstant();
     instant.PumpToTheEnd();
     ExpectSame(Left::Of(instant), Left::Of(shown));
     EXPECT_EQ(instant.m.host.sink.Ids(), c.messages);
-    for (auto id : {Id::TBRun, Id::TBRunInstant, Id::TBTrace})
-        EXPECT_TRUE(instant.m.host.Enabled(id)) << RunControlName(id);
-    EXPECT_EQ(instant.m.host.Enabled(Id::TBReturn), !instant.m.state.Running);
-    EXPECT_EQ(instant.m.host.Enabled(Id::TBPause), shown.m.host.Enabled(Id::TBPause));
+    for (auto id : {Id::Run, Id::RunInstant, Id::Step})
+        EXPECT_TRUE(instant.m.host.Enabled(id)) << RunCommandName(id);
+    EXPECT_EQ(instant.m.host.Enabled(Id::Return), !instant.m.state.Running);
+    EXPECT_EQ(instant.m.host.Enabled(Id::Pause), shown.m.host.Enabled(Id::Pause));
     EXPECT_TRUE(instant.m.table.Enabled());
     EXPECT_TRUE(instant.m.tape.Enabled());
 }
@@ -257,7 +258,7 @@ TEST(InstantRunTest, RandomMachinesLeaveTheWindowAsTheStepEngineDoes)
                 w->m.state.StopMarks.Toggle(q + 1, r);
         }
         instant.control.SetInstantStepLimit(pick(1, 3000));
-        instant.control.TBRunInstantClick();
+        instant.control.RunInstant();
         instant.PumpToTheEnd();
 
         stepped.engine.BeginRun();
@@ -282,31 +283,31 @@ TEST(InstantRunTest, ANeverEndingMachineSuspendsWithTheLoopBox)
 {
     Window w;
     w.SetCells({"1,1=0>2", "2,1=0<1"});
-    w.control.TBRunInstantClick();
+    w.control.RunInstant();
     w.PumpToTheEnd();
     ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
-    EXPECT_EQ(w.m.host.sink.shown[0].Text,
-              "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шага");
+    // The cycle begins at step 3 and repeats every 2 steps.
+    EXPECT_EQ(w.m.host.sink.shown[0].Args.Numbers, (std::vector<long long>{3, 2}));
     EXPECT_TRUE(w.m.state.Running);
     // Suspended as the user's own pause leaves a run.
-    EXPECT_FALSE(w.m.host.Enabled(Id::TBPause));
-    EXPECT_TRUE(w.m.host.Enabled(Id::TBStop));
-    EXPECT_FALSE(w.m.host.Enabled(Id::TBReturn));
+    EXPECT_FALSE(w.m.host.Enabled(Id::Pause));
+    EXPECT_TRUE(w.m.host.Enabled(Id::Stop));
+    EXPECT_FALSE(w.m.host.Enabled(Id::Return));
 
     // The displayed speeds go on from there: one step carries out the
     // pending command.
     const int64_t steps = w.m.state.StepCount;
     const int32_t head = w.m.state.HeadCell;
-    w.control.TBTraceClick();
+    w.control.Step();
     EXPECT_EQ(w.m.state.StepCount, steps + 1);
     EXPECT_EQ(w.m.state.HeadCell, head == 9 ? 10 : 9);
     // The command reports the loop again, from the step it began at, and
     // Stop closes the run.
-    w.control.TBRunInstantClick();
+    w.control.RunInstant();
     w.PumpToTheEnd();
     EXPECT_EQ(w.m.host.sink.Ids(), (std::vector<MessageId>{MessageId::MachineLoops, MessageId::MachineLoops}));
-    EXPECT_EQ(w.m.host.sink.shown[1].Text, w.m.host.sink.shown[0].Text);
-    w.control.TBStopClick();
+    EXPECT_EQ(w.m.host.sink.shown[1].Args.Numbers, w.m.host.sink.shown[0].Args.Numbers);
+    w.control.Stop();
     EXPECT_FALSE(w.m.state.Running);
     EXPECT_EQ(w.m.host.sink.Ids().back(), MessageId::ProgramDone);
 }
@@ -341,12 +342,12 @@ TEST(InstantRunTest, ALoopFromTheFirstStepIsReportedFromIt)
         w.m.WriteTape(9, c.tape);
         for (auto [q, r] : c.marks)
             w.m.state.StopMarks.Toggle(q + 1, r);
-        w.control.TBRunInstantClick();
+        w.control.RunInstant();
         w.PumpToTheEnd();
         if (!c.marks.empty()) {
             ASSERT_TRUE(w.m.host.sink.Ids().empty());
             ASSERT_EQ(w.m.state.StepCount, 1);
-            w.control.TBRunInstantClick();
+            w.control.RunInstant();
             w.PumpToTheEnd();
         }
         ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::MachineLoops});
@@ -371,7 +372,6 @@ TEST(InstantRunTest, ALoopFoundAfterSuspensionsIsReportedFromItsStart)
     const RunResult want = RunMachine(program, alone);
     ASSERT_EQ(want.Ending, RunEnding::Loop);
     ASSERT_GT(want.LoopStart, 20);
-    const std::string text = FormatMessage(MessageId::MachineLoops, {want.LoopStart, want.LoopPeriod});
 
     Window w;
     w.SetCells(cells);
@@ -379,20 +379,19 @@ TEST(InstantRunTest, ALoopFoundAfterSuspensionsIsReportedFromItsStart)
     w.control.SetInstantStepLimit(7);
     for (int run = 0; w.m.host.sink.Ids().empty() || w.m.host.sink.Ids().back() != MessageId::MachineLoops; ++run) {
         ASSERT_LT(run, 20);
-        w.control.TBRunInstantClick();
+        w.control.RunInstant();
         w.PumpToTheEnd();
     }
     EXPECT_GE(w.m.host.sink.Ids().size(), 3u);
-    EXPECT_EQ(w.m.host.sink.shown.back().Text, text);
+    EXPECT_EQ(w.m.host.sink.shown.back().Args.Numbers, (std::vector<long long>{want.LoopStart, want.LoopPeriod}));
 
     // The tape changed by hand: the loop now counts from the next run on.
     const int64_t steps = w.m.state.StepCount;
     w.m.WriteTape(60, "1");
     w.control.SetInstantStepLimit(kDefaultStepLimit);
-    w.control.TBRunInstantClick();
+    w.control.RunInstant();
     w.PumpToTheEnd();
-    EXPECT_EQ(w.m.host.sink.shown.back().Text,
-              FormatMessage(MessageId::MachineLoops, {steps + 1, want.LoopPeriod}));
+    EXPECT_EQ(w.m.host.sink.shown.back().Args.Numbers, (std::vector<long long>{steps + 1, want.LoopPeriod}));
 }
 
 TEST(InstantRunTest, TheStepLimitSuspendsAndEachRunMakesAnotherLimitsWorth)
@@ -402,15 +401,15 @@ TEST(InstantRunTest, TheStepLimitSuspendsAndEachRunMakesAnotherLimitsWorth)
     w.SetCells({"1,1=1<2", "1,2=1>1", "2,1=1>1", "2,2=1<2"});
     w.m.state.HeadCell = 100;
     w.control.SetInstantStepLimit(1000);
-    w.control.TBRunInstantClick();
+    w.control.RunInstant();
     w.PumpToTheEnd();
     ASSERT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::StepLimitReached});
     // The first step goes through the step engine, then the limit's worth.
     EXPECT_EQ(w.m.state.StepCount, 1001);
-    EXPECT_EQ(w.m.host.sink.shown[0].Text, "Сделано шагов: 1001, а программа не остановилась. Выполнение приостановлено");
+    EXPECT_EQ(w.m.host.sink.shown[0].Args.Numbers, std::vector<long long>{1001});
     EXPECT_TRUE(w.m.state.Running);
-    EXPECT_FALSE(w.m.host.Enabled(Id::TBPause));
-    w.control.TBRunInstantClick();
+    EXPECT_FALSE(w.m.host.Enabled(Id::Pause));
+    w.control.RunInstant();
     w.PumpToTheEnd();
     EXPECT_EQ(w.m.state.StepCount, 2002);
 
@@ -435,32 +434,32 @@ TEST(InstantRunTest, PauseSuspendsAndStopClosesALongRun)
     Window w;
     // A counter that never repeats: the limit is far off.
     w.Counter();
-    w.control.TBRunInstantClick();
+    w.control.RunInstant();
     ASSERT_TRUE(w.control.InstantActive());
     std::this_thread::sleep_for(20ms);
-    w.control.TBPauseClick();
-    EXPECT_FALSE(w.m.host.Enabled(Id::TBPause));
+    w.control.Pause();
+    EXPECT_FALSE(w.m.host.Enabled(Id::Pause));
     w.PumpToTheEnd();
     EXPECT_TRUE(w.m.state.Running);
     EXPECT_TRUE(w.m.host.sink.Ids().empty());
     EXPECT_GT(w.m.state.StepCount, 1000);
-    EXPECT_FALSE(w.m.host.Enabled(Id::TBPause));
+    EXPECT_FALSE(w.m.host.Enabled(Id::Pause));
 
-    w.control.TBRunInstantClick();
+    w.control.RunInstant();
     std::this_thread::sleep_for(5ms);
-    w.control.TBStopClick();
+    w.control.Stop();
     EXPECT_TRUE(w.control.StopPending());
     w.PumpToTheEnd();
     EXPECT_FALSE(w.m.state.Running);
     EXPECT_EQ(w.m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
-    EXPECT_TRUE(w.m.host.Enabled(Id::TBReturn));
+    EXPECT_TRUE(w.m.host.Enabled(Id::Return));
 }
 
 TEST(InstantRunTest, ShutdownEndsAComputingWorkerAtOnce)
 {
     Window w;
     w.Counter();
-    w.control.TBRunInstantClick();
+    w.control.RunInstant();
     const auto start = std::chrono::steady_clock::now();
     w.control.Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);

@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "RecordingSink.h"
 #include "RunHost.h"
+#include "WindowTexts.h"
 
 #include <array>
 #include <functional>
@@ -21,15 +22,18 @@ public:
     {
         // The controls as a new machine leaves them, with the tape focused.
         enabled.fill(false);
-        for (auto id : {RunControlId::TBNew, RunControlId::TBOpen, RunControlId::TBSave, RunControlId::MNew,
-                        RunControlId::MOpen, RunControlId::MSave, RunControlId::TBRun, RunControlId::TBRunInstant,
-                        RunControlId::TBTrace, RunControlId::TBSetStart})
+        for (auto id : {RunCommand::NewMachine, RunCommand::OpenMachine, RunCommand::SaveMachine, RunCommand::Run,
+                        RunCommand::RunInstant, RunCommand::Step, RunCommand::SetStart})
             enabled[static_cast<size_t>(id)] = true;
     }
 
-    bool Enabled(RunControlId id) const override { return enabled[static_cast<size_t>(id)]; }
-    void SetEnabled(RunControlId id, bool on) override { enabled[static_cast<size_t>(id)] = on; }
-    void SetRunStatus(const std::string& text) override { runStatus = text; }
+    bool Enabled(RunCommand id) const override { return enabled[static_cast<size_t>(id)]; }
+    void SetEnabled(RunCommand id, bool on) override { enabled[static_cast<size_t>(id)] = on; }
+    void PhaseChanged(RunPhase now) override
+    {
+        phase = now;
+        phases.push_back(now);
+    }
     void UpdateStatusBar() override
     {
         ++statusUpdates;
@@ -47,11 +51,12 @@ public:
             onWait();
     }
 
-    bool& At(RunControlId id) { return enabled[static_cast<size_t>(id)]; }
+    bool& At(RunCommand id) { return enabled[static_cast<size_t>(id)]; }
 
     const MachineState* state = nullptr;
-    std::array<bool, kRunControlCount> enabled{};
-    std::string runStatus;
+    std::array<bool, kRunCommandCount> enabled{};
+    RunPhase phase = RunPhase::Idle;
+    std::vector<RunPhase> phases;  // every change, in order
     std::array<std::string, 3> panels;
     std::vector<std::string> stepPanels;
     int statusUpdates = 0;

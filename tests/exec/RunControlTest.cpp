@@ -7,14 +7,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
 
-using Id = RunControlId;
+using Id = RunCommand;
 using namespace std::chrono_literals;
 
 enum class RunState { Idle, Finished, Running, Pausing, Stopping, Stepping, Suspended };
@@ -80,28 +82,29 @@ protected:
         EXPECT_EQ(m.state.Running, open);
         EXPECT_EQ(control.WorkerActive(), worker);
         EXPECT_EQ(control.StopPending(), s == RunState::Stopping);
-        EXPECT_EQ(h.Enabled(Id::TBRun), !worker);
-        EXPECT_EQ(h.Enabled(Id::TBRunInstant), !worker);
-        EXPECT_EQ(h.Enabled(Id::TBTrace), !worker);
+        EXPECT_EQ(h.Enabled(Id::Run), !worker);
+        EXPECT_EQ(h.Enabled(Id::RunInstant), !worker);
+        EXPECT_EQ(h.Enabled(Id::Step), !worker);
         if (s == RunState::Running)
             pauseOn = true;
         if (s == RunState::Idle || s == RunState::Finished || s == RunState::Pausing || s == RunState::Stepping)
             pauseOn = false;
-        EXPECT_EQ(h.Enabled(Id::TBPause), pauseOn);
-        EXPECT_EQ(h.Enabled(Id::TBStop), open);
-        EXPECT_EQ(h.Enabled(Id::TBReturn), s == RunState::Finished);
-        for (auto id : {Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave})
-            EXPECT_EQ(h.Enabled(id), !open) << RunControlName(id);
+        EXPECT_EQ(h.Enabled(Id::Pause), pauseOn);
+        EXPECT_EQ(h.Enabled(Id::Stop), open);
+        EXPECT_EQ(h.Enabled(Id::Return), s == RunState::Finished);
+        for (auto id : {Id::NewMachine, Id::OpenMachine, Id::SaveMachine})
+            EXPECT_EQ(h.Enabled(id), !open) << RunCommandName(id);
         if (open) {
-            for (auto id : {Id::TBSaveLenta, Id::TBRestoreLenta, Id::TBShowLenta, Id::TBClearLenta, Id::TBSetStart})
-                EXPECT_FALSE(h.Enabled(id)) << RunControlName(id);
+            for (auto id : {Id::SaveTape, Id::RestoreTape, Id::ShowBuffer, Id::ClearTape, Id::SetStart})
+                EXPECT_FALSE(h.Enabled(id)) << RunCommandName(id);
         }
         if (inLoop) {
-            EXPECT_FALSE(h.Enabled(Id::TBSetPause));
+            EXPECT_FALSE(h.Enabled(Id::SetStopMark));
         }
         EXPECT_EQ(m.table.Enabled(), !inLoop);
         EXPECT_EQ(m.tape.Enabled(), !inLoop);
-        EXPECT_EQ(h.runStatus, open ? "Идет выполнение программы" : "");
+        EXPECT_EQ(h.phase, !open ? RunPhase::Idle : inLoop ? RunPhase::Running : RunPhase::Suspended)
+            << RunPhaseName(h.phase);
     }
 
     Machine m;
@@ -120,53 +123,123 @@ TEST_F(RunControlTest, EnabledStatesInEveryStateOfARun)
         ExpectState(RunState::Stepping);
         sawStepping = true;
     };
-    control.TBTraceClick();
+    control.Step();
     EXPECT_TRUE(sawStepping);
     ExpectState(RunState::Suspended, false);
     m.host.onWait = nullptr;
     m.state.SpeedLevel = 0;
 
-    control.TBRunClick();
+    control.Run();
     PumpTasks(3);  // into the loop, two steps shown
     ExpectState(RunState::Running);
-    control.TBPauseClick();
+    control.Pause();
     ExpectState(RunState::Pausing);
     PumpToTheEnd();
     ExpectState(RunState::Suspended, false);
 
-    control.TBRunClick();
+    control.Run();
     PumpTasks(4);
-    control.TBStopClick();
+    control.Stop();
     ExpectState(RunState::Stopping, true);
-    control.TBPauseClick();  // Stopping stays Stopping; only Pause goes off
+    control.Pause();  // Stopping stays Stopping; only Pause goes off
     ExpectState(RunState::Stopping, false);
-    control.TBStopClick();
+    control.Stop();
     ExpectState(RunState::Stopping, false);
     PumpToTheEnd();
     ExpectState(RunState::Finished);
     EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 
-    control.TBReturnClick();
+    control.Return();
     ExpectState(RunState::Idle);
 
     // Suspended by a stop mark in a continuous run: Pause stays on, and a
     // click on it only turns it off.
     m.state.StopMarks.Toggle(3, 1);
-    control.TBRunClick();
+    control.Run();
     PumpToTheEnd();
     ExpectState(RunState::Suspended, true);
     EXPECT_EQ(m.state.StateColumn, 3);
-    control.TBPauseClick();
+    control.Pause();
     ExpectState(RunState::Suspended, false);
-    control.TBStopClick();  // Suspended: closes at once
+    control.Stop();  // Suspended: closes at once
     ExpectState(RunState::Finished);
+}
+
+// Whatever watches the phase (the window's run panel, the undo that a run
+// turns off) hears each way through a run as one change to each phase it
+// reaches, with no passing phase between: a continuous run is running from
+// its click until its worker is done, a Stop goes straight to idle.
+TEST_F(RunControlTest, EveryWayThroughARunTellsEachPhaseItReachesOnce)
+{
+    using P = RunPhase;
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+        std::vector<P> phases;
+    };
+    const Way ways[] = {
+        {"Step from idle", [&] { control.Step(); }, {P::Running, P::Suspended}},
+        {"Step again", [&] { control.Step(); }, {P::Running, P::Suspended}},
+        {"Run, then Pause",
+         [&] {
+             control.Run();
+             PumpTasks(5);
+             control.Pause();
+             PumpToTheEnd();
+         },
+         {P::Running, P::Suspended}},
+        {"Stop while suspended", [&] { control.Stop(); }, {P::Idle}},
+        {"Step back into the closed run", [&] { control.StepBack(); }, {P::Suspended}},
+        {"Run, then Stop",
+         [&] {
+             control.Run();
+             PumpTasks(5);
+             control.Stop();
+             PumpToTheEnd();
+         },
+         {P::Running, P::Idle}},
+        {"Return", [&] { control.Return(); }, {}},
+        {"Run to a stop mark",
+         [&] {
+             m.state.StopMarks.Toggle(3, 1);
+             control.Run();
+             PumpToTheEnd();
+         },
+         {P::Running, P::Suspended}},
+        {"Run on to the program's end",
+         [&] {
+             m.SetCommand(1, 1, "");
+             control.Run();
+             PumpToTheEnd();
+         },
+         {P::Running, P::Idle}},
+        {"Instant run to the program's end",
+         [&] {
+             m.SetCommand(1, 1, "1>0");
+             control.RunInstant();
+             PumpToTheEnd();
+         },
+         {P::Running, P::Idle}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        m.host.phases.clear();
+        way.act();
+        std::vector<std::string> told, expected;
+        for (P p : m.host.phases)
+            told.emplace_back(RunPhaseName(p));
+        for (P p : way.phases)
+            expected.emplace_back(RunPhaseName(p));
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(m.host.phase, engine.Phase());
+    }
 }
 
 TEST_F(RunControlTest, PauseAndStopEndANeverEndingRun)
 {
-    control.TBRunClick();
+    control.Run();
     PumpTasks(1 + 50);  // fifty steps at least
-    control.TBPauseClick();
+    control.Pause();
     PumpToTheEnd();
     EXPECT_TRUE(m.state.Running);
     // The run shows the cell of the pending command.
@@ -174,10 +247,10 @@ TEST_F(RunControlTest, PauseAndStopEndANeverEndingRun)
     const int64_t steps = m.state.StepCount;
     EXPECT_GE(steps, 50);
 
-    control.TBRunClick();  // goes on without BeginRun
+    control.Run();  // goes on without BeginRun
     PumpTasks(20);
     EXPECT_GT(m.state.StepCount, steps);
-    control.TBStopClick();
+    control.Stop();
     PumpToTheEnd();
     EXPECT_FALSE(m.state.Running);
     EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
@@ -188,7 +261,7 @@ TEST_F(RunControlTest, PauseAndStopEndANeverEndingRun)
 // waking the UI thread, at every step.
 TEST_F(RunControlTest, AtFullSpeedTheWorkerSleepsThroughTheSteps)
 {
-    control.TBRunClick();
+    control.Run();
     PumpTasks(3);  // into the loop, the first cell shown, then steps
     const int fromWorker = waker.WakesFromOtherThreads();
     const int64_t steps = m.state.StepCount;
@@ -196,13 +269,13 @@ TEST_F(RunControlTest, AtFullSpeedTheWorkerSleepsThroughTheSteps)
     EXPECT_EQ(m.state.StepCount, steps + 200);
     EXPECT_EQ(waker.WakesFromOtherThreads(), fromWorker);
     // A wait hands the steps back to the worker, and full speed again to the UI thread.
-    control.MSeveralClick();
+    control.SetSpeed(1);
     PumpTasks(2);  // the command read; the next cell shown by the worker's task
     ASSERT_TRUE(WaitForSleeps(1));
-    control.MFastClick();
+    control.SetSpeed(0);
     PumpTasks(50);
     EXPECT_EQ(waker.WakesFromOtherThreads(), fromWorker + 2);
-    control.TBPauseClick();
+    control.Pause();
     PumpToTheEnd();
     EXPECT_TRUE(m.state.Running);
     EXPECT_EQ((std::pair{m.table.Col(), m.table.Row()}), (std::pair{m.state.StateColumn, m.state.SymbolRow}));
@@ -229,10 +302,10 @@ TEST_P(StopAtTheEndTest, StopDuringTheLastStepGivesItsMessagesOnce)
     m.state.SpeedLevel = c.speed;
     m.SetCommand(1, 1, c.command);
     m.SetCommand(2, 1, "");
-    control.TBRunClick();
+    control.Run();
     PumpTasks(c.tasksBeforeStop);
     EXPECT_TRUE(m.state.Running);
-    control.TBStopClick();
+    control.Stop();
     PumpToTheEnd();
     EXPECT_FALSE(m.state.Running);
     EXPECT_EQ(m.host.sink.Ids(), c.messages);
@@ -252,46 +325,46 @@ TEST_F(RunControlTest, RunAfterPauseCarriesOutThePendingCommandAndReturnGoesBack
     m.SetCommand(3, 1, "1>0");
     m.SetCommand(2, 1, "1>3");
     m.WriteTape(30, "0");
-    control.TBRunClick();
+    control.Run();
     PumpTasks(2);  // into the loop and the first cell shown
-    control.TBPauseClick();
+    control.Pause();
     PumpToTheEnd();
     EXPECT_EQ(m.TapeText(9, 3), "...");  // the first command is pending
-    control.TBRunClick();
+    control.Run();
     PumpToTheEnd();
     EXPECT_FALSE(m.state.Running);
     EXPECT_EQ(m.TapeText(9, 4), "111.");
     EXPECT_EQ(m.state.HeadCell, 12);
-    control.TBReturnClick();
+    control.Return();
     EXPECT_EQ(m.TapeText(9, 4), "....");
     EXPECT_EQ(m.tape.Cell(30, 1), "0");
     EXPECT_EQ(m.state.HeadCell, 9);
-    EXPECT_FALSE(m.host.Enabled(Id::TBReturn));
+    EXPECT_FALSE(m.host.Enabled(Id::Return));
 }
 
 TEST_F(RunControlTest, SpeedChangeAppliesFromTheNextWait)
 {
-    control.MSeveralClick();
+    control.SetSpeed(1);
     EXPECT_EQ(m.host.checkedSpeed, 1);
-    control.TBRunClick();
+    control.Run();
     PumpTasks(2);  // first cell shown
     ASSERT_TRUE(WaitForSleeps(1));  // the worker is in its 200 ms wait
-    control.MFastClick();
+    control.SetSpeed(0);
     EXPECT_EQ(m.host.checkedSpeed, 0);
     PumpTasks(4);  // the rest of step 1, then steps without waits
     ASSERT_TRUE(waker.TakeWake(5s));  // the worker waits for its next task
-    control.MSeveralClick();
+    control.SetSpeed(1);
     control.RunPending();  // reads a command; the next step now has a wait
     PumpTasks(1);          // shows the next step, which waits 200 ms
     ASSERT_TRUE(WaitForSleeps(2));
-    control.TBPauseClick();
+    control.Pause();
     PumpToTheEnd();
     EXPECT_EQ(control.WorkerHandoff().SleepLog(), (std::vector<int>{200, 200}));
 }
 
 TEST_F(RunControlTest, ShutdownReleasesAWorkerThatWaitsForTheWindow)
 {
-    control.TBRunClick();
+    control.Run();
     PumpTasks(3);
     // The worker's next task is in the slot: the window closes instead.
     ASSERT_TRUE(waker.TakeWake(5s));
@@ -300,8 +373,8 @@ TEST_F(RunControlTest, ShutdownReleasesAWorkerThatWaitsForTheWindow)
     control.Shutdown();
     EXPECT_TRUE(control.WorkerHandoff().Abandoned());
     control.RunPending();  // a late nudge runs nothing
-    control.TBStopClick();
-    control.TBRunClick();
+    control.Stop();
+    control.Run();
     EXPECT_EQ(m.host.enabled, before);
     EXPECT_EQ(m.state.StepCount, steps);
     EXPECT_TRUE(m.host.sink.shown.empty());
@@ -309,8 +382,8 @@ TEST_F(RunControlTest, ShutdownReleasesAWorkerThatWaitsForTheWindow)
 
 TEST_F(RunControlTest, ShutdownCutsTheLongestWaitShort)
 {
-    control.MSlowlessClick();
-    control.TBRunClick();
+    control.SetSpeed(3);
+    control.Run();
     PumpTasks(2);
     ASSERT_TRUE(WaitForSleeps(1));  // the worker now sleeps 1.8 s
     const auto start = std::chrono::steady_clock::now();
@@ -331,7 +404,7 @@ TEST_F(RunControlTest, ErrorInAWorkerTaskStillClosesTheWorker)
         if (++moves == 3)
             throw std::runtime_error("check failed");
     });
-    control.TBRunClick();
+    control.Run();
     bool thrown = false;
     for (int i = 0; i < 100 && control.WorkerActive(); ++i) {
         ASSERT_TRUE(waker.TakeWake(5s));
@@ -343,8 +416,8 @@ TEST_F(RunControlTest, ErrorInAWorkerTaskStillClosesTheWorker)
     }
     EXPECT_TRUE(thrown);
     EXPECT_FALSE(control.WorkerActive());
-    EXPECT_TRUE(m.host.Enabled(Id::TBRun));
-    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+    EXPECT_TRUE(m.host.Enabled(Id::Run));
+    EXPECT_TRUE(m.host.Enabled(Id::Step));
     EXPECT_TRUE(m.table.Enabled());
     EXPECT_TRUE(m.state.Running);  // suspended: Stop or Run go on from here
 }
@@ -373,35 +446,35 @@ TEST_F(RunControlTest, RandomClicksKeepTheStateTables)
         const bool wasRunning = open;
         switch (random() % 9) {
         case 0:
-            if (m.host.Enabled(Id::TBRun)) {
-                control.TBRunClick();
+            if (m.host.Enabled(Id::Run)) {
+                control.Run();
                 opens += !wasRunning;
             }
             break;
         case 1:
-            if (m.host.Enabled(Id::TBTrace)) {
-                control.TBTraceClick();
+            if (m.host.Enabled(Id::Step)) {
+                control.Step();
                 opens += !wasRunning;
             }
             break;
         case 2:
-            if (m.host.Enabled(Id::TBPause))
-                control.TBPauseClick();
+            if (m.host.Enabled(Id::Pause))
+                control.Pause();
             break;
         case 3:
-            if (m.host.Enabled(Id::TBStop) && random() % 3 == 0)
-                control.TBStopClick();
+            if (m.host.Enabled(Id::Stop) && random() % 3 == 0)
+                control.Stop();
             break;
         case 4:
-            if (m.host.Enabled(Id::TBReturn))
-                control.TBReturnClick();
+            if (m.host.Enabled(Id::Return))
+                control.Return();
             break;
         case 5:
             // Mostly fast; a level-1 wait now and then.
             if (random() % 8 == 0)
-                control.MSeveralClick();
+                control.SetSpeed(1);
             else
-                control.MFastClick();
+                control.SetSpeed(0);
             break;
         case 6:
             if (m.table.Enabled())
@@ -421,29 +494,29 @@ TEST_F(RunControlTest, RandomClicksKeepTheStateTables)
         const bool nowWorker = control.WorkerActive();
         SCOPED_TRACE(action);
         if (!nowOpen && !nowWorker)
-            ExpectState(m.host.Enabled(Id::TBReturn) ? RunState::Finished : RunState::Idle);
+            ExpectState(m.host.Enabled(Id::Return) ? RunState::Finished : RunState::Idle);
         else if (nowWorker) {
-            EXPECT_FALSE(m.host.Enabled(Id::TBRun));
-            EXPECT_FALSE(m.host.Enabled(Id::TBTrace));
-            EXPECT_TRUE(m.host.Enabled(Id::TBStop));
-            EXPECT_FALSE(m.host.Enabled(Id::TBReturn));
-            EXPECT_FALSE(m.host.Enabled(Id::TBNew));
-            EXPECT_FALSE(m.host.Enabled(Id::TBSaveLenta));
+            EXPECT_FALSE(m.host.Enabled(Id::Run));
+            EXPECT_FALSE(m.host.Enabled(Id::Step));
+            EXPECT_TRUE(m.host.Enabled(Id::Stop));
+            EXPECT_FALSE(m.host.Enabled(Id::Return));
+            EXPECT_FALSE(m.host.Enabled(Id::NewMachine));
+            EXPECT_FALSE(m.host.Enabled(Id::SaveTape));
             if (m.state.BreakRequested && !control.StopPending()) {
-                EXPECT_FALSE(m.host.Enabled(Id::TBPause));  // Pausing
+                EXPECT_FALSE(m.host.Enabled(Id::Pause));  // Pausing
             }
         } else {
-            ExpectState(RunState::Suspended, m.host.Enabled(Id::TBPause));
+            ExpectState(RunState::Suspended, m.host.Enabled(Id::Pause));
         }
         if (::testing::Test::HasFailure())
             return;
     }
-    control.MFastClick();
+    control.SetSpeed(0);
     if (control.WorkerActive())
-        control.TBStopClick();
+        control.Stop();
     PumpToTheEnd();
     if (m.state.Running)
-        control.TBStopClick();
+        control.Stop();
     // Every run opened was closed exactly once.
     EXPECT_EQ(closings, opens);
     EXPECT_GT(opens, 10);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Id = RunControlId;
+using Id = RunCommand;
 
 // What a user sees of the machine and what the next step will do.
 struct Seen {
@@ -40,7 +40,7 @@ protected:
     {
         if (!m.state.Running)
             engine.BeginRun();
-        m.host.At(Id::TBPause) = false;
+        m.host.At(Id::Pause) = false;
         m.state.BreakRequested = true;
         engine.RunSteps();
     }
@@ -58,7 +58,7 @@ protected:
                 m.state.StepCount,         engine.PendingSymbol(), m.table.Col(),           m.table.Row(),
                 m.state.Running,           m.host.panels[2]};
     }
-    bool StepBackOn() { return m.host.At(Id::TBStepBack); }
+    bool StepBackOn() { return m.host.At(Id::StepBack); }
     size_t Done() const
     {
         size_t n = 0;
@@ -136,22 +136,22 @@ TEST_F(StepBackTest, RunAfterSteppingBackEndsAsTheRunDid)
 TEST_F(StepBackTest, AClosedRunReopensSuspendedWithTheControlsOfOne)
 {
     BusyBeaver();
-    m.host.At(Id::TBSaveLenta) = true;
+    m.host.At(Id::SaveTape) = true;
     Run();
-    EXPECT_TRUE(m.host.At(Id::TBReturn));
-    EXPECT_TRUE(m.host.At(Id::TBSaveLenta));
+    EXPECT_TRUE(m.host.At(Id::Return));
+    EXPECT_TRUE(m.host.At(Id::SaveTape));
     engine.StepBack();
     EXPECT_TRUE(m.state.Running);
-    EXPECT_EQ(m.host.runStatus, "Идет выполнение программы");
+    EXPECT_EQ(m.host.phase, RunPhase::Suspended);
     EXPECT_EQ(m.host.panels[2], "шаг: 14");
-    for (auto id : {Id::TBRun, Id::TBTrace, Id::TBStop, Id::TBStepBack})
-        EXPECT_TRUE(m.host.At(id)) << RunControlName(id);
-    for (auto id : {Id::TBPause, Id::TBReturn, Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave,
-                    Id::TBSetStart, Id::TBSaveLenta, Id::TBRestoreLenta, Id::TBShowLenta, Id::TBClearLenta})
-        EXPECT_FALSE(m.host.At(id)) << RunControlName(id);
+    for (auto id : {Id::Run, Id::Step, Id::Stop, Id::StepBack})
+        EXPECT_TRUE(m.host.At(id)) << RunCommandName(id);
+    for (auto id : {Id::Pause, Id::Return, Id::NewMachine, Id::OpenMachine, Id::SaveMachine,
+                    Id::SetStart, Id::SaveTape, Id::RestoreTape, Id::ShowBuffer, Id::ClearTape})
+        EXPECT_FALSE(m.host.At(id)) << RunCommandName(id);
     // Closing it again gives the buffer buttons back.
     engine.FinishRun();
-    EXPECT_TRUE(m.host.At(Id::TBSaveLenta));
+    EXPECT_TRUE(m.host.At(Id::SaveTape));
 }
 
 TEST_F(StepBackTest, TheWriteThatFoundTheTapesEndIsUndoneFirst)

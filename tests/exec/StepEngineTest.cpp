@@ -9,7 +9,7 @@
 
 namespace {
 
-using Id = RunControlId;
+using Id = RunCommand;
 
 class StepEngineTest : public testing::Test {
 protected:
@@ -44,9 +44,9 @@ protected:
 TEST_F(StepEngineTest, BeginRunSavesTheMachineAndLocksTheFileCommands)
 {
     m.WriteTape(3, "101");
-    m.host.At(Id::TBSaveLenta) = true;
-    m.host.At(Id::TBClearLenta) = true;
-    m.host.At(Id::TBReturn) = true;
+    m.host.At(Id::SaveTape) = true;
+    m.host.At(Id::ClearTape) = true;
+    m.host.At(Id::Return) = true;
     engine.BeginRun();
 
     EXPECT_TRUE(m.state.Running);
@@ -54,12 +54,12 @@ TEST_F(StepEngineTest, BeginRunSavesTheMachineAndLocksTheFileCommands)
     EXPECT_EQ(m.state.NextStateColumn, -1);
     EXPECT_EQ(m.state.SavedHeadCell, 9);
     EXPECT_EQ(m.state.PreRunTape.Count, 3);
-    EXPECT_EQ(m.host.runStatus, "Идет выполнение программы");
+    EXPECT_EQ(m.host.phase, RunPhase::Running);
     EXPECT_EQ(m.tape.Col(), 9);
     EXPECT_EQ(m.state.SavedTapeButtons, (std::array<bool, 4>{true, false, false, true}));
-    for (auto id : {Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave, Id::TBSetStart, Id::TBSaveLenta,
-                    Id::TBRestoreLenta, Id::TBShowLenta, Id::TBClearLenta, Id::TBReturn})
-        EXPECT_FALSE(m.host.Enabled(id)) << RunControlName(id);
+    for (auto id : {Id::NewMachine, Id::OpenMachine, Id::SaveMachine, Id::SetStart, Id::SaveTape,
+                    Id::RestoreTape, Id::ShowBuffer, Id::ClearTape, Id::Return})
+        EXPECT_FALSE(m.host.Enabled(id)) << RunCommandName(id);
 }
 
 TEST_F(StepEngineTest, FirstStepAppliesNothingAndShowsTheFirstCell)
@@ -70,8 +70,8 @@ TEST_F(StepEngineTest, FirstStepAppliesNothingAndShowsTheFirstCell)
         // During the step: the grids and the two cell buttons are locked.
         EXPECT_FALSE(m.table.Enabled());
         EXPECT_FALSE(m.tape.Enabled());
-        EXPECT_FALSE(m.host.Enabled(Id::TBSetStart));
-        EXPECT_FALSE(m.host.Enabled(Id::TBSetPause));
+        EXPECT_FALSE(m.host.Enabled(Id::SetStart));
+        EXPECT_FALSE(m.host.Enabled(Id::SetStopMark));
         EXPECT_EQ(m.host.panels[2], "шаг: 1");
     };
     m.state.SpeedLevel = 1;
@@ -92,8 +92,8 @@ TEST_F(StepEngineTest, FirstStepAppliesNothingAndShowsTheFirstCell)
     // The way out of the loop gives the cell buttons and grids back.
     EXPECT_TRUE(m.table.Enabled());
     EXPECT_TRUE(m.tape.Enabled());
-    EXPECT_FALSE(m.host.Enabled(Id::TBSetStart));  // BeginRun disabled it
-    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+    EXPECT_FALSE(m.host.Enabled(Id::SetStart));  // BeginRun disabled it
+    EXPECT_TRUE(m.host.Enabled(Id::Step));
 }
 
 TEST_F(StepEngineTest, EmptyOrBlankHeadCellReadsAsTheFirstRow)
@@ -113,7 +113,7 @@ TEST_F(StepEngineTest, EmptyOrBlankHeadCellReadsAsTheFirstRow)
 TEST_F(StepEngineTest, RunWithoutCommandEndsAtTheFirstStep)
 {
     m.WriteTape(9, "1");
-    m.host.At(Id::TBShowLenta) = true;
+    m.host.At(Id::ShowBuffer) = true;
     Run();
     EXPECT_FALSE(m.state.Running);
     EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
@@ -122,12 +122,12 @@ TEST_F(StepEngineTest, RunWithoutCommandEndsAtTheFirstStep)
     EXPECT_EQ(m.state.SymbolRow, -1);
     EXPECT_EQ(m.state.StepCount, 0);
     EXPECT_EQ(m.host.panels[2], "");
-    EXPECT_EQ(m.host.runStatus, "");
-    for (auto id : {Id::TBNew, Id::TBOpen, Id::TBSave, Id::MNew, Id::MOpen, Id::MSave, Id::TBRun, Id::TBTrace,
-                    Id::TBReturn, Id::TBShowLenta})
-        EXPECT_TRUE(m.host.Enabled(id)) << RunControlName(id);
-    for (auto id : {Id::TBStop, Id::TBPause, Id::TBSaveLenta, Id::TBSetStart})
-        EXPECT_FALSE(m.host.Enabled(id)) << RunControlName(id);
+    EXPECT_EQ(m.host.phase, RunPhase::Idle);
+    for (auto id : {Id::NewMachine, Id::OpenMachine, Id::SaveMachine, Id::Run, Id::Step,
+                    Id::Return, Id::ShowBuffer})
+        EXPECT_TRUE(m.host.Enabled(id)) << RunCommandName(id);
+    for (auto id : {Id::Stop, Id::Pause, Id::SaveTape, Id::SetStart})
+        EXPECT_FALSE(m.host.Enabled(id)) << RunCommandName(id);
 }
 
 TEST_F(StepEngineTest, BlankSymbolEmptiesTheCellAndTheExtentShrinks)
@@ -222,7 +222,7 @@ TEST_F(StepEngineTest, TapeEndMessageComesWhileTheRunIsStillOpen)
     m.host.sink.onShow = [&](MessageId id) {
         if (id == MessageId::TapeEnd) {
             EXPECT_TRUE(m.state.Running);
-            EXPECT_EQ(m.host.runStatus, "Идет выполнение программы");
+            EXPECT_EQ(m.host.phase, RunPhase::Running);
             EXPECT_EQ(m.state.StateColumn, 2);
         }
     };
@@ -390,6 +390,75 @@ TEST_F(StepEngineTest, ColumnRemovedWhileSuspendedEndsTheRun)
     EXPECT_EQ(m.host.sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
+// A run with no window makes the same steps and ends each loop the same
+// way, and says how: a headless program (the checker) learns a run's ending
+// from the engine, not from the boxes a window would show.
+struct LoopEndCase {
+    const char* name;
+    int start;
+    std::vector<std::pair<std::pair<int, int>, const char*>> commands;  // (state, row) and text
+    std::vector<std::pair<int, const char*>> tape;                        // cell and text
+    std::vector<std::pair<int, int>> marks;                               // (column, row)
+    std::string loops;  // 'r' a continuous run, 's' a single step
+    std::vector<RunEnding> endings;
+};
+
+void PrintTo(const LoopEndCase& c, std::ostream* os) { *os << c.name; }
+
+class LoopEndTest : public testing::TestWithParam<LoopEndCase> {};
+
+TEST_P(LoopEndTest, EndsAlikeWithAWindowAndWithout)
+{
+    const auto& c = GetParam();
+    Machine window;
+    Machine bare;
+    StepEngine withWindow{window.state, window.table, window.host};
+    StepEngine without{bare.state, bare.table};
+    for (Machine* m : {&window, &bare}) {
+        m->state.SpeedLevel = 0;
+        m->state.HeadCell = c.start;
+        for (const auto& [cell, text] : c.commands)
+            m->SetCommand(cell.first, cell.second, text);
+        for (const auto& [cell, text] : c.tape)
+            m->tape.SetCell(cell, 1, text);
+        for (const auto& [col, row] : c.marks)
+            m->state.StopMarks.Toggle(col, row);
+    }
+    std::vector<std::string> ends[2];
+    for (char loop : c.loops) {
+        for (int k = 0; k < 2; ++k) {
+            Machine& m = k == 0 ? window : bare;
+            StepEngine& e = k == 0 ? withWindow : without;
+            if (!m.state.Running)
+                e.BeginRun();
+            m.state.BreakRequested = loop == 's';
+            e.RunSteps();
+            ends[k].emplace_back(RunEndingName(e.LoopEnding()));
+        }
+        EXPECT_EQ(bare.state.Running, window.state.Running);
+        EXPECT_EQ(bare.state.HeadCell, window.state.HeadCell);
+        EXPECT_EQ(bare.state.StepCount, window.state.StepCount);
+        EXPECT_EQ(bare.TapeText(0, kTapeLength), window.TapeText(0, kTapeLength));
+    }
+    std::vector<std::string> expected;
+    for (RunEnding e : c.endings)
+        expected.emplace_back(RunEndingName(e));
+    EXPECT_EQ(ends[0], expected);
+    EXPECT_EQ(ends[1], expected);
+}
+
+using E = RunEnding;
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, LoopEndTest,
+    testing::Values(LoopEndCase{"NoCommand", 9, {{{1, 1}, "1>2"}}, {}, {}, "r", {E::NoCommand}},
+                    LoopEndCase{"TapeEnd", 0, {{{1, 1}, "1<1"}}, {}, {}, "r", {E::TapeEnd}},
+                    LoopEndCase{"ForeignSymbol", 9, {{{1, 1}, "0>1"}}, {{10, "x"}}, {}, "r", {E::ForeignSymbol}},
+                    LoopEndCase{"MissingState", 9, {{{1, 1}, "1>7"}}, {}, {}, "r", {E::MissingState}},
+                    LoopEndCase{"StopMarkThenOn", 9, {{{1, 1}, "1>2"}, {{2, 1}, "1>0"}}, {}, {{3, 1}}, "rr",
+                                {E::StopMark, E::NoCommand}},
+                    LoopEndCase{"BreakThenOn", 9, {{{1, 1}, "1>2"}}, {}, {}, "ss", {E::Cancelled, E::NoCommand}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
@@ -404,7 +473,7 @@ TEST_F(StepEngineTest, ErrorInsideAStepLeavesTheLoop)
     EXPECT_THROW(engine.RunSteps(), std::runtime_error);
     EXPECT_TRUE(m.table.Enabled());
     EXPECT_TRUE(m.tape.Enabled());
-    EXPECT_TRUE(m.host.Enabled(Id::TBTrace));
+    EXPECT_TRUE(m.host.Enabled(Id::Step));
     EXPECT_TRUE(m.state.Running);
 }
 

@@ -113,7 +113,7 @@ TEST(MachineFileBridgeTest, LoadedCellsAreNormalisedWithTheirMessages)
     ASSERT_TRUE(b.Load(bytes));
     ASSERT_EQ(b.sink.shown.size(), 1u);
     EXPECT_EQ(b.sink.shown[0].Id, MessageId::UndefinedState);
-    EXPECT_EQ(b.sink.shown[0].Text, "Заданное внутренее состояние НЕопределено");
+    EXPECT_TRUE(b.sink.shown[0].Args.Text.empty() && b.sink.shown[0].Args.Numbers.empty());
     EXPECT_EQ(Cells(b.table), "[][0!3][][][][][][ >1]");
     // The erased cell's stop mark goes with it; the move-only cell keeps its own.
     EXPECT_EQ(b.state.StopMarks.Find(1, 1), -1);

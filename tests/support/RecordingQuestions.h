@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageTexts.h"
 #include "Messages.h"
 
 #include <functional>
@@ -10,9 +11,9 @@
 // records each question; onAsk, when set, runs while the box would be open.
 class RecordingQuestions : public QuestionSink {
 public:
-    SaveAnswer Ask(MessageId id, const std::string& text) override
+    SaveAnswer Ask(MessageId id, const MessageArgs& args) override
     {
-        asked.push_back({id, text});
+        asked.push_back({id, FormatMessage(id, args)});
         if (onAsk)
             onAsk();
         return answer;
@@ -20,7 +21,7 @@ public:
 
     struct Asked {
         MessageId Id;
-        std::string Text;
+        std::string Text;  // as the box would say it
     };
     std::vector<Asked> asked;
     SaveAnswer answer = SaveAnswer::DontSave;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageTexts.h"
 #include "Messages.h"
 
 #include <functional>
@@ -12,12 +13,13 @@ class RecordingSink : public MessageSink {
 public:
     struct Shown {
         MessageId Id;
-        std::string Text;
+        MessageArgs Args;
+        std::string Text;  // as the box would say it
     };
 
-    void Show(MessageId id, const std::string& text) override
+    void Show(MessageId id, const MessageArgs& args) override
     {
-        shown.push_back({id, text});
+        shown.push_back({id, args, FormatMessage(id, args)});
         if (onShow)
             onShow(id);
     }

@@ -51,9 +51,9 @@ QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast
 // Records each message with whether a file dialog was still on the screen.
 class DialogAwareSink : public RecordingSink {
 public:
-    void Show(MessageId id, const std::string& text) override
+    void Show(MessageId id, const MessageArgs& args) override
     {
-        RecordingSink::Show(id, text);
+        RecordingSink::Show(id, args);
         overDialog.push_back(ShownFileDialog("OpenDialog1") || ShownFileDialog("SaveDialog1"));
     }
     std::vector<bool> overDialog;
@@ -501,14 +501,14 @@ TEST_F(FileCommands, NewForgetsTheFileAndExitCloses)
     ASSERT_TRUE(SaveAs(Path("named")));
     TypeOnTape(9, '1');
     Click(form->TBNew);
-    EXPECT_EQ(FileName(), QStringLiteral("БезИмени"));
+    EXPECT_TRUE(FileName().isEmpty());  // no file
     EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - БезИмени"));
     EXPECT_EQ(form->SGLenta->Cell(9, 1), "");
     form->MNew->trigger();
     EXPECT_TRUE(sink.shown.empty());
     // Unnamed again: Save asks for a name; cancelling it saves nothing.
     EXPECT_TRUE(WithDialog("SaveDialog1", QString(), [&] { form->MSave->trigger(); }));
-    EXPECT_EQ(FileName(), QStringLiteral("БезИмени"));
+    EXPECT_TRUE(FileName().isEmpty());  // no file
 
     form->MExit->trigger();
     EXPECT_FALSE(form->isVisible());

@@ -379,7 +379,7 @@ TEST_F(Boxes, TextsThatLookLikeMarkupShowAsTheyStand)
     SetMessages(nullptr);
     Shown message;
     inspectNextBox(message);
-    Messages().Show(MessageId::FileWriteFailed, text);
+    Messages().Show(MessageId::FileWriteFailed, path.toStdString());
     Shown error;
     inspectNextBox(error);
     ShowErrorBox(QStringLiteral("<i>zerbrochen</i>"));

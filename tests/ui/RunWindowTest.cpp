@@ -116,6 +116,37 @@ TEST(RunWindowTest, EnabledStatesOfEveryControlInEveryState)
     ExpectState(w, RunState::Suspended, 1);
 }
 
+// What else the window switches with a run (the undo of edits, which a run
+// turns off) listens to the run's phase: each click is heard as one change
+// to each phase it reaches.
+TEST(RunWindowTest, EachClickOfARunIsHeardAsThePhasesItReaches)
+{
+    RunWindow w;
+    w.NeverEnding();
+    w.Item("MFast")->trigger();
+    std::vector<std::string> heard;
+    QObject::connect(w.form->Run.get(), &Form1Run::PhaseEntered,
+                     [&](RunPhase phase) { heard.emplace_back(RunPhaseName(phase)); });
+    using Phases = std::vector<std::string>;
+
+    w.Click("TBTrace");
+    EXPECT_EQ(heard, (Phases{"Running", "Suspended"}));
+    EXPECT_EQ(w.form->StatusPanelText(3), QStringLiteral("Идет выполнение программы"));
+
+    heard.clear();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 10; }));
+    w.Click("TBStop");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    EXPECT_EQ(heard, (Phases{"Running", "Idle"}));
+    EXPECT_EQ(w.form->StatusPanelText(3), QString());
+
+    heard.clear();
+    w.Click("TBStepBack");
+    EXPECT_EQ(heard, (Phases{"Suspended"}));
+    EXPECT_EQ(w.form->StatusPanelText(3), QStringLiteral("Идет выполнение программы"));
+}
+
 TEST(RunWindowTest, PauseAndStopANeverEndingRunWhileTheWindowHandlesInput)
 {
     RunWindow w;

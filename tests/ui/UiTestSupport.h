@@ -66,8 +66,12 @@ inline QLineEdit* FocusedNameBox(QFileDialog* dialog)
 }
 
 // Types a name into a file dialog's name box and presses Enter, as a user
-// does. The box's completion list can come up on its own once the folder has
-// loaded, and while it is up the box leaves Enter to it: the list goes first.
+// does: into the box once it has the focus. Only then does the dialog let go
+// of the file its list still selects from the last time; a name typed into a
+// box without the focus is added to that file, the dialog reports two files
+// and chooses neither. The box's completion list can come up on its own once
+// the folder has loaded, and while it is up the box leaves Enter to it: the
+// list goes first.
 inline void EnterFileName(QFileDialog* dialog, const QString& name)
 {
     QLineEdit* edit = FocusedNameBox(dialog);

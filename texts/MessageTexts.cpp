@@ -1,4 +1,4 @@
-#include "Messages.h"
+#include "MessageTexts.h"
 
 #include "RussianNumbers.h"
 
@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <locale.h>
 #include <stdexcept>
@@ -18,7 +19,6 @@ namespace {
 constexpr const char* kTitle = "Машина тьюринга";
 constexpr const char* kTitleCommand = "Машина тьюринга (анализ команды)";
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
-
 constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
 
 constexpr std::array<MessageEntry, 16> kMessages{{
@@ -54,18 +54,26 @@ const MessageEntry& MessageEntryOf(MessageId id)
     return kMessages[index];
 }
 
-std::string FormatMessage(MessageId id, std::string_view argument)
-{
-    std::string text = MessageEntryOf(id).Text;
-    for (const char* placeholder : {"%c", "%s"}) {
-        const auto at = text.find(placeholder);
-        if (at != std::string::npos)
-            text.replace(at, 2, argument);
-    }
-    return text;
-}
-
 namespace {
+
+// Loading counts the cells it emptied without a box of their own by reason:
+// the numbers are those of "Ошибка синтаксиса" and of the undefined state.
+std::string EmptiedCells(const MessageArgs& args)
+{
+    long long total = 0;
+    std::string reasons;
+    const MessageId kinds[] = {MessageId::SyntaxError, MessageId::UndefinedState};
+    for (size_t k = 0; k < std::size(kinds) && k < args.Numbers.size(); ++k) {
+        const long long count = args.Numbers[k];
+        total += count;
+        if (count == 0)
+            continue;
+        if (!reasons.empty())
+            reasons += ", ";
+        reasons += MessageEntryOf(kinds[k]).Text + std::string(" — ") + GroupDigits(count);
+    }
+    return GroupDigits(total) + " (" + reasons + ")";
+}
 
 bool Selects(std::string_view selector, long long number)
 {
@@ -125,22 +133,30 @@ std::optional<std::pair<std::string, size_t>> PluralBlock(std::string_view text,
 
 }  // namespace
 
-std::string FormatMessage(MessageId id, std::initializer_list<long long> numbers)
+std::string FormatMessage(MessageId id, const MessageArgs& args)
 {
-    // "%d" takes the next number; a plural block names its number and gives
-    // the forms that agree with it. Numbers are written as Russian writes them.
-    const std::vector<long long> all(numbers);
+    // "%d" takes the next number, written as Russian writes it; a plural
+    // block names its number and gives the forms that agree with it; "%c" or
+    // "%s" takes the text. What is put in place is not read again: a file's
+    // name may hold a "%d" of its own.
     const std::string_view text = MessageEntryOf(id).Text;
+    const std::string argument = id == MessageId::CellsEmptiedSilently ? EmptiedCells(args) : args.Text;
     std::string out;
     size_t next = 0;
     for (size_t i = 0; i < text.size();) {
-        if (text.substr(i, 2) == "%d" && next < all.size()) {
-            out += GroupDigits(all[next++]);
+        const std::string_view two = text.substr(i, 2);
+        if (two == "%d" && next < args.Numbers.size()) {
+            out += GroupDigits(args.Numbers[next++]);
+            i += 2;
+            continue;
+        }
+        if (two == "%c" || two == "%s") {
+            out += argument;
             i += 2;
             continue;
         }
         if (text[i] == '{') {
-            if (auto block = PluralBlock(text, i, all)) {
+            if (auto block = PluralBlock(text, i, args.Numbers)) {
                 out += block->first;
                 i = block->second;
                 continue;

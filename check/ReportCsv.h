@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Check.h"
+
+#include <string>
+
+// A gradebook: one row per machine, with a header row, as RFC 4180 has it
+// (commas, quotes doubled inside quoted fields, CR LF after every row), in
+// UTF-8 with a byte-order mark so that a spreadsheet takes it as UTF-8 when
+// it opens the file. The row of a machine is all it remembers.
+class CsvReport {
+public:
+    CsvReport();
+    void Add(const MachineResult& result);
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// One field of a CSV row, quoted when it has to be.
+std::string CsvField(const std::string& text);

@@ -1,0 +1,196 @@
+#include "ClassReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+TEST(ClassReportTest, RunLengthFormKeepsShortRunsAndCountsLongOnes)
+{
+    const struct {
+        std::string symbols, shown;
+    } table[] = {
+        {"", "пустая лента"},
+        {"1011", "1011"},
+        {"111", "111"},
+        {"1111", "1×4"},
+        {std::string(234, '1') + "0" + std::string(12, '1'), "1×234 0 1×12"},
+        {"10" + std::string(5, ' ') + "01", "10 _×5 01"},
+        {" 1 ", "_1_"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(RunLengthText(row.symbols), row.shown) << row.symbols;
+}
+
+TEST(ClassReportTest, CutsInTheMiddleByCharactersNotBytes)
+{
+    EXPECT_EQ(CutMiddle("0123456789", 10), "0123456789");
+    EXPECT_EQ(CutMiddle("0123456789", 5), "01…89");
+    // Cyrillic letters take two bytes each; a cut never splits one.
+    EXPECT_EQ(CutMiddle("абвгдежзик", 6), "аб…зик");
+}
+
+TEST(ClassReportTest, GeneratedNamesAreShortAndTellCasesApart)
+{
+    const std::string a = std::string(200, '1') + "0" + std::string(200, '1');
+    const std::string b = std::string(200, '1') + "00" + std::string(199, '1');
+    EXPECT_EQ(GeneratedCaseName(a, 9, 7), "эталон 7: 1×200 0 1×200");
+    EXPECT_EQ(GeneratedCaseName(b, 299, 8), "эталон 8: 1×200 00 1×199 с клетки 300");
+    std::string mixed;
+    for (int i = 0; i < 300; ++i)
+        mixed += (i * 7 % 3 == 0) ? '1' : '0';
+    const std::string name = GeneratedCaseName(mixed, 9, 12);
+    EXPECT_LE(name.size(), 80u);
+    EXPECT_NE(name.find("…"), std::string::npos);
+    EXPECT_EQ(name.rfind("эталон 12: ", 0), 0u);
+}
+
+// A failed case over a long stretch of tape, as CheckCase fills it.
+CaseResult LongCase(const std::vector<int32_t>& differ, int32_t from = 100, int32_t len = 700)
+{
+    CaseResult r;
+    r.Name = "длинная";
+    r.Input = std::string(static_cast<size_t>(len), '1');
+    r.InputFrom = from;
+    r.TapeChecked = true;
+    r.Tape.From = from;
+    r.Tape.Expected = std::string(static_cast<size_t>(len), '1');
+    r.Tape.Actual = r.Tape.Expected;
+    for (int32_t d : differ)
+        r.Tape.Actual[static_cast<size_t>(d)] = '0';
+    r.Tape.Differ = differ;
+    r.Tape.Equal = differ.empty();
+    r.Head = from + len / 2;
+    return r;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// In characters: a line of a report must fit a terminal.
+size_t LongestLine(const std::string& text)
+{
+    size_t longest = 0, from = 0;
+    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        longest = std::max(longest, static_cast<size_t>(std::count_if(text.begin() + static_cast<long>(from),
+                                                                        text.begin() + static_cast<long>(nl),
+                                                                        [](char ch) { return (ch & 0xC0) != 0x80; })));
+    return longest;
+}
+
+TEST(ClassReportTest, ALongTapeShowsWindowsAroundItsDifferencesWithCellNumbers)
+{
+    const std::string text = CaseTapeLines(LongCase({0, 350, 352, 699}), "");
+    EXPECT_LE(LongestLine(text), 100u) << text;
+    // Cells 101, 451 and 453 (together), 800: three windows, numbered as the tape header numbers them.
+    EXPECT_EQ(Count(text, "ожидалось:"), 3u) << text;
+    EXPECT_NE(text.find("клетки 101–109:"), std::string::npos) << text;
+    EXPECT_NE(text.find("клетки 443–461:"), std::string::npos) << text;
+    EXPECT_NE(text.find("клетки 792–800:"), std::string::npos) << text;
+    EXPECT_NE(text.find("клетки 101–800 (всего: 700, отличаются: 4"), std::string::npos) << text;
+    EXPECT_NE(text.find("вход с клетки 101: 1×700"), std::string::npos) << text;
+}
+
+TEST(ClassReportTest, ManyDifferencesAreCountedPastTheLastWindow)
+{
+    std::vector<int32_t> every;
+    for (int32_t i = 0; i < 700; i += 2)
+        every.push_back(i);
+    const std::string text = CaseTapeLines(LongCase(every), "");
+    EXPECT_LE(LongestLine(text), 100u);
+    EXPECT_EQ(Count(text, "ожидалось:"), 3u);
+    EXPECT_NE(text.find("… ещё отличающихся клеток дальше: "), std::string::npos) << text;
+}
+
+TEST(ClassReportTest, ALongTapeWithoutDifferencesIsShownAroundTheHead)
+{
+    CaseResult r = LongCase({});
+    r.Reasons = {"ожидался останов"};
+    const std::string text = CaseTapeLines(r, "");
+    EXPECT_NE(text.find("показан отрезок у головки"), std::string::npos) << text;
+    EXPECT_NE(text.find("клетки 411–490:"), std::string::npos) << text;
+}
+
+TEST(ClassReportTest, AFailingMachineShowsItsFirstFailuresAndCountsTheRest)
+{
+    MachineResult m;
+    m.Name = "ученик.vx0";
+    for (int i = 0; i < 6; ++i) {
+        CaseResult r;
+        r.Name = "случай " + std::to_string(i + 1);
+        r.Passed = i == 0;
+        r.End = i == 5 ? Ending::Loop : Ending::Halt;
+        if (!r.Passed)
+            r.Reasons = {"лента не совпадает"};
+        m.Cases.push_back(r);
+    }
+    m.Passed = 1;
+    m.Failed = 5;
+    const std::string brief = MachineBrief(m, 3);
+    EXPECT_EQ(brief.substr(0, brief.find('\n')),
+              "ученик.vx0: НЕ ЗАЧТЕНО, пройдено 1 из 6, не пройдено 5 (останов: 5, зацикливание: 1)");
+    EXPECT_EQ(Count(brief, "НЕ ПРОЙДЕН"), 3u);
+    EXPECT_NE(brief.find("«случай 4»"), std::string::npos);
+    EXPECT_EQ(brief.find("«случай 5»"), std::string::npos);
+    EXPECT_NE(brief.find("… и ещё не пройдено случаев: 2"), std::string::npos);
+    EXPECT_EQ(Count(MachineBrief(m, 0), "НЕ ПРОЙДЕН"), 0u);
+    EXPECT_EQ(MachineBrief(m, 5).find("и ещё"), std::string::npos);
+}
+
+}  // namespace
+
+#include "ReportCsv.h"
+
+namespace {
+
+TEST(CsvReportTest, FieldsAreQuotedAsRfc4180Says)
+{
+    const struct {
+        std::string text, field;
+    } table[] = {
+        {"work/a.vx0", "work/a.vx0"},
+        {"Иванов, Пётр.vx0", "\"Иванов, Пётр.vx0\""},
+        {"say \"hi\".vx0", "\"say \"\"hi\"\".vx0\""},
+        {"two\nlines.vx0", "\"two\nlines.vx0\""},
+        {"cr\r.vx0", "\"cr\r.vx0\""},
+        // "Иванов" in Windows-1251, as an old archive may name a file: the gradebook stays UTF-8.
+        {"\xC8\xE2\xE0\xED\xEE\xE2.vx0", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.vx0"},
+        {"", ""},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(CsvField(row.text), row.field) << row.text;
+}
+
+TEST(CsvReportTest, ARowPerMachineWithEndingsVerdictAndScore)
+{
+    CsvReport csv;
+    MachineResult m;
+    m.Name = "a,b.vx0";
+    for (Ending e : {Ending::Halt, Ending::Halt, Ending::Loop}) {
+        CaseResult r;
+        r.End = e;
+        r.Passed = e == Ending::Halt;
+        m.Cases.push_back(r);
+    }
+    m.Passed = 2;
+    m.Failed = 1;
+    csv.Add(m);
+    MachineResult damaged;
+    damaged.Name = "d.vx0";
+    damaged.Damaged = true;
+    damaged.Problem = "Неверный формат файла";
+    csv.Add(damaged);
+    const std::string& text = csv.Text();
+    ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+    const size_t second = text.find("\r\n") + 2;
+    EXPECT_EQ(text.substr(second), "\"a,b.vx0\",2,1,2,0,1,0,не зачтено,0.6667\r\n"
+                                   "d.vx0,0,0,0,0,0,0,Неверный формат файла,0.0000\r\n");
+}
+
+}  // namespace

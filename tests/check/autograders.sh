@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The autograder folders of examples/ as Gradescope and GitHub Classroom run
+# them, with the turing-check of this build: a right, a wrong and an empty
+# submission, and the results each leaves.
+#   autograders.sh TURING-CHECK EXAMPLES-DIR WORK-DIR
+set -euo pipefail
+tool=$1 examples=$2 work=$3
+export PATH="$(dirname "$tool"):$PATH"
+rm -rf "$work" && mkdir -p "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+right=$examples/increment-model.vx0
+wrong=$(dirname "$0")/cases/increment-class/work/b-no-carry.vx0
+
+# Gradescope: the zip's content under /autograder/source, the work under submission/.
+gradescope() {  # name, then the machine files of the submission
+  local root=$work/$1; shift
+  mkdir -p "$root/submission/папка ученика"
+  cp -rL "$examples/gradescope" "$root/source"
+  for f in "$@"; do cp "$f" "$root/submission/папка ученика/"; done
+  AUTOGRADER_ROOT=$root "$root/source/run_autograder" >/dev/null 2>&1 || fail "run_autograder exited $?"
+  echo "$root/results/results.json"
+}
+results=$(gradescope right "$right")
+python3 - "$results" <<'PY' || fail "right submission: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 6, r["score"]
+assert len(r["tests"]) == 6
+assert all(t["status"] == "passed" and t["score"] == t["max_score"] == 1 for t in r["tests"]), r["tests"]
+PY
+results=$(gradescope wrong "$wrong")
+python3 - "$results" <<'PY' || fail "wrong submission: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 2, r["score"]
+failed = [t for t in r["tests"] if t["status"] == "failed"]
+assert len(failed) == 4 and all(t["score"] == 0 and "НЕ ПРОЙДЕН" in t["output"] for t in failed), failed
+assert r["output"].endswith("пройдено случаев: 2 из 6"), r["output"]
+PY
+results=$(gradescope empty)
+python3 - "$results" <<'PY' || fail "empty submission: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 0 and "не найдено ни одного файла машины" in r["output"], r
+PY
+
+# GitHub Classroom: the workflow's command in a student's repository.
+command=$(python3 - "$examples/github-classroom/.github/workflows/classroom.yml" <<'PY'
+import sys, yaml
+flow = yaml.safe_load(open(sys.argv[1]))
+steps = flow["jobs"]["run-autograding-tests"]["steps"]
+print(next(s["with"]["command"] for s in steps if s.get("id") == "turing-check"))
+PY
+)
+classroom() {  # machine file; prints the exit code
+  local repo=$work/classroom-$(basename "$1")
+  mkdir -p "$repo/решение"
+  cp -rL "$examples/github-classroom/.github" "$repo/.github"
+  cp "$right" "$repo/.github/reference-not-checked.vx0"  # a teacher's file in .github is not a student's
+  cp "$1" "$repo/решение/"
+  (cd "$repo" && eval "$command" >/dev/null) && echo 0 || echo $?
+}
+[ "$(classroom "$right")" = 0 ] || fail "classroom: the right machine does not pass"
+[ "$(classroom "$wrong")" = 1 ] || fail "classroom: the wrong machine passes"
+grep -q 'failures="4"' "$work/classroom-b-no-carry.vx0/turing-check.xml" || fail "classroom: no JUnit report"
+grep -q 'reference-not-checked' "$work/classroom-b-no-carry.vx0/turing-check.xml" && fail "classroom: .github was checked"
+echo "autograders: ok"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct MachineState;
+struct TapeView;
+
+// The words of the windows' status bars and caption (UTF-8).
+
+// Status panels 0 to 2 of the main window; panel 3 belongs to the run.
+std::array<std::string, 3> StatusBarTexts(const MachineState& state);
+// Panel 2 for a step count: empty for 0.
+std::string StepPanelText(int64_t steps);
+// Panels 0 and 1 for any tape's extent, as the memory window shows them too.
+std::array<std::string, 2> ExtentTexts(const TapeView& view);
+// Panel 3 while a run is open, suspended or not.
+const char* RunOpenText();
+// The name the caption and the question about changes give a machine that
+// has no file yet.
+const char* UnnamedMachineText();
