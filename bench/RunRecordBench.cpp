@@ -2,6 +2,7 @@
 // step engine (no display) with and without it, and the record's memory at
 // its cap. Prints its figures. Usage: run_record_bench [instant steps]
 #include "FastEngine.h"
+#include "KnownMachines.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "Messages.h"
@@ -37,29 +38,24 @@ private:
 
 struct Bench {
     const char* name;
-    const char* cells[8];  // "q,row=text"
+    KnownMachine commands;
     int head;
 };
 
+// A binary counter counting up for ever over cells 1..40, the least bit at
+// 40, a "1" at 41 for the end.
+constexpr KnownCommand kCounterToTheLeft[] = {{1, 2, "0<1"}, {1, 1, "1>2"}, {2, 1, "0>2"}, {2, 2, "1<1"}};
+
 // A machine that never ends within the tape: the instant run goes to its limit.
 const Bench kMachines[] = {
-    // Flips cells 9 and 10 for ever.
-    {"two cells flipped", {"1,1=1>2", "1,2=0>2", "2,1=1<1", "2,2=0<1"}, 9},
-    // A binary counter counting up for ever over cells 1..40, the least bit at
-    // 40, a "1" at 41 for the end.
-    {"binary counter", {"1,2=0<1", "1,1=1>2", "2,1=0>2", "2,2=1<1"}, 39},
+    {"two cells flipped", kTwoCellsFlipped, 9},
+    {"binary counter", kCounterToTheLeft, 39},
 };
 
 void Fill(MemoryGrid& table, const Bench& b)
 {
-    for (const char* cell : b.cells) {
-        if (!cell)
-            break;
-        const std::string c(cell);
-        const auto comma = c.find(','), equals = c.find('=');
-        table.SetCell(std::stoi(c.substr(0, comma)) + 1, std::stoi(c.substr(comma + 1, equals - comma - 1)),
-                      c.substr(equals + 1));
-    }
+    for (const KnownCommand& c : b.commands)
+        table.SetCell(c.State + 1, c.Row, c.Text);
 }
 
 double Seconds(std::chrono::steady_clock::time_point since)

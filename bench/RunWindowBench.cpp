@@ -7,12 +7,14 @@
 // Usage: run_window_bench [steps]
 // measures twice, one platform after the other: offscreen, where nothing
 // reaches a display, and xcb on an Xvfb it starts itself (or on $DISPLAY when
-// there is no Xvfb), which is what a user's window costs. A platform that
-// cannot be had is skipped with a note.
+// there is no Xvfb), which is what a user's window costs; then the displayed
+// steps once more on xcb with an AT-SPI listener, as under a screen reader.
+// A platform that cannot be had is skipped with a note.
 // run_window_bench --here [steps] measures once on the platform Qt picks.
 #include "Application.h"
 #include "BenchSinks.h"
 #include "GridWidget.h"
+#include "KnownMachines.h"
 #include "MessageBoxSink.h"
 #include "QuestionBox.h"
 #include "Unit1.h"
@@ -110,10 +112,8 @@ std::unique_ptr<TForm1> NewWindow()
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
     // Back and forth between cells 9 and 10 for ever, flipping their bits.
-    form->SGProg->SetCell(2, 1, "1>2");
-    form->SGProg->SetCell(2, 2, "0>2");
-    form->SGProg->SetCell(3, 1, "1<1");
-    form->SGProg->SetCell(3, 2, "0<1");
+    for (const KnownCommand& c : kTwoCellsFlipped)
+        form->SGProg->SetCell(c.State + 1, c.Row, c.Text);
     form->MFast->trigger();
     return form;
 }
@@ -166,6 +166,12 @@ int MeasureHere(int argc, char** argv, long longRun)
         if (xStart >= 0 && xEnd >= 0)
             std::printf("CPU of the X server meanwhile:                  %10.2f cores, %.1f us a step\n",
                         (xEnd - xStart) / wall, (xEnd - xStart) / steps * 1e6);
+        // Under an AT-SPI listener only the displayed steps are measured.
+        if (qEnvironmentVariableIsSet("TM_BENCH_DISPLAYED_ONLY")) {
+            form->TBStop->trigger();
+            PumpUntil([&] { return !form->State.Running; });
+            return 0;
+        }
 
         // Pause latency: from the click to the suspended run.
         std::vector<double> latencies;
@@ -219,10 +225,8 @@ int MeasureHere(int argc, char** argv, long longRun)
         // click to the suspended run shown, tape and table written back.
         auto form = NewWindow();
         form->AddCClick();
-        const char* cells[][3] = {{"2", "2", "0<2"}, {"2", "1", "1>3"}, {"3", "2", "1<1"}, {"3", "1", "1<1"},
-                                  {"4", "2", "1>4"}, {"4", "1", "0<1"}, {"5", "1", "0>3"}, {"5", "2", "1>3"}};
-        for (const auto& c : cells)
-            form->SGProg->SetCell(std::atoi(c[0]), std::atoi(c[1]), c[2]);
+        for (const KnownCommand& c : kBinaryCounter)
+            form->SGProg->SetCell(c.State + 1, c.Row, c.Text);
         form->State.HeadCell = 900;
         RunControl& control = form->Run->Control;
         std::vector<double> latencies;
@@ -300,7 +304,11 @@ struct XServer {
 };
 
 // Runs this program with --here on one platform and passes its figures on.
-bool MeasureOn(const char* self, const QString& platform, const QString& display, long xServerPid, long longRun)
+// With a listener, on xcb only: inside a session bus of its own, an AT-SPI
+// listener (atspi_listener.py) hears what the window tells a screen reader
+// while the displayed steps are measured.
+bool MeasureOn(const char* self, const QString& platform, const QString& display, long xServerPid, long longRun,
+               bool listener = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
@@ -308,18 +316,32 @@ bool MeasureOn(const char* self, const QString& platform, const QString& display
         env.insert(QStringLiteral("DISPLAY"), display);
     if (xServerPid > 0)
         env.insert(QStringLiteral("TM_BENCH_XSERVER_PID"), QString::number(xServerPid));
-    // An empty working folder: the window's file dialogs list and watch it,
-    // which would measure the folder rather than the steps.
+    // An empty working folder: nothing of the folder the benchmark was
+    // started in comes into its figures.
     QTemporaryDir folder;
     QProcess child;
     child.setProcessEnvironment(env);
     if (folder.isValid())
         child.setWorkingDirectory(folder.path());
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--here"), QString::number(longRun)});
+    const QStringList here{QString::fromLocal8Bit(self), QStringLiteral("--here"), QString::number(longRun)};
+    if (listener) {
+        env.insert(QStringLiteral("TM_BENCH_DISPLAYED_ONLY"), QStringLiteral("1"));
+        for (const QString& name : {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("AT_SPI_BUS_ADDRESS")})
+            env.remove(name);
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("dbus-run-session"),
+                    QStringList{QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
+                                QStringLiteral(TM_BENCH_SOURCE_DIR "/atspi_listener.py")} +
+                        here);
+    } else {
+        child.start(here.first(), here.mid(1));
+    }
     if (!child.waitForStarted(10000))
         return false;
     child.waitForFinished(-1);
+    if (listener && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+        return true;  // the listener said why it was skipped
     const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     if (!ok)
         std::printf("== the %s run failed (exit code %d)\n", qPrintable(platform), child.exitCode());
@@ -337,10 +359,12 @@ int main(int argc, char** argv)
     }
     const long longRun = argc > 1 ? std::atol(argv[1]) : 1'000'000;
     QCoreApplication app(argc, argv);
+    // The children run in a folder of their own: the program by its whole path.
+    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
     bool ok = true;
 
     std::printf("== offscreen: nothing reaches a display\n");
-    ok = MeasureOn(argv[0], QStringLiteral("offscreen"), QString(), 0, longRun) && ok;
+    ok = MeasureOn(self.constData(), QStringLiteral("offscreen"), QString(), 0, longRun) && ok;
 
     XServer server;
     QString display;
@@ -356,6 +380,10 @@ int main(int argc, char** argv)
     if (display.isEmpty())
         std::printf("== xcb skipped: no Xvfb to start and no DISPLAY (apt-get install xvfb)\n");
     else
-        ok = MeasureOn(argv[0], QStringLiteral("xcb"), display, serverPid, longRun) && ok;
+        ok = MeasureOn(self.constData(), QStringLiteral("xcb"), display, serverPid, longRun) && ok;
+    if (!display.isEmpty()) {
+        std::printf("== xcb with an AT-SPI listener: what a screen reader following the run costs\n");
+        ok = MeasureOn(self.constData(), QStringLiteral("xcb"), display, serverPid, longRun, true) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // draw the diagram of a million steps. Prints its figures.
 #include "FastEngine.h"
 #include "GridWidget.h"
+#include "KnownMachines.h"
 #include "MessageBoxSink.h"
 #include "RecordedRun.h"
 #include "SpaceTimeWindow.h"
@@ -42,10 +43,8 @@ double Displayed(bool recording, bool diagram)
     auto form = std::make_unique<TForm1>();
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
-    form->SGProg->SetCell(2, 1, "1>2");
-    form->SGProg->SetCell(2, 2, "0>2");
-    form->SGProg->SetCell(3, 1, "1<1");
-    form->SGProg->SetCell(3, 2, "0<1");
+    for (const KnownCommand& c : kTwoCellsFlipped)
+        form->SGProg->SetCell(c.State + 1, c.Row, c.Text);
     form->MFast->trigger();
     form->Run->Engine.RecordSteps = recording;
     if (diagram)

@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "BenchSinks.h"
 #include "GridWidget.h"
+#include "KnownMachines.h"
 #include "MessageBoxSink.h"
 #include "ProgramTable.h"
 #include "QuestionBox.h"
@@ -82,10 +83,8 @@ int main(int argc, char** argv)
     auto* diagram = form->findChild<StateDiagramWindow*>(QStringLiteral("StateDiagramWindow"));
 
     // Back and forth between two cells for ever.
-    form->SGProg->SetCell(2, 1, "1>2");
-    form->SGProg->SetCell(2, 2, "0>2");
-    form->SGProg->SetCell(3, 1, "1<1");
-    form->SGProg->SetCell(3, 2, "0<1");
+    for (const KnownCommand& c : kTwoCellsFlipped)
+        form->SGProg->SetCell(c.State + 1, c.Row, c.Text);
     form->MFast->trigger();
     std::printf("QPA platform: %s\n", qPrintable(QGuiApplication::platformName()));
     // Alternating rounds, medians: other work on the machine moves single figures.

@@ -3,6 +3,7 @@
 // and without loop detection. Prints its figures.
 #include "FastEngine.h"
 #include "FastEngineLoop.h"
+#include "KnownMachines.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "Messages.h"
@@ -62,10 +63,8 @@ double StepsPerSecond(bool statusTexts, long steps, bool withMark = false)
     NewMachine(state, tape, table);
     state.SpeedLevel = 0;
     // Flips the bits of cells 9 and 10 back and forth for ever.
-    table.SetCell(2, 1, "1>2");
-    table.SetCell(2, 2, "0>2");
-    table.SetCell(3, 1, "1<1");
-    table.SetCell(3, 2, "0<1");
+    for (const KnownCommand& c : kTwoCellsFlipped)
+        table.SetCell(c.State + 1, c.Row, c.Text);
     if (withMark)
         state.StopMarks.Toggle(4, 1);  // Q3, never reached: every step scans the slots
     QuietHost host(statusTexts ? &state : nullptr);
@@ -85,23 +84,12 @@ double StepsPerSecond(bool statusTexts, long steps, bool withMark = false)
     return static_cast<double>(steps) / took.count();
 }
 
-// A binary counter that never repeats a configuration: bits in pairs of
-// cells (a marker 1, then the bit), growing to the left, the head going back
-// to the lowest bit after each carry. About eight steps an increment.
+// The binary counter that never repeats a configuration.
 Program CounterProgram()
 {
     Program program(5, "01");
-    auto set = [&](int32_t q, int32_t symbol, const char* text) {
-        program.SetCommand(q, symbol, *ParseCommand(text, "01"));
-    };
-    set(1, 1, "0<2");  // carry: 1 becomes 0, on to the marker
-    set(1, 0, "1>3");  // 0 becomes 1: back to the lowest bit
-    set(2, 1, "1<1");  // over the marker to the next bit
-    set(2, 0, "1<1");  // a new highest bit gets its marker
-    set(3, 1, "1>4");
-    set(3, 0, "0<1");  // past the lowest bit: step back onto it
-    set(4, 0, "0>3");
-    set(4, 1, "1>3");
+    for (const KnownCommand& c : kBinaryCounter)
+        program.SetCommand(c.State, c.Row - 1, *ParseCommand(c.Text, "01"));
     return program;
 }
 
@@ -220,10 +208,8 @@ double InstantPauseP99Ms(bool stop, int trials)
     state.MainTape = BindTape(tape);
     NewMachine(state, tape, table);
     AddStateColumns(table, 1);
-    const char* cells[][3] = {{"2", "2", "0<2"}, {"2", "1", "1>3"}, {"3", "2", "1<1"}, {"3", "1", "1<1"},
-                              {"4", "2", "1>4"}, {"4", "1", "0<1"}, {"5", "1", "0>3"}, {"5", "2", "1>3"}};
-    for (const auto& c : cells)
-        table.SetCell(std::atoi(c[0]), std::atoi(c[1]), c[2]);
+    for (const KnownCommand& c : kBinaryCounter)
+        table.SetCell(c.State + 1, c.Row, c.Text);
     state.HeadCell = 900;
     QuietHost host(&state);
     StepEngine engine(state, table, host);

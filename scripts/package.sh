@@ -23,6 +23,7 @@ app_id=$(sed -n 's/^TM_APP_ID:STRING=//p' "$build/CMakeCache.txt")
 /usr/bin/turing --version | grep -q '^turing ' || fail "turing --version"
 [ -f "/usr/share/applications/$app_id.desktop" ] || fail "no desktop entry"
 [ -f /usr/share/turing/Vexmor01.hlp ] || fail "no help"
+grep -qx 'License: MIT' /usr/share/doc/turing/copyright || fail "no copyright file giving the MIT licence"
 # The package's triggers have brought the MIME database up to date.
 query=$build/dist/tests/tm_mime_query
 if [ -x "$query" ]; then
@@ -37,7 +38,7 @@ if [ -f /usr/share/applications/mimeinfo.cache ]; then
     fail "the desktop database does not open machine files with the program"
 fi
 $sudo dpkg -r turing >/dev/null
-for gone in /usr/bin/turing /usr/share/turing "/usr/share/applications/$app_id.desktop" /usr/share/mime/packages/turing.xml; do
+for gone in /usr/bin/turing /usr/share/turing /usr/share/doc/turing "/usr/share/applications/$app_id.desktop" /usr/share/mime/packages/turing.xml; do
   [ ! -e "$gone" ] || fail "$gone is left after removal"
 done
 echo "package installed, known to the desktop, and removed cleanly"

@@ -5,11 +5,20 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -311,6 +320,144 @@ void SendCellFocus(GridWidget* grid)
         Send(table->Cell(grid->Col(), grid->Row()), QAccessible::Focus);
 }
 
+// The news of a frame. The events wait for the display's next frame and go
+// out together, each cell, each grid's current cell and each panel told once
+// as it stands then: a run at full speed changes them thousands of times a
+// second, and a screen reader's bus would drown in an event for each (the
+// program then stops answering the desktop's questions in time).
+class News : public QObject {
+public:
+    static News& Get()
+    {
+        static QPointer<News> news;
+        if (!news)
+            news = new News(QCoreApplication::instance());
+        return *news;
+    }
+
+    void Cell(GridWidget* grid, int col, int row)
+    {
+        Of(grid).Cell(col, row);
+        Schedule();
+    }
+    void Current(GridWidget* grid, int oldCol, int oldRow)
+    {
+        GridNews& g = Of(grid);
+        if (!g.Current) {
+            g.Current = true;
+            g.OldCol = oldCol;
+            g.OldRow = oldRow;
+        }
+        Schedule();
+    }
+    void Shape(GridWidget* grid)
+    {
+        Of(grid).Shape = true;
+        Schedule();
+    }
+    void Focus(GridWidget* grid)
+    {
+        Of(grid).Focus = true;
+        Schedule();
+    }
+    void Panel(StatusPanel* panel)
+    {
+        if (std::find(panels_.begin(), panels_.end(), panel) == panels_.end())
+            panels_.emplace_back(panel);
+        Schedule();
+    }
+
+private:
+    // More changed cells than this in a frame are told as a new table.
+    static constexpr qsizetype kCellsAFrame = 256;
+
+    struct GridNews {
+        QPointer<GridWidget> Grid;
+        std::vector<std::pair<int, int>> Cells;
+        QSet<qint64> Seen;
+        bool Shape = false;
+        bool Current = false;
+        int OldCol = 0, OldRow = 0;  // the current cell when the frame's first move came
+        bool Focus = false;
+
+        void Cell(int col, int row)
+        {
+            const qint64 key = (static_cast<qint64>(col) << 32) | static_cast<quint32>(row);
+            if (Shape || Seen.contains(key))
+                return;
+            Seen.insert(key);
+            Cells.emplace_back(col, row);
+            if (static_cast<qsizetype>(Cells.size()) > kCellsAFrame) {
+                Shape = true;
+                Cells.clear();
+                Seen.clear();
+            }
+        }
+    };
+
+    explicit News(QObject* parent) : QObject(parent)
+    {
+        timer_.setSingleShot(true);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
+        timer_.setInterval(std::max(16, static_cast<int>(std::lround(1000 / rate))));
+        connect(&timer_, &QTimer::timeout, this, &News::Flush);
+    }
+
+    GridNews& Of(GridWidget* grid)
+    {
+        for (GridNews& g : grids_)
+            if (g.Grid == grid)
+                return g;
+        grids_.push_back({});
+        grids_.back().Grid = grid;
+        return grids_.back();
+    }
+
+    void Schedule()
+    {
+        if (!timer_.isActive())
+            timer_.start();
+    }
+
+    void Flush()
+    {
+        std::vector<GridNews> grids = std::exchange(grids_, {});
+        std::vector<QPointer<StatusPanel>> panels = std::exchange(panels_, {});
+        if (!QAccessible::isActive())
+            return;
+        for (const GridNews& g : grids) {
+            GridWidget* grid = g.Grid;
+            GridAccessible* table = grid ? AccessibleOf(grid) : nullptr;
+            if (!table)
+                continue;
+            if (g.Shape) {
+                QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::ModelReset);
+                QAccessible::updateAccessibility(&event);
+            }
+            for (const auto& [col, row] : g.Cells)
+                if (grid->Contains(col, row))
+                    Send(table->Cell(col, row), QAccessible::NameChanged);
+            if (g.Current) {
+                if ((g.OldCol != grid->Col() || g.OldRow != grid->Row()) && grid->Contains(g.OldCol, g.OldRow))
+                    Send(table->Cell(g.OldCol, g.OldRow), QAccessible::Selection);
+                Send(table->Cell(grid->Col(), grid->Row()), QAccessible::Selection);
+            }
+            if (g.Current || g.Focus)
+                SendCellFocus(grid);
+        }
+        for (StatusPanel* panel : panels)
+            if (panel) {
+                QAccessibleEvent event(panel, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+    }
+
+    QTimer timer_;
+    std::vector<GridNews> grids_;
+    std::vector<QPointer<StatusPanel>> panels_;
+};
+
 }  // namespace
 
 void InstallAccessibility()
@@ -326,50 +473,34 @@ namespace GridAccessibility {
 
 void CellChanged(GridWidget* grid, int col, int row)
 {
-    if (!QAccessible::isActive())
-        return;
-    if (GridAccessible* table = AccessibleOf(grid))
-        Send(table->Cell(col, row), QAccessible::NameChanged);
+    if (QAccessible::isActive())
+        News::Get().Cell(grid, col, row);
 }
 
 void CurrentChanged(GridWidget* grid, int oldCol, int oldRow)
 {
-    if (!QAccessible::isActive())
-        return;
-    GridAccessible* table = AccessibleOf(grid);
-    if (!table)
-        return;
-    if (oldCol != grid->Col() || oldRow != grid->Row())
-        Send(table->Cell(oldCol, oldRow), QAccessible::Selection);
-    Send(table->Cell(grid->Col(), grid->Row()), QAccessible::Selection);
-    SendCellFocus(grid);
+    if (QAccessible::isActive())
+        News::Get().Current(grid, oldCol, oldRow);
 }
 
 void ShapeChanged(GridWidget* grid)
 {
-    if (!QAccessible::isActive())
-        return;
-    if (AccessibleOf(grid)) {
-        QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (QAccessible::isActive())
+        News::Get().Shape(grid);
 }
 
+// Told with the frame, after the grid's own focus event, which Qt sends
+// once the focus has moved: the cell is what has the focus.
 void FocusChanged(GridWidget* grid)
 {
-    if (!QAccessible::isActive())
-        return;
-    // After the grid's own focus event, which Qt sends once the focus has
-    // moved: the cell is what has the focus.
-    QTimer::singleShot(0, grid, [grid] { SendCellFocus(grid); });
+    if (QAccessible::isActive())
+        News::Get().Focus(grid);
 }
 
 }  // namespace GridAccessibility
 
 void StatusPanelTextChanged(StatusPanel* panel)
 {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent event(panel, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    if (QAccessible::isActive())
+        News::Get().Panel(panel);
 }

@@ -8,8 +8,10 @@ class StatusPanel;
 // text. Qt describes its own controls itself.
 void InstallAccessibility();
 
-// The grid tells the desktop what changed. Each returns at once while no
-// assistive tool listens, so a run pays nothing for them.
+// The grid tells the desktop what changed, at the display's rate: what
+// changed within a frame goes out once, as it stands at the frame's end.
+// Each returns at once while no assistive tool listens, so a run pays
+// nothing for them.
 namespace GridAccessibility {
 void CellChanged(GridWidget* grid, int col, int row);
 void CurrentChanged(GridWidget* grid, int oldCol, int oldRow);

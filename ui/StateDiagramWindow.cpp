@@ -2,6 +2,7 @@
 // grid's change signal and the run through a probe read at the display rate.
 #include "StateDiagramWindow.h"
 
+#include "FileDialogs.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
@@ -325,23 +326,6 @@ StateDiagramWindow::StateDiagramWindow(GridWidget& table, const StopMarks& marks
     layout->addWidget(Tools);
     layout->addWidget(View, 1);
 
-    ExportDialog = new QFileDialog(this);
-    ExportDialog->setObjectName(QStringLiteral("ExportDialog"));
-    ExportDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    ExportDialog->setAcceptMode(QFileDialog::AcceptSave);
-    ExportDialog->setFileMode(QFileDialog::AnyFile);
-    ExportDialog->setWindowTitle(QStringLiteral("Сохранить диаграмму"));
-    const QStringList filters{QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("Рисунок PNG (*.png)"),
-                              QStringLiteral("Граф DOT (*.gv *.dot)")};
-    ExportDialog->setNameFilters(filters);
-    ExportDialog->setDefaultSuffix(QStringLiteral("svg"));
-    connect(ExportDialog, &QFileDialog::filterSelected, this, [this, filters](const QString& filter) {
-        const QString suffixes[] = {QStringLiteral("svg"), QStringLiteral("png"), QStringLiteral("gv")};
-        const auto at = filters.indexOf(filter);
-        if (at >= 0)
-            ExportDialog->setDefaultSuffix(suffixes[at]);
-    });
-
     connect(TBZoomIn, &QAction::triggered, View, &StateDiagramView::ZoomIn);
     connect(TBZoomOut, &QAction::triggered, View, &StateDiagramView::ZoomOut);
     connect(TBZoomFit, &QAction::triggered, View, &StateDiagramView::FitToView);
@@ -593,19 +577,37 @@ bool StateDiagramWindow::ExportTo(const QString& path, QSize pngSize)
     });
 }
 
+// The dialog is made for each use (FileDialogs.h); the kind of file chosen
+// last is offered again.
 void StateDiagramWindow::ExportClick()
 {
-    if (ExportDialog->exec() != QDialog::Accepted || ExportDialog->selectedFiles().isEmpty())
+    QFileDialog* dialog =
+        MakeFileDialog(this, QStringLiteral("ExportDialog"), QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    dialog->setWindowTitle(QStringLiteral("Сохранить диаграмму"));
+    const QStringList filters{QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("Рисунок PNG (*.png)"),
+                              QStringLiteral("Граф DOT (*.gv *.dot)")};
+    dialog->setNameFilters(filters);
+    const auto choose = [this, dialog, filters](const QString& filter) {
+        const QString suffixes[] = {QStringLiteral("svg"), QStringLiteral("png"), QStringLiteral("gv")};
+        const auto at = std::max<qsizetype>(filters.indexOf(filter), 0);
+        dialog->setDefaultSuffix(suffixes[at]);
+        exportFilter_ = filters[at];
+    };
+    connect(dialog, &QFileDialog::filterSelected, dialog, choose);
+    dialog->selectNameFilter(exportFilter_.isEmpty() ? filters.first() : exportFilter_);
+    choose(dialog->selectedNameFilter());
+    const QStringList files = RunFileDialog(dialog, ExportDialog);
+    if (files.isEmpty())
         return;
-    const QString path = ExportDialog->selectedFiles().constFirst();
+    const QString path = files.constFirst();
     QSize size;
     if (QFileInfo(path).suffix().toLower() == QStringLiteral("png") && PictureCurrent()) {
         // As large as the view shows it, at the least the picture's own size.
         const QSizeF extent = DiagramExtent(layout_) * std::max(1.0, View->Zoom());
-        PictureSizeDialog dialog(QStringLiteral("Размер рисунка PNG"), extent.toSize(), false, {}, this);
-        if (dialog.exec() != QDialog::Accepted)
+        PictureSizeDialog sizeDialog(QStringLiteral("Размер рисунка PNG"), extent.toSize(), false, {}, this);
+        if (sizeDialog.exec() != QDialog::Accepted)
             return;
-        size = dialog.Size();
+        size = sizeDialog.Size();
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ExportTo(path, size);

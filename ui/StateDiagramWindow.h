@@ -130,7 +130,7 @@ public:
     QAction* TBZoomOut = nullptr;
     QAction* TBZoomFit = nullptr;
     QAction* TBExport = nullptr;
-    QFileDialog* ExportDialog = nullptr;
+    QFileDialog* ExportDialog = nullptr;  // while it runs; made for each use
 
 signals:
     // A new picture is shown: a layout finished or the texts changed.
@@ -176,6 +176,7 @@ private:
     // Counts the table's versions; a layout is shown only when it is of the latest.
     uint64_t wanted_ = 0;
     StopMarks seenMarks_;
+    QString exportFilter_;  // the kind of file exported last
     // Layouts run there, one at a time, never on the UI thread.
     std::unique_ptr<LayoutWorker> worker_;
 };

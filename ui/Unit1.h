@@ -143,6 +143,7 @@ public:
     // is joined before anything it could reach is destroyed.
     std::unique_ptr<Form1Run> Run;
 
+    // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
 
@@ -297,10 +298,11 @@ private:
     void BuildEditControls();
     // The window follows the document after an undo or a redo.
     void ShowDocument();
-    // A document change that the window shows besides the grids.
     // Lets Ctrl+Z and the redo keys past the memos to the edit menu.
     bool UndoKeyFilter(QObject* watched, QEvent* e);
-    void BuildDialogs();
+    QFileDialog* MakeOpenDialog1();
+    void RunDialog(QFileDialog* dialog, QFileDialog*& shown, void (TForm1::*canClose)(const QString&));
+    QFileDialog* MakeSaveDialog1();
     void ConnectHandlers();
     void LayoutClient();
 

@@ -3,6 +3,7 @@
 
 #include "CheckResultsWindow.h"
 #include "Command.h"
+#include "FileDialogs.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
@@ -39,13 +40,6 @@ Form1Check::Form1Check(TForm1& form) : QObject(&form), form_(form)
     // A new machine from an exercise is a New: it is there when New is (a run takes both away).
     connect(form.MNew, &QAction::changed, this, [this] { MNewFromExercise->setEnabled(form_.MNew->isEnabled()); });
 
-    CheckOpenDialog = new QFileDialog(&form);
-    CheckOpenDialog->setObjectName(QStringLiteral("CheckOpenDialog"));
-    CheckOpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    CheckOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    CheckOpenDialog->setFileMode(QFileDialog::ExistingFile);
-    CheckOpenDialog->setNameFilters({QStringLiteral("Задание (*.toml)"), QStringLiteral("Все файлы (*)")});
-
     Results = new CheckResultsWindow(form);
 }
 
@@ -63,12 +57,19 @@ void Form1Check::Join()
 
 CheckProgram Form1Check::WindowProgram() const { return ProgramOfDocument(form_.Document); }
 
+// The exercise's file dialog, made for each use (FileDialogs.h).
+void Form1Check::ChooseExercise(const QString& title, void (Form1Check::*chosen)(const QString&))
+{
+    QFileDialog* dialog =
+        MakeFileDialog(&form_, QStringLiteral("CheckOpenDialog"), QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    dialog->setNameFilters({QStringLiteral("Задание (*.toml)"), QStringLiteral("Все файлы (*)")});
+    dialog->setWindowTitle(title);
+    RunFileDialog(dialog, CheckOpenDialog, [this, chosen](const QString& path) { (this->*chosen)(path); });
+}
+
 void Form1Check::MCheckExerciseClick()
 {
-    CheckOpenDialog->setWindowTitle(QStringLiteral("Проверить по заданию"));
-    const auto chosen = connect(CheckOpenDialog, &QFileDialog::fileSelected, this, &Form1Check::StartCheck);
-    CheckOpenDialog->exec();
-    disconnect(chosen);
+    ChooseExercise(QStringLiteral("Проверить по заданию"), &Form1Check::StartCheck);
 }
 
 void Form1Check::MNewFromExerciseClick()
@@ -76,10 +77,7 @@ void Form1Check::MNewFromExerciseClick()
     // It drops the machine as New does: a changed one brings the question first.
     if (!form_.QuerySaveChanges())
         return;
-    CheckOpenDialog->setWindowTitle(QStringLiteral("Новая машина по заданию"));
-    const auto chosen = connect(CheckOpenDialog, &QFileDialog::fileSelected, this, &Form1Check::NewFromExercise);
-    CheckOpenDialog->exec();
-    disconnect(chosen);
+    ChooseExercise(QStringLiteral("Новая машина по заданию"), &Form1Check::NewFromExercise);
 }
 
 void Form1Check::Fail(const ExerciseError& error)

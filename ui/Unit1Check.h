@@ -42,7 +42,7 @@ public:
     QMenu* MCheck = nullptr;
     QAction* MCheckExercise = nullptr;
     QAction* MNewFromExercise = nullptr;
-    QFileDialog* CheckOpenDialog = nullptr;
+    QFileDialog* CheckOpenDialog = nullptr;  // while it runs; made for each use
     QProgressDialog* CheckProgress = nullptr;
     CheckResultsWindow* Results = nullptr;
 
@@ -55,6 +55,8 @@ private slots:
     void Collect();
 
 private:
+    void ChooseExercise(const QString& title, void (Form1Check::*chosen)(const QString&));
+
     struct Mailbox {
         std::mutex Mutex;
         int Total = -1;  // the number of cases, once the exercise is read

@@ -2,6 +2,7 @@
 // New, Open, Save, Save As and Exit with their two dialogs.
 #include "Unit1.h"
 
+#include "FileDialogs.h"
 #include "GridWidget.h"
 #include "MachineFile.h"
 #include "MessageTexts.h"
@@ -11,9 +12,7 @@
 #include "TextCodec.h"
 #include "Unit2.h"
 
-#include <QAbstractItemView>
 #include <QAction>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,21 +33,6 @@
 #include <string_view>
 
 namespace {
-
-// Runs a file dialog; its close query is the dialog's fileSelected, which
-// Qt's own dialog emits before it closes, so the query's message boxes show
-// over the dialog. The native dialogs give no such moment.
-void RunDialog(TForm1& form, QFileDialog* dialog, void (TForm1::*canClose)(const QString&))
-{
-    const auto query = QObject::connect(dialog, &QFileDialog::fileSelected, &form, canClose);
-    dialog->exec();
-    QObject::disconnect(query);
-    // Enter on a typed name closes the dialog with its completion list still
-    // the open popup, which would swallow the next key typed in the window.
-    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
-        if (completer->popup()->isVisible())
-            completer->popup()->hide();
-}
 
 // The system's reason in the program's language where it is a common one.
 QString InRussian(const QString& reason) { return QString::fromStdString(RussianSystemReason(reason.toStdString())); }
@@ -363,11 +347,19 @@ void TForm1::MNewClick() { TBNewClick(); }
 void TForm1::TBOpenClick()
 {
     if (QuerySaveChanges())
-        RunDialog(*this, OpenDialog1, &TForm1::OpenDialog1CanClose);
+        RunDialog(MakeOpenDialog1(), OpenDialog1, &TForm1::OpenDialog1CanClose);
 }
 void TForm1::MOpenClick() { TBOpenClick(); }
 
-void TForm1::MSaveAsClick() { RunDialog(*this, SaveDialog1, &TForm1::SaveDialog1CanClose); }
+void TForm1::MSaveAsClick() { RunDialog(MakeSaveDialog1(), SaveDialog1, &TForm1::SaveDialog1CanClose); }
+
+// Runs a file dialog; its close query is the dialog's fileSelected, which
+// Qt's own dialog emits before it closes, so the query's message boxes show
+// over the dialog. The native dialogs give no such moment.
+void TForm1::RunDialog(QFileDialog* dialog, QFileDialog*& shown, void (TForm1::*canClose)(const QString&))
+{
+    RunFileDialog(dialog, shown, [this, canClose](const QString& path) { (this->*canClose)(path); });
+}
 
 void TForm1::TBSaveClick()
 {

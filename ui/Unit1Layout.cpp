@@ -3,6 +3,7 @@
 #include "Unit1Check.h"
 #include "Unit1Run.h"
 
+#include "FileDialogs.h"
 #include "GridWidget.h"
 #include "StatusPanel.h"
 #include "WindowTexts.h"
@@ -92,7 +93,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildClient(client_);
     BuildEditControls();
     BuildPopupMenu();
-    BuildDialogs();
     ConnectHandlers();
     WatchMemoCharacters();
 
@@ -403,31 +403,28 @@ void TForm1::BuildPopupMenu()
     SGProg->SetPopupMenu(PopupMenu1);
 }
 
-void TForm1::BuildDialogs()
+// Qt's own dialogs: the close queries run before they close (see
+// RunFileDialog). Each is made when it is run.
+QFileDialog* TForm1::MakeOpenDialog1()
 {
-    const QString filter = QStringLiteral("Машина Тьюринга (*.vx0)");
+    QFileDialog* dialog = MakeFileDialog(this, QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen,
+                                         QFileDialog::ExistingFile);
+    dialog->setDefaultSuffix(QStringLiteral("vx0"));
+    dialog->setNameFilter(QStringLiteral("Машина Тьюринга (*.vx0)"));
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    // Qt's own dialogs: the close queries run before they close (see
-    // RunDialog). The option goes before every other setting.
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setDefaultSuffix(QStringLiteral("vx0"));
-    OpenDialog1->setNameFilter(filter);
-    OpenDialog1->setOption(QFileDialog::ReadOnly, false);
-    OpenDialog1->setSizeGripEnabled(true);
-
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("vx0"));
-    SaveDialog1->setNameFilter(filter);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
-    SaveDialog1->setSizeGripEnabled(true);
+QFileDialog* TForm1::MakeSaveDialog1()
+{
+    QFileDialog* dialog =
+        MakeFileDialog(this, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("vx0"));
+    dialog->setNameFilter(QStringLiteral("Машина Тьюринга (*.vx0)"));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
 }
 
 void TForm1::ConnectHandlers()

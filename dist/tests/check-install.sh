@@ -32,6 +32,7 @@ expected_files() {
       done
     fi
     echo "$p/share/applications/$app_id.desktop"
+    echo "$p/share/doc/turing/copyright"
     for size in 16 22 24 32 48 64 128 256; do
       echo "$p/share/icons/hicolor/${size}x${size}/apps/turing.png"
     done
@@ -68,6 +69,8 @@ check_install() {
 
   desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
   appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+  grep -q '<project_license>MIT</project_license>' "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo does not name the licence"
   # The desktop entry names the type of the MIME package and the icon installed.
   grep -qx 'MimeType=application/x-turing-machine;' "$prefix/share/applications/$app_id.desktop" ||
     fail "the desktop entry does not name application/x-turing-machine"
@@ -124,7 +127,12 @@ check_package() {
   for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
     grep -qF ", $lib " <<<", $depends" || grep -qF ", $lib," <<<", $depends," || fail "Depends lacks $lib: $depends"
   done
+  local twice
+  twice=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | sort | uniq -d)
+  [ -z "$twice" ] || fail "Depends names $twice more than once: $depends"
   [ "$(dpkg-deb -f "$deb" Package)" = turing ] || fail "the package is not named turing"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/turing/copyright | grep -qx 'License: MIT' ||
+    fail "the package's copyright file does not give the MIT licence"
   echo "package $(basename "$deb"): files ok; Depends: $depends"
 }
 

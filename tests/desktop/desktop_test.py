@@ -138,9 +138,15 @@ def inside(program):
     """Runs on the private session bus with DISPLAY set."""
     import pyatspi
 
-    openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    openbox_log = tempfile.TemporaryFile(mode="w+")
+    openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=openbox_log, stderr=subprocess.STDOUT)
     if not wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in xprop("-root", "_NET_SUPPORTING_WM_CHECK")):
-        print("FAIL  the window manager did not start")
+        openbox_log.seek(0)
+        xvfb = os.environ.get("TM_XVFB_PID", "")
+        print("FAIL  the window manager did not start (openbox %s: %s; the X server %s)"
+              % ("still running" if openbox.poll() is None else "exited with %s" % openbox.returncode,
+                 openbox_log.read().strip() or "no output",
+                 "still runs" if xvfb and os.path.exists("/proc/" + xvfb) else "has gone"))
         return 1
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     turing = subprocess.Popen([program], env=env)
@@ -299,6 +305,7 @@ def main():
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("DBUS_", "AT_SPI", "QT_"))}
         env["DISPLAY"] = ":" + display
+        env["TM_XVFB_PID"] = str(xvfb.pid)
         with tempfile.TemporaryDirectory() as runtime:
             env["XDG_RUNTIME_DIR"] = runtime  # made 0700, as the desktop's is
             run = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), program,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -244,10 +245,32 @@ TEST_F(StateLayoutTest, TheWorkerLaysOutTheLatestRequestOffTheCallersThread)
 
 TEST_F(StateLayoutTest, AWorkerGoesWhileALayoutRuns)
 {
-    auto worker = std::make_unique<LayoutWorker>(nullptr);
+    // Shared with the nudge: a word that came after the test had gone would
+    // still find it.
+    auto nudges = std::make_shared<std::atomic<int>>(0);
+    auto worker = std::make_unique<LayoutWorker>([nudges] { ++*nudges; });
     worker->Submit(1, Request());
-    worker.reset();  // leaves the layout to finish on its own, drops its result
-    SUCCEED();
+    while (*nudges == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::optional<LayoutWorker::Result> first = worker->Take();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->Tag, 1u);
+    ASSERT_TRUE(first->Layout.Ok());
+    EXPECT_EQ(first->Layout.Nodes.size(), first->Request.Graph.Nodes.size());
+
+    // A chain of 300 states takes a while: the worker goes in the middle of it.
+    AddStateColumns(table, 300);
+    for (int col = 2; col < table.ColCount(); ++col)
+        table.SetCell(col, 1, "1>" + std::to_string(col));
+    worker->Submit(2, Request());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    worker.reset();  // the second layout is dropped
+    const int announced = *nudges;
+    EXPECT_LE(announced, 2);
+    // The chain's layout ends wherever it was left.
+    while (LayoutsUnderWay() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(*nudges, announced) << "no word of a result after the worker has gone";
 }
 
 // A layout that Graphviz cannot give up: a worker that goes does not wait for

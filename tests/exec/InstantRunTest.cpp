@@ -1,6 +1,7 @@
 // The instant run through run control: the compiled engine on the worker,
 // its result shown on the grids as a run at full speed leaves them.
 #include "FastEngine.h"
+#include "KnownMachines.h"
 #include "RecordingHost.h"
 #include "RunControl.h"
 #include "StepEngine.h"
@@ -50,12 +51,10 @@ struct Window {
             m.SetCommand(cell[0] - '0', cell[2] - '0', cell.substr(4));
     }
 
-    // A binary counter that never repeats: bits in pairs of cells (a marker,
-    // then the bit) growing to the left of cell 900.
     void Counter()
     {
         AddStateColumns(m.table, 1);
-        SetCells({"1,2=0<2", "1,1=1>3", "2,2=1<1", "2,1=1<1", "3,2=1>4", "3,1=0<1", "4,1=0>3", "4,2=1>3"});
+        m.SetCommands(kBinaryCounter);
         m.state.HeadCell = 900;
     }
 

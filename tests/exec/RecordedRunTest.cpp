@@ -1,5 +1,6 @@
 // The instant run's record against the step engine's: the same machine run
 // both ways leaves the same record, step for step.
+#include "KnownMachines.h"
 #include "RecordedRun.h"
 #include "RecordingHost.h"
 #include "StepEngine.h"
@@ -103,9 +104,8 @@ TEST_P(RecordedRunTest, RecordsWhatTheStepEngineRecords)
 std::vector<Case> Cases()
 {
     std::vector<Case> cases = {
-        {"busy_beaver", {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {}, ""},
-        {"busy_beaver_in_stretches",
-         {"1,1=1>2", "1,2=1>0", "2,1=0>3", "2,2=1>2", "3,1=1<3", "3,2=1<1"}, 9, 100000, {1, 1, 3, 2}, ""},
+        {"busy_beaver", CommandTexts(kBusyBeaver3), 9, 100000, {}, ""},
+        {"busy_beaver_in_stretches", CommandTexts(kBusyBeaver3), 9, 100000, {1, 1, 3, 2}, ""},
         {"off_the_left_end", {"1,1=1<1"}, 4, 100000, {}, ""},
         {"off_the_left_end_first_step_of_a_call", {"1,1=1<1"}, 4, 100000, {3, 1, 1}, ""},
         // Sweeps that grow by a cell each way until the tape's end: chunks of the record filled.

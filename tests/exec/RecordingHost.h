@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Grid.h"
+#include "KnownMachines.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "Messages.h"
@@ -102,4 +103,9 @@ struct Machine {
     }
     // A command of state q for symbol row `row` (1 for "0", 2 for "1").
     void SetCommand(int q, int row, const std::string& text) { table.SetCell(q + 1, row, text); }
+    void SetCommands(KnownMachine machine)
+    {
+        for (const KnownCommand& c : machine)
+            SetCommand(c.State, c.Row, c.Text);
+    }
 };

@@ -1,3 +1,4 @@
+#include "KnownMachines.h"
 #include "RecordingHost.h"
 #include "StepEngine.h"
 
@@ -34,16 +35,7 @@ class StepBackTest : public testing::Test {
 protected:
     StepBackTest() { m.state.SpeedLevel = 0; }
 
-    // The busy beaver of three states (Q1..Q3; Q0 stops): six "1" in 14 steps.
-    void BusyBeaver()
-    {
-        m.SetCommand(1, 1, "1>2");
-        m.SetCommand(1, 2, "1>0");
-        m.SetCommand(2, 1, "0>3");
-        m.SetCommand(2, 2, "1>2");
-        m.SetCommand(3, 1, "1<3");
-        m.SetCommand(3, 2, "1<1");
-    }
+    void BusyBeaver() { m.SetCommands(kBusyBeaver3); }
     void Step()
     {
         if (!m.state.Running)

@@ -13,6 +13,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -72,12 +73,26 @@ protected:
         QAccessible::installUpdateHandler(previous);
         heard = nullptr;
     }
+    // How many of the events heard are of the cell, as they are told: with
+    // the display's next frame.
+    int CountCell(QAccessible::Event type, int column, const QString& name) const
+    {
+        int count = 0;
+        for (const Heard& h : events)
+            count += h.Type == type && h.Role == QAccessible::Cell && h.Column == column && h.Name == name;
+        return count;
+    }
+    int CountObject(QAccessible::Event type, QObject* object) const
+    {
+        int count = 0;
+        for (const Heard& h : events)
+            count += h.Type == type && h.Object == object;
+        return count;
+    }
+    // Whether the event comes within a second.
     bool HeardCell(QAccessible::Event type, int column, const QString& name) const
     {
-        for (const Heard& h : events)
-            if (h.Type == type && h.Role == QAccessible::Cell && h.Column == column && h.Name == name)
-                return true;
-        return false;
+        return QTest::qWaitFor([&] { return CountCell(type, column, name) > 0; }, 1000);
     }
 
     static QAccessibleInterface* Of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
@@ -218,6 +233,40 @@ TEST_F(Accessible, EventsTellOfTheCurrentCellAndOfChangedTexts)
     EXPECT_TRUE(HeardCell(QAccessible::NameChanged, 1, "0 > Q1"));
 }
 
+// A run at full speed rewrites cells, moves the current cell and changes
+// the panels thousands of times a second: a screen reader hears of each
+// once a frame, as it stands then, not of every step.
+TEST_F(Accessible, ABurstOfChangesIsToldOnceAFrame)
+{
+    auto* panel = form->StatusBar1->findChild<StatusPanel*>(QStringLiteral("StatusPanel2"));
+    ASSERT_NE(panel, nullptr);
+    ClickTapeCell(Tape(), 3);
+    StartListening();
+    QTest::qWait(100);
+    events.clear();
+    // Steps as a run makes them between two frames: the head back and forth
+    // over cells 3 and 4, each written, the step count shown.
+    for (int step = 1; step <= 200; ++step) {
+        const int cell = 3 + step % 2;
+        Tape()->SetCell(cell, 1, step % 4 == 0 ? "1" : "0");
+        Tape()->Select(cell, 1);
+        panel->setText(QStringLiteral("Сделано шагов: %1").arg(step));
+    }
+    EXPECT_TRUE(events.empty()) << events.size() << " events before the frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 1000));
+    QTest::qWait(100);  // a frame more: nothing else comes
+    // Cell 4 as step 199 left it, cell 3 as step 200 did, the head there.
+    EXPECT_EQ(CountCell(QAccessible::NameChanged, 4, "0"), 1);
+    EXPECT_EQ(CountCell(QAccessible::NameChanged, 3, "1"), 1);
+    EXPECT_EQ(CountCell(QAccessible::Focus, 3, "1"), 1);
+    EXPECT_EQ(CountObject(QAccessible::NameChanged, panel), 1);
+    // Only the tape and the panel are under test: the written cells also make
+    // an edit of the machine, which renames the undo button once.
+    const auto burst = std::count_if(events.begin(), events.end(),
+                                     [&](const Heard& h) { return h.Column >= 0 || h.Object == panel; });
+    EXPECT_LE(burst, 6);
+}
+
 TEST_F(Accessible, EachStatusPanelSaysItsTextAndWhenItChanges)
 {
     auto* panel = form->StatusBar1->findChild<StatusPanel*>(QStringLiteral("StatusPanel0"));
@@ -231,10 +280,13 @@ TEST_F(Accessible, EachStatusPanelSaysItsTextAndWhenItChanges)
     TypeOnTape(Tape(), 4, '1');
     EXPECT_EQ(Name(iface), "мин 5");
     EXPECT_EQ(Name(Of(form->StatusBar1->findChild<StatusPanel*>(QStringLiteral("StatusPanel1")))), "макс 5");
-    bool told = false;
-    for (const Heard& h : events)
-        told = told || (h.Type == QAccessible::NameChanged && h.Object == panel && h.Name == "мин 5");
-    EXPECT_TRUE(told);
+    const auto told = [&] {
+        for (const Heard& h : events)
+            if (h.Type == QAccessible::NameChanged && h.Object == panel && h.Name == "мин 5")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(told, 1000));
 }
 
 TEST_F(Accessible, TheFileButtonsHaveNamesThoughNoHints)

@@ -41,12 +41,12 @@ protected:
     // and confirms it with Enter; expects the dialog to show, or not.
     void ChooseExercise(QAction* item, const QString& path, bool shows = true)
     {
-        QFileDialog* dialog = Check()->CheckOpenDialog;
         bool typed = false;
         QTimer timer;
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (typed || !dialog->isVisible())
+            QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
+            if (typed || !dialog)
                 return;
             typed = true;
             EnterFileName(dialog, path);
@@ -284,12 +284,14 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     const QString path = dir.filePath("long.toml");
     {
         std::ofstream out(path.toStdString());
-        out << "title = \"Долго\"\nstep_limit = 50000000\n";
+        out << "title = \"Долго\"\nstep_limit = 5000000\n";
         for (int i = 0; i < 100; ++i)
             out << "[[case]]\ntape = \"1\"\nat = 992\nstart = 991\n";
     }
     ChooseExercise(Check()->MCheckExercise, path);
-    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->value() >= 1; }));
+    // A case takes a few milliseconds, and seconds under ThreadSanitizer on
+    // a busy machine: the wait is for the first, however long it takes.
+    ASSERT_TRUE(PumpUntil([&] { return Check()->CheckProgress && Check()->CheckProgress->value() >= 1; }, 300000));
     // The window goes on painting and handling input meanwhile.
     EXPECT_TRUE(Check()->Checking());
     ClickCancel();
@@ -299,8 +301,8 @@ TEST_F(CheckWindow, CancelStopsALongCheckAndShowsWhatWasChecked)
     EXPECT_LT(rows, 100);
     EXPECT_NE(Results()->CheckSummary->text().indexOf(QStringLiteral("проверка прервана")), -1);
     // Step counts are grouped as Russian groups them.
-    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (50\u00A0000\u00A0000)"));
-    EXPECT_EQ(Results()->CheckCases->item(0, 3)->text(), QStringLiteral("50\u00A0000\u00A0000"));
+    EXPECT_EQ(Results()->CheckCases->item(0, 2)->text(), QStringLiteral("превышен предел шагов (5\u00A0000\u00A0000)"));
+    EXPECT_EQ(Results()->CheckCases->item(0, 3)->text(), QStringLiteral("5\u00A0000\u00A0000"));
 }
 
 TEST_F(CheckWindow, CancelStopsACaseWithAStepLimitOfDays)

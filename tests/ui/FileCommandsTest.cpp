@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -53,7 +54,7 @@ public:
     void Show(MessageId id, const MessageArgs& args) override
     {
         RecordingSink::Show(id, args);
-        overDialog.push_back(Form1 && (Form1->OpenDialog1->isVisible() || Form1->SaveDialog1->isVisible()));
+        overDialog.push_back(ShownFileDialog("OpenDialog1") || ShownFileDialog("SaveDialog1"));
     }
     std::vector<bool> overDialog;
 };
@@ -76,7 +77,7 @@ protected:
     // Runs a command that may open a dialog and types the name into it (see
     // AnswerFileDialog). Any box the dialog itself raises (such as
     // "replace?") is counted and answered No.
-    bool WithDialog(QFileDialog* dialog, const QString& typed, const std::function<void()>& command)
+    bool WithDialog(const QString& dialog, const QString& typed, const std::function<void()>& command)
     {
         return AnswerFileDialog(dialog, typed, command, [&](QMessageBox* box) {
             ++dialogBoxes;
@@ -86,9 +87,9 @@ protected:
 
     bool SaveAs(const QString& typed)
     {
-        return WithDialog(form->SaveDialog1, typed, [&] { form->MSaveAs->trigger(); });
+        return WithDialog("SaveDialog1", typed, [&] { form->MSaveAs->trigger(); });
     }
-    bool Open(const QString& typed) { return WithDialog(form->OpenDialog1, typed, [&] { Click(form->TBOpen); }); }
+    bool Open(const QString& typed) { return WithDialog("OpenDialog1", typed, [&] { Click(form->TBOpen); }); }
 
     void TypeOnTape(int cell, char symbol) { ::TypeOnTape(form->SGLenta, cell, symbol); }
 
@@ -123,17 +124,46 @@ QByteArray NewMachineBytes()
 TEST_F(FileCommands, SaveOnANewMachineOpensTheDialogThenSavesWithout)
 {
     EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - БезИмени"));
-    EXPECT_TRUE(WithDialog(form->SaveDialog1, Path("first"), [&] { Click(form->TBSave); }));
+    EXPECT_TRUE(WithDialog("SaveDialog1", Path("first"), [&] { Click(form->TBSave); }));
     const QString saved = Path("first.vx0");
     EXPECT_EQ(FileName(), saved);
     EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - ") + saved);
     EXPECT_EQ(ReadAll(saved), NewMachineBytes());
 
     TypeOnTape(9, '1');
-    EXPECT_FALSE(WithDialog(form->SaveDialog1, Path("other"), [&] { form->MSave->trigger(); }));
+    EXPECT_FALSE(WithDialog("SaveDialog1", Path("other"), [&] { form->MSave->trigger(); }));
     EXPECT_EQ(FileName(), saved);
     EXPECT_TRUE(ReadAll(saved).contains(": 1 1 9 0 1 0 1 0 9 "));
     EXPECT_FALSE(QFile::exists(Path("other.vx0")));
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+// The dialogs are made when they are run and go when they close: none is
+// built at start-up, and none is left reading a folder between uses.
+TEST_F(FileCommands, FileDialogsExistOnlyWhileTheyRun)
+{
+    const auto dialogs = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            count += qobject_cast<QFileDialog*>(w) != nullptr;
+        return count;
+    };
+    EXPECT_EQ(dialogs(), 0);
+    EXPECT_TRUE(form->findChildren<QFileSystemModel*>().isEmpty());
+
+    // The whole road: a tape typed, saved through the dialog, the file on
+    // disk, a new machine, the file opened again through the other dialog.
+    TypeOnTape(12, '1');
+    ASSERT_TRUE(SaveAs(Path("road")));
+    EXPECT_TRUE(ReadAll(Path("road.vx0")).contains(": 1 1 12 "));
+    EXPECT_EQ(dialogs(), 0);
+    Click(form->TBNew);
+    EXPECT_EQ(form->SGLenta->Cell(12, 1), "");
+    ASSERT_TRUE(Open(Path("road.vx0")));
+    EXPECT_EQ(FileName(), Path("road.vx0"));
+    EXPECT_EQ(form->SGLenta->Cell(12, 1), "1");
+    EXPECT_EQ(dialogs(), 0);
+    EXPECT_TRUE(form->findChildren<QFileSystemModel*>().isEmpty());
     EXPECT_TRUE(sink.shown.empty());
 }
 
@@ -184,7 +214,7 @@ TEST_F(FileCommands, OpenOfABadFileKeepsNameCaptionAndMachine)
         ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::BadFileFormat}) << bad;
         EXPECT_EQ(sink.shown[0].Text, "Неверный формат файла");
         EXPECT_TRUE(sink.overDialog[0]) << bad;
-        EXPECT_FALSE(form->OpenDialog1->isVisible());
+        EXPECT_EQ(ShownFileDialog("OpenDialog1"), nullptr);
         EXPECT_EQ(FileName(), Path("good.vx0"));
         EXPECT_EQ(Caption(), caption);
         EXPECT_EQ(form->SGLenta->Cell(10, 1), "1");
@@ -477,7 +507,7 @@ TEST_F(FileCommands, NewForgetsTheFileAndExitCloses)
     form->MNew->trigger();
     EXPECT_TRUE(sink.shown.empty());
     // Unnamed again: Save asks for a name; cancelling it saves nothing.
-    EXPECT_TRUE(WithDialog(form->SaveDialog1, QString(), [&] { form->MSave->trigger(); }));
+    EXPECT_TRUE(WithDialog("SaveDialog1", QString(), [&] { form->MSave->trigger(); }));
     EXPECT_TRUE(FileName().isEmpty());  // no file
 
     form->MExit->trigger();

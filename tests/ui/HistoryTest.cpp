@@ -1,5 +1,6 @@
 // The run's history through the real window: Step back, and the diagram
 // window with its picture, its clicks and its files.
+#include "KnownMachines.h"
 #include "RunWindow.h"
 #include "SpaceTimeWindow.h"
 
@@ -28,15 +29,9 @@
 
 namespace {
 
-// The busy beaver of three states (Q1..Q3; Q0 stops): six "1" in 14 commands.
 void BusyBeaver(const RunWindow& w)
 {
-    w.SetCommand(1, 1, "1>2");
-    w.SetCommand(1, 2, "1>0");
-    w.SetCommand(2, 1, "0>3");
-    w.SetCommand(2, 2, "1>2");
-    w.SetCommand(3, 1, "1<3");
-    w.SetCommand(3, 2, "1<1");
+    w.SetCommands(kBusyBeaver3);
 }
 
 // What the window shows of the machine.

@@ -1,4 +1,5 @@
 // "Выполнить без показа" through the real window.
+#include "KnownMachines.h"
 #include "RunWindow.h"
 
 #include "MachineFile.h"
@@ -109,9 +110,7 @@ TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
 void Counter(const RunWindow& w)
 {
     w.form->AddCClick();
-    for (auto [q, row, text] : {std::tuple{1, 2, "0<2"}, {1, 1, "1>3"}, {2, 2, "1<1"}, {2, 1, "1<1"}, {3, 2, "1>4"},
-                                {3, 1, "0<1"}, {4, 1, "0>3"}, {4, 2, "1>3"}})
-        w.SetCommand(q, row, text);
+    w.SetCommands(kBinaryCounter);
     w.State().HeadCell = 900;
 }
 

@@ -50,7 +50,6 @@ TEST_F(QtTexts, TheSaveDialogAndItsReplaceQuestionAreInRussian)
         QFile file(existing);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QFileDialog* dialog = form->SaveDialog1;
     QStringList buttons;
     QString nameLabel;
     QString question;
@@ -63,10 +62,11 @@ TEST_F(QtTexts, TheSaveDialogAndItsReplaceQuestionAreInRussian)
             for (QAbstractButton* button : box->buttons())
                 answers << Plain(button->text());
             box->reject();
-            dialog->reject();
+            ShownFileDialog("SaveDialog1")->reject();
             return;
         }
-        if (!dialog->isVisible() || !buttons.isEmpty())
+        QFileDialog* dialog = ShownFileDialog("SaveDialog1");
+        if (!dialog || !buttons.isEmpty())
             return;
         buttons = ButtonTexts(dialog);
         if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel")))
@@ -94,11 +94,12 @@ TEST_F(QtTexts, TheSaveDialogAndItsReplaceQuestionAreInRussian)
 
 TEST_F(QtTexts, TheOpenDialogIsInRussian)
 {
-    QFileDialog* dialog = form->OpenDialog1;
     QStringList buttons;
     QString lookIn;
     QString folderKind;
-    QTimer::singleShot(0, dialog, [&] {
+    QTimer::singleShot(0, form.get(), [&] {
+        QFileDialog* dialog = ShownFileDialog("OpenDialog1");
+        ASSERT_NE(dialog, nullptr);
         buttons = ButtonTexts(dialog);
         if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel")))
             lookIn = Plain(label->text());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KnownMachines.h"
 #include "UiTestSupport.h"
 #include "Unit1Run.h"
 
@@ -32,6 +33,11 @@ struct RunWindow {
     }
 
     void SetCommand(int q, int row, const char* text) const { form->SGProg->SetCell(q + 1, row, text); }
+    void SetCommands(KnownMachine machine) const
+    {
+        for (const KnownCommand& c : machine)
+            SetCommand(c.State, c.Row, c.Text);
+    }
     // A program that never ends: back and forth between cells 9 and 10.
     void NeverEnding() const
     {

@@ -378,9 +378,10 @@ void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path, QSi
     timer.setInterval(5);
     bool named = false;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!named && window->ExportDialog->isVisible()) {
+        QFileDialog* dialog = ShownFileDialog("ExportDialog");
+        if (!named && dialog) {
             named = true;
-            EnterFileName(window->ExportDialog, path);
+            EnterFileName(dialog, path);
             return;
         }
         auto* sizes = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -399,8 +400,8 @@ void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path, QSi
     QToolButton* button = window->findChild<QToolButton*>(QStringLiteral("TBExport"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    if (window->ExportDialog->isVisible())
-        window->ExportDialog->reject();
+    if (QFileDialog* dialog = ShownFileDialog("ExportDialog"))
+        dialog->reject();
 }
 
 TEST_F(StateDiagram, ExportsSvgPngAndDotFromItsDialog)

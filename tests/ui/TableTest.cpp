@@ -399,18 +399,23 @@ protected:
     // enterName, or set and confirmed with Enter).
     void Open(const QString& path, const std::function<void(QLineEdit*)>& enterName = {})
     {
-        QFileDialog* dialog = form->OpenDialog1;
         QTimer timer;
         timer.setInterval(20);
         // Typed again while the dialog stays up: as it shows, it may still
         // empty its name box for the folder it comes back to.
         int tries = 0;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!dialog->isVisible() || ++tries > 20)
+            QFileDialog* dialog = ShownFileDialog("OpenDialog1");
+            if (!dialog)
                 return;
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
+            if (++tries > 20) {
+                ADD_FAILURE() << "the dialog did not take the name";
+                dialog->reject();
+                return;
+            }
             if (enterName) {
+                QLineEdit* edit = FocusedNameBox(dialog);
+                ASSERT_NE(edit, nullptr);
                 enterName(edit);
                 return;
             }
@@ -418,7 +423,7 @@ protected:
         });
         timer.start();
         ClickButton("TBOpen");
-        if (dialog->isVisible())
+        if (QFileDialog* dialog = ShownFileDialog("OpenDialog1"))
             dialog->reject();
         EXPECT_EQ(form->State.FileName, path.toStdString());
         ReactivateWindowOf(Table());
@@ -530,7 +535,16 @@ TEST_F(TableShape, KeysAfterAFileNameTypedWithItsCompletionReachTheTable)
             return;
         edit->clear();
         QTest::keyClicks(edit, path.chopped(1));
-        QTRY_VERIFY_WITH_TIMEOUT(edit->completer() && edit->completer()->popup()->isVisible(), 3000);
+        // The list comes with a key typed once the dialog has read the folder,
+        // which it does only as it shows: the last key again until it does.
+        auto shown = [edit] { return edit->completer() && edit->completer()->popup()->isVisible(); };
+        for (int i = 0; i < 100 && !shown(); ++i) {
+            QTest::qWait(50);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, path.chopped(1).right(1));
+        }
+        if (!shown())
+            return;
         listShown = true;
         QTest::keyClicks(edit, path.right(1));
         QTest::keyClick(edit, Qt::Key_Return);

@@ -41,6 +41,30 @@ inline QApplication& App()
     return *app;
 }
 
+// The file dialog of that name on the screen, or null. The program makes
+// each of its dialogs when it runs it.
+inline QFileDialog* ShownFileDialog(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->objectName() == name && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// The name box of a file dialog once it has the focus, as a user finds it
+// before typing: a name put into a box without the focus is taken by the
+// dialog for a choice among its files, added to what it had selected.
+inline QLineEdit* FocusedNameBox(QFileDialog* dialog)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit == nullptr)
+        return nullptr;
+    edit->setFocus();
+    if (!QTest::qWaitForWindowActive(dialog) || !QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+        ADD_FAILURE() << "the file dialog's name box has no focus";
+    return edit;
+}
+
 // Types a name into a file dialog's name box and presses Enter, as a user
 // does: into the box once it has the focus. Only then does the dialog let go
 // of the file its list still selects from the last time; a name typed into a
@@ -50,13 +74,8 @@ inline QApplication& App()
 // list goes first.
 inline void EnterFileName(QFileDialog* dialog, const QString& name)
 {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* edit = FocusedNameBox(dialog);
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    edit->setFocus();
-    for (int i = 0; i < 500 && !edit->hasFocus(); ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(edit->hasFocus());
     edit->setText(name);
     if (QCompleter* completer = edit->completer(); completer && completer->popup()->isVisible())
         completer->popup()->hide();
@@ -165,7 +184,7 @@ inline void ReactivateWindowOf(QWidget* w)
 // is empty); a box the dialog itself raises (such as "replace?") goes to
 // onBox when one is given. A dialog that the name did not close is closed.
 // Returns whether the dialog showed.
-inline bool AnswerFileDialog(QFileDialog* dialog, const QString& typed, const std::function<void()>& command,
+inline bool AnswerFileDialog(const QString& name, const QString& typed, const std::function<void()>& command,
                              const std::function<void(QMessageBox*)>& onBox = {})
 {
     bool shown = false;
@@ -176,7 +195,8 @@ inline bool AnswerFileDialog(QFileDialog* dialog, const QString& typed, const st
             onBox(box);
             return;
         }
-        if (!dialog->isVisible() || shown)
+        QFileDialog* dialog = ShownFileDialog(name);
+        if (!dialog || shown)
             return;
         shown = true;
         if (typed.isEmpty()) {
@@ -187,7 +207,7 @@ inline bool AnswerFileDialog(QFileDialog* dialog, const QString& typed, const st
     });
     timer.start();
     command();
-    if (dialog->isVisible())
+    if (QFileDialog* dialog = ShownFileDialog(name))
         dialog->reject();
     return shown;
 }

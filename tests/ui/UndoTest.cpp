@@ -353,7 +353,7 @@ TEST_F(Undo, TheWholeRoadToASavedFile)
     Keys(Qt::CTRL | Qt::Key_Z);  // the last "0" typed on the tape
     EXPECT_EQ(Tape()->Cell(11, 1), "");
     const QString path = dir.filePath("road.vx0");
-    ASSERT_TRUE(AnswerFileDialog(form->SaveDialog1, path, [&] { form->MSaveAs->trigger(); }));
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("SaveDialog1"), path, [&] { form->MSaveAs->trigger(); }));
     ReactivateWindowOf(form.get());
     EXPECT_FALSE(form->MachineChanged());
     Keys(Qt::CTRL | Qt::Key_Z);

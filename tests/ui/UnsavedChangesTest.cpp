@@ -46,7 +46,7 @@ protected:
 
     // Answers the file dialog that the command opens by typing the name and
     // Enter (Escape for an empty name). True when the dialog showed.
-    bool WithDialog(QFileDialog* dialog, const QString& typed, const std::function<void()>& command)
+    bool WithDialog(const QString& dialog, const QString& typed, const std::function<void()>& command)
     {
         const bool shown = AnswerFileDialog(dialog, typed, command);
         if (form->isVisible())
@@ -55,7 +55,7 @@ protected:
     }
     bool SaveAs(const QString& typed)
     {
-        return WithDialog(form->SaveDialog1, typed, [&] { form->MSaveAs->trigger(); });
+        return WithDialog("SaveDialog1", typed, [&] { form->MSaveAs->trigger(); });
     }
 
     void TypeIntoMemo(QPlainTextEdit* memo, const QString& text)
@@ -145,7 +145,7 @@ TEST_F(UnsavedChanges, UndoneEditsAndAnUnchangedMachineAskNothing)
     EXPECT_FALSE(form->MachineChanged());
 
     Click(form->TBNew);
-    EXPECT_TRUE(WithDialog(form->OpenDialog1, QString(), [&] { Click(form->TBOpen); }));
+    EXPECT_TRUE(WithDialog("OpenDialog1", QString(), [&] { Click(form->TBOpen); }));
     form->MExit->trigger();
     EXPECT_TRUE(Questions().asked.empty());
     EXPECT_FALSE(form->isVisible());
@@ -187,7 +187,7 @@ TEST_F(UnsavedChanges, CancelKeepsTheMachineAndDontSaveDropsIt)
     Questions().answer = SaveAnswer::Cancel;
     Click(form->TBNew);
     form->MNew->trigger();
-    EXPECT_FALSE(WithDialog(form->OpenDialog1, QString(), [&] { Click(form->TBOpen); }));
+    EXPECT_FALSE(WithDialog("OpenDialog1", QString(), [&] { Click(form->TBOpen); }));
     form->MExit->trigger();
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
@@ -211,7 +211,7 @@ TEST_F(UnsavedChanges, SaveWritesTheFileThenGoesOn)
     TypeOnTape(Tape(), 12, '1');
     TypeCommand(2, 1, "1>1");
     Questions().answer = SaveAnswer::Save;
-    EXPECT_TRUE(WithDialog(form->SaveDialog1, Path("road"), [&] { Click(form->TBNew); }));
+    EXPECT_TRUE(WithDialog("SaveDialog1", Path("road"), [&] { Click(form->TBNew); }));
     EXPECT_EQ(Asked(), std::vector<std::string>{kQuestionUnnamed});
     EXPECT_EQ(Tape()->Cell(12, 1), "");  // New went on
     EXPECT_TRUE(form->State.FileName.empty());
@@ -230,7 +230,7 @@ TEST_F(UnsavedChanges, SaveWritesTheFileThenGoesOn)
     EXPECT_FALSE(form->MachineChanged());
     TypeOnTape(Tape(), 13, '1');
     Questions().asked.clear();
-    EXPECT_FALSE(WithDialog(form->SaveDialog1, Path("unused"), [&] { form->MExit->trigger(); }));
+    EXPECT_FALSE(WithDialog("SaveDialog1", Path("unused"), [&] { form->MExit->trigger(); }));
     EXPECT_EQ(Asked(), std::vector<std::string>{"Сохранить изменения в машине «road.vx0»?"});
     EXPECT_FALSE(form->isVisible());
     file.close();
@@ -245,7 +245,7 @@ TEST_F(UnsavedChanges, AFailedOrCancelledSaveKeepsTheMachine)
 {
     TypeOnTape(Tape(), 12, '1');
     Questions().answer = SaveAnswer::Save;
-    EXPECT_TRUE(WithDialog(form->SaveDialog1, QString(), [&] { Click(form->TBNew); }));
+    EXPECT_TRUE(WithDialog("SaveDialog1", QString(), [&] { Click(form->TBNew); }));
     EXPECT_EQ(Tape()->Cell(12, 1), "1");
     EXPECT_TRUE(sink.shown.empty());
 
@@ -264,7 +264,7 @@ TEST_F(UnsavedChanges, AFailedSaveKeepsTheOldName)
 {
     TypeOnTape(Tape(), 12, '1');
     Questions().answer = SaveAnswer::Save;
-    EXPECT_TRUE(WithDialog(form->SaveDialog1, Path("missing/road"), [&] { Click(form->TBNew); }));
+    EXPECT_TRUE(WithDialog("SaveDialog1", Path("missing/road"), [&] { Click(form->TBNew); }));
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
     EXPECT_EQ(Tape()->Cell(12, 1), "1");
     EXPECT_TRUE(form->State.FileName.empty());

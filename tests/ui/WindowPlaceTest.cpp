@@ -139,7 +139,7 @@ protected:
     void CheckAgainst(const QString& path)
     {
         auto* check = form->findChild<Form1Check*>(QStringLiteral("Form1Check"));
-        ASSERT_TRUE(AnswerFileDialog(check->CheckOpenDialog, path, [&] { check->MCheckExercise->trigger(); }));
+        ASSERT_TRUE(AnswerFileDialog("CheckOpenDialog", path, [&] { check->MCheckExercise->trigger(); }));
         ASSERT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 20000));
     }
 
