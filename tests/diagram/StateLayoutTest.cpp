@@ -293,14 +293,19 @@ TEST_F(StateLayoutTest, AWorkerThatGoesLeavesItsLayoutUnwaitedAndUntold)
             ++gate->nudges;
         },
         [gate](const LayoutRequest& request) {
-            std::unique_lock lock(gate->mutex);
-            gate->entered = true;
-            gate->changed.notify_all();
-            gate->changed.wait(lock, [&] { return gate->open; });
+            {
+                std::unique_lock lock(gate->mutex);
+                gate->entered = true;
+                gate->changed.notify_all();
+                gate->changed.wait(lock, [&] { return gate->open; });
+            }
+            // Told only once the layout is over: the test must not end, and
+            // the process exit, while this thread is still inside Graphviz.
+            StateLayout placed = LayoutStateGraph(request);
+            std::lock_guard lock(gate->mutex);
             gate->left = true;
             gate->changed.notify_all();
-            lock.unlock();
-            return LayoutStateGraph(request);
+            return placed;
         });
     worker->Submit(1, Request());
     {
