@@ -4,25 +4,13 @@
 // cases of each machine in detail, and tapes shown as windows around the
 // cells that differ, so a class of dozens of machines reads on one screen.
 
+#include "CaseName.h"
 #include "Check.h"
 
 #include <array>
 #include <string>
 #include <utility>
 #include <vector>
-
-// Symbols in run-length form: a run of four or more becomes "1×234", shorter
-// runs stand as they are; the parts are parted by blanks ("1×234 0 1×12").
-// An empty cell shows as "_", an empty string as "пустая лента".
-std::string RunLengthText(const std::string& symbols);
-
-// Cuts a UTF-8 text longer than `width` characters in the middle, with "…".
-std::string CutMiddle(const std::string& text, size_t width);
-
-// The name of case number `number` (1-based, as `turing-check cases` lists
-// it) made by a rule from a reference machine: short, and still telling
-// the cases apart ("эталон 17: 1×234 0 1×12 с клетки 300").
-std::string GeneratedCaseName(const std::string& input, int32_t inputAt, size_t number);
 
 // The widest tape a report prints whole; a longer one is shown as windows
 // around the cells that differ.

@@ -1,6 +1,6 @@
 #include "Exercise.h"
 
-#include "ClassReport.h"
+#include "CaseName.h"
 #include "InputFile.h"
 #include "MachineFile.h"
 #include "MessageTexts.h"
