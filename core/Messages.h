@@ -28,6 +28,8 @@ enum class MessageId {
     ImportNotes,                // an imported machine: what did not carry over
     ExportFailed,               // the machine cannot be written in that format: why
     ExportNotes,                // an exported machine: the file and what the format does not keep
+    LinkDamaged,                // the page's link holds no machine that reads
+    LinkTooLarge,               // the page's link unpacks to more than a machine file may hold: the limit in MB
 };
 
 // What goes into a message's text: a text (UTF-8) for its "%c" or "%s" and

@@ -21,7 +21,7 @@ constexpr const char* kTitleCommand = "Машина тьюринга (анали
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
 
-constexpr std::array<MessageEntry, 20> kMessages{{
+constexpr std::array<MessageEntry, 22> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -46,6 +46,10 @@ constexpr std::array<MessageEntry, 20> kMessages{{
     {"Машина импортирована, но не всё перенесено: %s", kTitle, MessageIcon::Information},
     {"Машина не экспортирована: %s", kTitle, MessageIcon::Error},
     {"Машина экспортирована, но не всё записано: %s", kTitle, MessageIcon::Information},
+    {"Ссылка повреждена (обрезана или изменена): машины в ней не прочитать. На странице осталась прежняя машина",
+     kTitle, MessageIcon::Error},
+    {"Машина из ссылки не открыта: в ссылке больше %d МБ, а файл машины не бывает больше", kTitle,
+     MessageIcon::Error},
 }};
 
 }  // namespace

@@ -48,6 +48,9 @@ TEST(MessageTable, EveryMessageItsTextTitleAndIcon)
         {"Машина импортирована, но не всё перенесено: %s", program, I::Information},
         {"Машина не экспортирована: %s", program, I::Error},
         {"Машина экспортирована, но не всё записано: %s", program, I::Information},
+        {"Ссылка повреждена (обрезана или изменена): машины в ней не прочитать. На странице осталась прежняя машина",
+         program, I::Error},
+        {"Машина из ссылки не открыта: в ссылке больше %d МБ, а файл машины не бывает больше", program, I::Error},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);

@@ -4,6 +4,7 @@
 
 #include "Check.h"
 #include "Exercise.h"
+#include "WindowTexts.h"
 
 #include <emscripten/emscripten.h>
 
@@ -11,9 +12,32 @@ namespace {
 
 std::optional<Exercise> exercise;
 
-Json Comparison(const TapeComparison& t)
+// A case's tape, one text per cell: the symbols as the exercise writes them,
+// a code the exercise lacks as the machine writes it, an empty cell empty.
+Json CellTexts(const std::string& codes, const TapeAlphabet& exercise)
 {
-    return {{"equal", t.Equal}, {"from", t.From}, {"expected", t.Expected}, {"actual", t.Actual}, {"differ", t.Differ}};
+    const TapeAlphabet& machine = Doc().Alphabet();
+    Json cells = Json::array();
+    for (const char code : codes) {
+        if (code == '\0' || code == ' ')
+            cells.push_back("");
+        else if (exercise.IsSymbolCode(code))
+            cells.push_back(exercise.CellText(code));
+        else if (machine.IsSymbolCode(code))
+            cells.push_back(machine.CellText(code));
+        else
+            cells.push_back("?");
+    }
+    return cells;
+}
+
+Json Comparison(const TapeComparison& t, const TapeAlphabet& alphabet)
+{
+    return {{"equal", t.Equal},
+            {"from", t.From},
+            {"expected", CellTexts(t.Expected, alphabet)},
+            {"actual", CellTexts(t.Actual, alphabet)},
+            {"differ", t.Differ}};
 }
 
 }  // namespace
@@ -46,15 +70,20 @@ EMSCRIPTEN_KEEPALIVE const char* tm_check(const char* text, const char* source)
                          {"ending", EndingText(c)},
                          {"steps", c.Steps},
                          {"head", c.Head},
-                         {"input", c.Input},
+                         {"input", CellTexts(c.Input, c.Alphabet)},
                          {"inputFrom", c.InputFrom},
-                         {"tape", Comparison(c.Tape)},
+                         {"tape", Comparison(c.Tape, c.Alphabet)},
                          {"tapeChecked", c.TapeChecked},
                          {"expectHead", c.ExpectHead ? Json(*c.ExpectHead) : Json()},
                          {"reasons", c.Reasons}});
     }
+    // A machine the check refuses (its alphabet, say) has no cases: the reason instead.
+    const bool refused = result.Damaged || !result.Problem.empty();
     return Answer({{"checked", true},
                    {"title", exercise->Title},
+                   {"summary", CheckSummaryText(exercise->Title.empty() ? source : exercise->Title, result.Passed,
+                                                exercise->Cases.size(), !refused)},
+                   {"problem", refused ? result.Problem : std::string()},
                    {"statement", exercise->Statement},
                    {"passed", result.Passed},
                    {"failed", result.Failed},
@@ -68,10 +97,11 @@ EMSCRIPTEN_KEEPALIVE const char* tm_load_case(int index, const char* action)
         const ExerciseCase& c = exercise->Cases[static_cast<size_t>(index)];
         MachineDocument& d = Doc();
         std::string tape(static_cast<size_t>(d.TapeLength()), '\0');
+        // The input holds the exercise's codes; the tape takes the machine's code of each symbol.
         for (size_t i = 0; i < c.Input.size(); ++i) {
             const size_t at = static_cast<size_t>(c.InputAt) + i;
-            if (at < tape.size() && c.Input[i] != ' ')
-                tape[at] = c.Input[i];
+            if (at < tape.size() && exercise->Alphabet.IsSymbolCode(c.Input[i]))
+                tape[at] = d.Alphabet().CodeOfText(exercise->Alphabet.CellText(c.Input[i]));
         }
         d.SetTape(tape);
         d.SetStartCell(c.Start);

@@ -28,6 +28,13 @@ async function message(p) {
   return p.eval(`({ id: Number(document.getElementById('MessageBox').dataset.id), text: document.getElementById('MessageText').textContent })`);
 }
 async function closeBox(p) { await p.key('Enter'); await p.waitFor(`!document.getElementById('MessageBox').open`); }
+// The question before a changed machine goes, answered "Не сохранять" with the keys.
+async function dontSave(p) {
+  await p.waitFor(`document.getElementById('SaveChangesBox').open`);
+  await p.key('Tab');
+  await p.key('Enter');
+  await p.waitFor(`!document.getElementById('SaveChangesBox').open`);
+}
 
 // The table's cell (state, symbol) reached with the keys from Q0, "0".
 async function typeCell(p, state, symbol, text) {
@@ -253,6 +260,7 @@ try {
 
     // The binary counter never repeats: the run goes on until paused.
     await p.key('Alt+n');
+    await dontSave(p);
     await p.key('Alt+q');
     await p.eval(`(() => { const e = document.getElementById('StateCount'); e.value = '5'; e.dispatchEvent(new Event('change')); })()`);
     await typeProgram(p, [[1, 1, '0<2'], [1, 0, '1>3'], [2, 1, '1<1'], [2, 0, '1<1'], [3, 1, '1>4'], [3, 0, '0<1'], [4, 0, '0>3'], [4, 1, '1>3']]);
@@ -281,6 +289,7 @@ try {
   // The exercise: open the model machine, check it, load a case, break it, check again.
   {
     await p.key('Control+o');
+    await dontSave(p);
     await p.choose([join(source, 'examples/increment-model.vx0')]);
     await p.waitFor(`document.getElementById('MemoDano').value.includes('Прибавить единицу')`);
     check(true, 'the example machine opens with its task');
@@ -314,6 +323,7 @@ try {
   // commands go, then a program over it run, and its machine through a link.
   {
     await p.key('Alt+n');
+    await dontSave(p);
     await typeCell(p, 1, 1, '1>1');
     await p.key('Alt+a');
     await p.waitFor(`document.getElementById('DAlphabet').open`);
@@ -362,6 +372,7 @@ try {
   {
     await p.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 300, y: 300, data: { items: [], files: [join(source, 'examples/parity-model.vx0')], dragOperationsMask: 1 } });
     await p.send('Input.dispatchDragEvent', { type: 'drop', x: 300, y: 300, data: { items: [], files: [join(source, 'examples/parity-model.vx0')], dragOperationsMask: 1 } });
+    await dontSave(p);
     await p.waitFor(`document.title.startsWith('parity-model.vx0')`);
     check(true, 'a dropped file opens');
     await p.key('Control+o');

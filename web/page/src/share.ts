@@ -22,12 +22,33 @@ export async function linkOf(file: Uint8Array, base: string): Promise<string> {
   return base + kPrefix + base64url(await through(file, new CompressionStream('deflate-raw')));
 }
 
-// The file of a link's fragment; nothing when it holds none or cannot be read.
-export async function machineOfLink(hash: string): Promise<Uint8Array | null> {
-  if (!hash.startsWith(kPrefix)) return null;
+export const isLink = (hash: string) => hash.startsWith(kPrefix);
+
+// The file of a link's fragment, unpacked no further than `limit` bytes: a
+// small link may unpack to gigabytes. 'damaged' when it does not unpack.
+export async function machineOfLink(hash: string, limit: number): Promise<Uint8Array | 'damaged' | 'large'> {
+  let reader: ReadableStreamDefaultReader<Uint8Array> | null = null;
   try {
-    return await through(unbase64url(hash.slice(kPrefix.length)), new DecompressionStream('deflate-raw'));
+    const packed = unbase64url(hash.slice(kPrefix.length));
+    reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const parts: Uint8Array[] = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > limit) {
+        void reader.cancel().catch(() => {});
+        return 'large';
+      }
+      parts.push(value);
+    }
+    const file = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) { file.set(part, at); at += part.length; }
+    return file;
   } catch {
-    return null;
+    void reader?.cancel().catch(() => {});
+    return 'damaged';
   }
 }
