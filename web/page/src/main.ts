@@ -759,18 +759,19 @@ document.addEventListener('keydown', (e) => {
 // A link's machine replaces the page's only when it reads whole; a damaged
 // link, or one that unpacks beyond a machine file's size, is told and the
 // page keeps its machine.
-async function openLink(hash: string) {
+// A link pasted into the address of the open page asks first about a changed machine.
+async function openLink(hash: string, pasted = false) {
   const file = await machineOfLink(hash, engine.number('tm_max_file_bytes'));
   if (typeof file === 'string') { apply(engine.call('tm_link_refused', file === 'large' ? 1 : 0)); return; }
-  const a = engine.load(file, true);
-  if (a.loaded) { stopTimer(); fileName = 'машина.vx0'; }
-  apply(a);
+  const load = () => {
+    const a = engine.load(file, true);
+    if (a.loaded) { stopTimer(); fileName = 'машина.vx0'; }
+    apply(a);
+    if (pasted) focusTape(machine.start);
+  };
+  if (pasted) whenMachineMayGo(load); else load();
 }
-// Another link pasted into the address of the open page.
-window.addEventListener('hashchange', () => {
-  const hash = location.hash;
-  if (isLink(hash)) whenMachineMayGo(() => void openLink(hash).then(() => focusTape(machine.start)));
-});
+window.addEventListener('hashchange', () => { if (isLink(location.hash)) void openLink(location.hash, true); });
 
 // Start ---------------------------------------------------------------------
 async function start() {
