@@ -2,14 +2,43 @@
 // page with it; prints the time from navigation to the page ready for keys,
 // the longest task that held the page meanwhile, the tab's peak memory
 // (the renderer's VmHWM) and what the page said. Asserts nothing.
-//   node link-bench.mjs TURING.HTML WORK-DIR NAME=LINK-FILE...
-// A LINK-FILE holds the fragment ("#m=...").
+//   node link-bench.mjs TURING.HTML SOURCE-DIR WORK-DIR
+// The links: none; a machine of 100,000 states, every cell a command; the
+// increment's model followed by 60 MiB, 256 MiB and 1 GiB of spaces; a damaged one.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import zlib from 'node:zlib';
 import { launch } from '../tests/cdp.mjs';
 
-const [pageFile, work, ...links] = process.argv.slice(2);
+const [pageFile, source, work] = process.argv.slice(2);
 const url = 'file://' + pageFile;
+
+const b64 = (bytes) => Buffer.from(bytes).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+const model = readFileSync(join(source, 'examples/increment-model.vx0'));
+const n = 100000;
+const program = [];
+for (let y = 0; y < 2; ++y) for (let c = 0; c < n; ++c) program.push(c === 0 ? '!!' : y === 0 ? `1>${c % n}` : `0<${(c * 7) % n}`);
+const states = Buffer.from(model.toString('latin1').replace(/ 2 !! 1!0 !! 0<1\s*$/, ` ${n} ${program.join(' ')} `), 'latin1');
+async function spaces(mib) {
+  const d = zlib.createDeflateRaw({ level: 9 });
+  const parts = [];
+  d.on('data', (x) => parts.push(x));
+  const done = new Promise((r) => d.on('end', r));
+  d.write(model);
+  const chunk = Buffer.alloc(1 << 20, 0x20);
+  for (let i = 0; i < mib; ++i) d.write(chunk);
+  d.end();
+  await done;
+  return '#m=' + b64(Buffer.concat(parts));
+}
+const links = [
+  ['none', ''],
+  ['100,000 states', '#m=' + b64(zlib.deflateRawSync(states, { level: 9 }))],
+  ['60 MiB spaces', await spaces(60)],
+  ['256 MiB spaces', await spaces(256)],
+  ['1 GiB spaces', await spaces(1024)],
+  ['damaged', '#m=!!!***'],
+];
 
 // The renderers' peak resident memory, in MB: the tab's own process among them.
 async function rendererPeakMb(browser) {
@@ -24,12 +53,10 @@ async function rendererPeakMb(browser) {
   return peak;
 }
 
-const row = (...cells) => console.log(cells.map((c, i) => String(c).padEnd(i ? 14 : 16)).join(''));
+const row = (...cells) => console.log(cells.map((c, i) => String(c).padEnd(i ? 12 : 16)).join(''));
 row('link', 'characters', 'ready ms', 'longest ms', 'peak MB', 'said');
-for (const spec of links) {
-  const [name, file] = spec.split('=');
-  const hash = readFileSync(file, 'utf8').trim();
-  const browser = await launch(join(work, 'profile-' + name));
+for (const [name, hash] of links) {
+  const browser = await launch(join(work, 'profile-' + name.replace(/\W/g, '')));
   try {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
@@ -56,11 +83,7 @@ for (const spec of links) {
         ready = await Promise.race([evaluate(`document.documentElement.dataset.ready === 'true'`),
           new Promise((r) => setTimeout(() => r(false), 2000))]);
       } catch { ready = false; }
-      if (ready) {
-        // A load that goes on after the page is ready ends with a message or the machine drawn.
-        const settled = await evaluate(`document.getElementById('MessageBox').open || !document.documentElement.dataset.loading`);
-        if (settled) break;
-      }
+      if (ready) break;
       await new Promise((r) => setTimeout(r, 50));
     }
     const took = Date.now() - began;

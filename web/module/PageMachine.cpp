@@ -209,6 +209,9 @@ EMSCRIPTEN_KEEPALIVE const char* tm_link_refused(int tooLarge)
     return Answer();
 }
 
+// The most states a machine file holds: the state count field's bound.
+EMSCRIPTEN_KEEPALIVE int tm_max_states() { return kMaxFileStates; }
+
 // The largest machine file read, in bytes: a link's machine is unpacked no further.
 EMSCRIPTEN_KEEPALIVE double tm_max_file_bytes() { return static_cast<double>(kMaxMachineFileBytes); }
 

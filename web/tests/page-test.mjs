@@ -569,6 +569,11 @@ try {
     await q.key('Control+z');
     same([await focused(q), await q.eval(`document.getElementById('StateCount').value`), await q.eval(`document.querySelectorAll('#SGProg thead th').length`)],
          ['StateCount', '4', 5], 'an undo in the field shows the count it gives back');
+    await q.key('Control+a');
+    await q.type('1000000');
+    await q.key('Enter');
+    same([await q.eval(`document.getElementById('StateCount').value`), await q.eval(`document.querySelectorAll('#SGProg thead th').length`)],
+         ['4', 5], 'a count beyond what a machine file holds is not taken');
     await q.close();
   }
 

@@ -347,8 +347,11 @@ $('SGProg').addEventListener('keydown', (e) => {
   if (e.key.length === 1) { e.preventDefault(); beginEdit(e.key); }
 });
 $('StateCount').addEventListener('change', () => {
-  const n = Number($<HTMLInputElement>('StateCount').value);
-  if (n >= 1) act('tm_set_states', n, Act.states);
+  const field = $<HTMLInputElement>('StateCount');
+  const n = Number(field.value);
+  // No more states than a machine file holds: the field's own bounds.
+  if (Number.isInteger(n) && n >= Number(field.min) && n <= Number(field.max)) act('tm_set_states', n, Act.states);
+  else field.value = String(machine.cells.length);
 });
 $('TBMark').addEventListener('click', () => {
   act('tm_toggle_mark', tableCell[0], tableCell[1], Act.mark);
@@ -777,6 +780,7 @@ window.addEventListener('hashchange', () => { if (isLink(location.hash)) void op
 async function start() {
   engine = new Engine(await loadModule());
   engine.m.ccall('tm_set_run_action', null, ['string'], [Act.run]);
+  $<HTMLInputElement>('StateCount').max = String(engine.number('tm_max_states'));
   machine = engine.call('tm_new').machine;
   if (isLink(location.hash)) await openLink(location.hash);
   render();
