@@ -138,7 +138,7 @@ function buildTable([first, last]: [number, number]) {
   // Focus in the table stays there when its cell leaves the drawn columns.
   if (hadFocus) (tableTd(tableCell[0], tableCell[1]) ?? t).focus({ preventScroll: true });
 }
-// Scrolling draws the columns come into view.
+// Scrolling draws the columns that come into view.
 let scrollDrawn = false;
 $('TableScroll').addEventListener('scroll', () => {
   if (scrollDrawn) return;
@@ -774,7 +774,10 @@ async function openLink(hash: string, pasted = false) {
   };
   if (pasted) whenMachineMayGo(load); else load();
 }
-window.addEventListener('hashchange', () => { if (isLink(location.hash)) void openLink(location.hash, true); });
+// As New, not while a run is open.
+window.addEventListener('hashchange', () => {
+  if (isLink(location.hash) && !(machine.run && !machine.run.ended) && !worker) void openLink(location.hash, true);
+});
 
 // Start ---------------------------------------------------------------------
 async function start() {
