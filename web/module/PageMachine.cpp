@@ -403,7 +403,25 @@ EMSCRIPTEN_KEEPALIVE const char* tm_message(int id, const char* text, long long 
 #include "ForeignFormat.h"
 #include "MachineMapping.h"
 
+#include "ForeignMachine.h"
+#include "InputFile.h"
+
 extern "C" {
+
+// The most bytes an Open reads of another simulator's file.
+EMSCRIPTEN_KEEPALIVE double tm_max_foreign_bytes() { return static_cast<double>(kMaxForeignFileBytes); }
+
+// A file chosen that is larger than any the window reads, told as the window
+// tells it: no machine file, or no import.
+EMSCRIPTEN_KEEPALIVE const char* tm_file_too_large(const char* fileName, int machineFile)
+{
+    if (machineFile)
+        Sink().Show(MessageId::BadFileFormat, {});
+    else
+        Sink().Show(MessageId::ImportFailed,
+                    std::string(fileName) + ": " + FileProblemText(FileProblem::TooLarge, "машины", kMaxForeignFileBytes));
+    return Answer();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const char* fileName)
 {

@@ -10,7 +10,7 @@ const [pageFile, source, work] = process.argv.slice(2);
 rmSync(work, { recursive: true, force: true });
 mkdirSync(join(work, 'downloads'), { recursive: true });
 const url = 'file://' + pageFile;
-const Id = { SymbolNotInAlphabet: 0, SyntaxError: 2, UndefinedState: 3, TapeEnd: 4, ProgramDone: 5, BadFileFormat: 6, MachineLoops: 12, StepLimitReached: 13, ExerciseUnreadable: 14,
+const Id = { SymbolNotInAlphabet: 0, SyntaxError: 2, UndefinedState: 3, TapeEnd: 4, ProgramDone: 5, BadFileFormat: 6, MachineLoops: 12, StepLimitReached: 13, ExerciseUnreadable: 14, ImportFailed: 16,
   LinkDamaged: 20, LinkTooLarge: 21 };
 
 let failures = 0;
@@ -382,6 +382,27 @@ try {
     same((await message(p)).id, Id.BadFileFormat, 'a file that is no machine is refused');
     await closeBox(p);
     check(await p.eval(`document.title.startsWith('parity-model.vx0')`), 'and the machine stays');
+  }
+
+  // Files larger than the window reads are refused before they are read:
+  // a machine followed by 70 MB of spaces, rules with 9 MB of comments.
+  {
+    const model = readFileSync(join(source, 'examples/increment-model.vx0'));
+    const rules = readFileSync(join(source, 'tests/formats/cases/morphett/unary-doubles.txt'));
+    const files = [
+      ['huge.vx0', Buffer.concat([model, Buffer.alloc(70 << 20, 0x20)]), Id.BadFileFormat],
+      ['huge.txt', Buffer.concat([rules, Buffer.from('\n;'), Buffer.alloc(9 << 20, 0x20)]), Id.ImportFailed],
+    ];
+    for (const [name, bytes, id] of files) {
+      writeFileSync(join(work, name), bytes);
+      await p.key('Control+o');
+      await p.choose([join(work, name)]);
+      const m = await message(p);
+      same(m.id, id, `${name} of ${bytes.length} bytes is refused unread: ${m.text}`);
+      await closeBox(p);
+      check(await p.eval(`document.title.startsWith('parity-model.vx0')`), `${name}: the machine stays`);
+      rmSync(join(work, name));
+    }
   }
 
   // Other simulators' files: morphett.info's rules are imported; JFLAP is

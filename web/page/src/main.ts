@@ -480,10 +480,16 @@ function doSave() {
 }
 async function openFile(file: File) {
   endEdit();
-  const bytes = new Uint8Array(await file.arrayBuffer());
   // A machine file by its signature; anything else as another simulator's.
-  const signature = new TextDecoder('latin1').decode(bytes.slice(0, 6));
-  if (signature === 'Vexmor' || file.name.toLowerCase().endsWith('.vx0')) {
+  const signature = new TextDecoder('latin1').decode(await file.slice(0, 6).arrayBuffer());
+  const machineFile = signature === 'Vexmor' || file.name.toLowerCase().endsWith('.vx0');
+  // Read no more than the window reads of such a file.
+  if (file.size > engine.number(machineFile ? 'tm_max_file_bytes' : 'tm_max_foreign_bytes')) {
+    apply(engine.call('tm_file_too_large', file.name, machineFile ? 1 : 0));
+    return;
+  }
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (machineFile) {
     const a = engine.load(bytes);
     if (a.loaded) fileName = file.name;
     apply(a);
