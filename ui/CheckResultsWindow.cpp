@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +152,20 @@ void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult res
     BLoadCase->setEnabled(false);
     if (CheckCases->rowCount() > 0)
         CheckCases->setCurrentCell(0, 0);
+}
+
+QSize CheckResultsWindow::NeededSize()
+{
+    // Past this many cases the list scrolls. A narrow window scrolls the
+    // list across too: room for that bar.
+    constexpr int kRowsShown = 6;
+    layout()->activate();
+    const int rows = std::min(CheckCases->rowCount(), kRowsShown);
+    const int list = CheckCases->horizontalHeader()->sizeHint().height() +
+                     rows * CheckCases->verticalHeader()->defaultSectionSize() + 2 * CheckCases->frameWidth() +
+                     CheckCases->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, CheckCases);
+    const QSize minimum = layout()->minimumSize();
+    return {minimum.width(), minimum.height() + std::max(0, list - CheckCases->minimumSizeHint().height())};
 }
 
 int CheckResultsWindow::SelectedCase() const
