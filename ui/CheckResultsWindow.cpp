@@ -1,6 +1,7 @@
 #include "CheckResultsWindow.h"
 
 #include "RussianNumbers.h"
+#include "WindowTexts.h"
 
 #include "GridWidget.h"
 #include "Report.h"
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,7 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     // start: a name cut short keeps both its ends.
     CheckCases->setTextElideMode(Qt::ElideMiddle);
     CheckCases->verticalHeader()->hide();
+    CheckCases->setAccessibleName(QString::fromUtf8(CheckCasesName()));
     layout->addWidget(CheckCases, 3);
 
     CheckReasons = new QLabel(this);
@@ -85,6 +88,7 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     CheckTapes->setSelectionMode(QAbstractItemView::NoSelection);
     CheckTapes->horizontalHeader()->setDefaultSectionSize(28);
     CheckTapes->setItemDelegate(new TapeCellDelegate(CheckTapes));
+    CheckTapes->setAccessibleName(QString::fromUtf8(CheckTapesName()));
     CheckTapes->setFixedHeight(CheckTapes->horizontalHeader()->sizeHint().height() +
                                3 * CheckTapes->verticalHeader()->defaultSectionSize() + 24);
     layout->addWidget(CheckTapes);
@@ -240,7 +244,33 @@ void CheckResultsWindow::ShowCase(int index)
         if (!CheckTapes->item(row, col))
             CheckTapes->setItem(row, col, new QTableWidgetItem());
         CheckTapes->item(row, col)->setData(kHeadRole, true);
-        CheckTapes->item(row, col)->setToolTip(QStringLiteral("головка"));
+        CheckTapes->item(row, col)->setToolTip(QString::fromUtf8(HeadDescription()));
+    }
+    // What the colour, the frame and a blank cell show, told to screen
+    // readers: every cell of a tape shown has an item to say it.
+    std::vector<bool> differs(static_cast<size_t>(end - from), false);
+    for (int32_t i : t.Differ)
+        if (t.From + i - from >= 0 && t.From + i - from < end - from)
+            differs[static_cast<size_t>(t.From + i - from)] = true;
+    for (int row = 0; row < 3; ++row) {
+        if (row == 1 && !r.TapeChecked)
+            continue;
+        for (int col = 0; col < CheckTapes->columnCount(); ++col) {
+            QTableWidgetItem* item = CheckTapes->item(row, col);
+            if (!item) {
+                item = new QTableWidgetItem();
+                CheckTapes->setItem(row, col, item);
+            }
+            if (item->text().isEmpty())
+                item->setData(Qt::AccessibleTextRole, QString::fromUtf8(EmptyCellName()));
+            QStringList says;
+            if (row > 0 && differs[static_cast<size_t>(col)])
+                says << QString::fromUtf8(DiffersDescription());
+            if (item->data(kHeadRole).toBool())
+                says << QString::fromUtf8(HeadDescription());
+            if (!says.isEmpty())
+                item->setData(Qt::AccessibleDescriptionRole, says.join(QStringLiteral(", ")));
+        }
     }
     if (!t.Differ.empty())
         CheckTapes->scrollToItem(CheckTapes->item(2, t.From + t.Differ.front() - from));
