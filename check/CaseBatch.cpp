@@ -11,7 +11,8 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
 {
     MachineResult refused;
     refused.Name = name;
-    if (RefuseAlphabet(exercise, program, refused))
+    const auto fitted = FitForExercise(exercise, program, refused);
+    if (!fitted)
         return refused;
     const size_t total = exercise.Cases.size();
     std::vector<std::optional<CaseResult>> results(total);
@@ -21,7 +22,7 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
     // Cases are taken one at a time, so a few slow ones do not hold up a
     // thread's whole share.
     auto work = [&] {
-        auto runner = MakeCaseRunner(program);
+        auto runner = MakeCaseRunner(*fitted);
         for (size_t i; (i = next++) < total;) {
             if (cancel && cancel->load())
                 return;

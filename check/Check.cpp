@@ -1,5 +1,7 @@
 #include "Check.h"
 
+#include "AlphabetFit.h"
+#include "CheckTexts.h"
 #include "ProgramValues.h"
 #include "RussianNumbers.h"
 
@@ -87,27 +89,24 @@ TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, boo
 
 std::string AlphabetMismatch(const Exercise& exercise, const CheckProgram& program)
 {
-    if (program.Alphabet == exercise.Alphabet)
-        return {};
-    const auto spelled = [](const TapeAlphabet& a) {
-        std::string s = "«" + a.SymbolsText() + "»";
-        if (a.HasBlank())
-            s += ", пустой символ «" + a.Text(a.Blank()) + "»";
-        return s;
-    };
-    return "алфавит машины " + spelled(program.Alphabet) + " не совпадает с алфавитом задания " +
-           spelled(exercise.Alphabet);
+    return FitAlphabet(exercise.Alphabet, program.Alphabet).Problem;
 }
 
 bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result)
 {
-    std::string why = AlphabetMismatch(exercise, program);
-    if (why.empty())
-        return false;
-    result.Damaged = true;
-    result.Problem = std::move(why);
-    result.ProblemKind = MachineProblem::AlphabetDiffers;
-    return true;
+    return !FitForExercise(exercise, program, result);
+}
+
+std::optional<CheckProgram> FitForExercise(const Exercise& exercise, const CheckProgram& program, MachineResult& result)
+{
+    AlphabetFit fit = FitAlphabet(exercise.Alphabet, program.Alphabet);
+    if (!fit.Fits()) {
+        result.Damaged = true;
+        result.Problem = std::move(fit.Problem);
+        result.ProblemKind = MachineProblem::AlphabetDiffers;
+        return std::nullopt;
+    }
+    return FitProgram(program, fit);
 }
 
 RunRequest RequestOf(const ExerciseCase& c)
@@ -164,7 +163,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
     RunOutcome run = runner.Run(request);
     CaseResult r;
     r.Name = c.Name;
-    r.Alphabet = exercise.Alphabet;
+    r.Alphabet = runner.Alphabet();
     r.End = run.End;
     r.Steps = run.Steps;
     r.Head = run.Head;
@@ -179,9 +178,24 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
     TapeComparison tape;
     if (r.TapeChecked) {
         tape = CompareTape(c, run.Tape, exercise.EmptyIsZero, exercise.Alphabet.Code(0));
-        if (!tape.Equal)
+        if (!tape.Equal) {
             r.Reasons.push_back("лента не совпадает с ожидаемой (отличающихся клеток: " +
                                 std::to_string(tape.Differ.size()) + ")");
+            // A marker of the machine's own that stayed is the likeliest
+            // cause, and the reports show only the cells.
+            int64_t own = 0;
+            int32_t first = 0;
+            for (int32_t i : tape.Differ) {
+                const char ch = tape.Actual[static_cast<size_t>(i)];
+                if (ch != ' ' && !exercise.Alphabet.IsSymbolCode(ch) && own++ == 0)
+                    first = i;
+            }
+            if (own > 0) {
+                const char ch = tape.Actual[static_cast<size_t>(first)];
+                r.Reasons.push_back(
+                    OwnSymbolLeftText(r.Alphabet.CellText(ch), tape.From + first + 1, own));
+            }
+        }
     }
     if (run.End != c.ExpectEnding)
         r.Reasons.push_back(std::string(ExpectedEnding(c.ExpectEnding)) + ", получено: " + EndingText(r));
@@ -215,9 +229,10 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
 {
     MachineResult result;
     result.Name = std::move(name);
-    if (RefuseAlphabet(exercise, program, result))
+    const auto fitted = FitForExercise(exercise, program, result);
+    if (!fitted)
         return result;
-    auto runner = MakeCaseRunner(program);
+    auto runner = MakeCaseRunner(*fitted);
     for (const ExerciseCase& c : exercise.Cases) {
         if (cancel && cancel->load())
             break;
@@ -279,9 +294,10 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             MachineResult r;
             r.Name = file;
             ProgramFileReading reading = ReadProgramFile(file);
-            if (reading.Program && RefuseAlphabet(exercise, *reading.Program, r)) {
+            std::optional<CheckProgram> fitted;
+            if (reading.Program && !(fitted = FitForExercise(exercise, *reading.Program, r))) {
                 // Told as a machine that does not read: no case ran.
-            } else if (const auto& program = reading.Program) {
+            } else if (const auto& program = fitted) {
                 const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
                 const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
                 auto runner = MakeCaseRunner(*program);
