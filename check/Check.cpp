@@ -92,21 +92,34 @@ std::string AlphabetMismatch(const Exercise& exercise, const CheckProgram& progr
     return FitAlphabet(exercise.Alphabet, program.Alphabet).Problem;
 }
 
-bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result)
+namespace {
+
+void Refuse(MachineResult& result, std::string why)
 {
-    return !FitForExercise(exercise, program, result);
+    result.Damaged = true;
+    result.Problem = std::move(why);
+    result.ProblemKind = MachineProblem::AlphabetDiffers;
 }
 
-std::optional<CheckProgram> FitForExercise(const Exercise& exercise, const CheckProgram& program, MachineResult& result)
+}  // namespace
+
+bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result)
+{
+    AlphabetFit fit = FitAlphabet(exercise.Alphabet, program.Alphabet);
+    const bool refused = !fit.Fits();
+    if (refused)
+        Refuse(result, std::move(fit.Problem));
+    return refused;
+}
+
+std::optional<CheckProgram> FitForExercise(const Exercise& exercise, CheckProgram program, MachineResult& result)
 {
     AlphabetFit fit = FitAlphabet(exercise.Alphabet, program.Alphabet);
     if (!fit.Fits()) {
-        result.Damaged = true;
-        result.Problem = std::move(fit.Problem);
-        result.ProblemKind = MachineProblem::AlphabetDiffers;
+        Refuse(result, std::move(fit.Problem));
         return std::nullopt;
     }
-    return FitProgram(program, fit);
+    return FitProgram(std::move(program), fit);
 }
 
 RunRequest RequestOf(const ExerciseCase& c)
@@ -295,7 +308,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             r.Name = file;
             ProgramFileReading reading = ReadProgramFile(file);
             std::optional<CheckProgram> fitted;
-            if (reading.Program && !(fitted = FitForExercise(exercise, *reading.Program, r))) {
+            if (reading.Program && !(fitted = FitForExercise(exercise, std::move(*reading.Program), r))) {
                 // Told as a machine that does not read: no case ran.
             } else if (const auto& program = fitted) {
                 const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);

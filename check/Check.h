@@ -71,8 +71,7 @@ std::string AlphabetMismatch(const Exercise& exercise, const CheckProgram& progr
 bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result);
 // The program as the exercise's cases run it (over the exercise's symbols
 // and its own), or nothing, told in the result as RefuseAlphabet tells it.
-std::optional<CheckProgram> FitForExercise(const Exercise& exercise, const CheckProgram& program,
-                                           MachineResult& result);
+std::optional<CheckProgram> FitForExercise(const Exercise& exercise, CheckProgram program, MachineResult& result);
 
 // The whole tape of a case's input.
 RunRequest RequestOf(const ExerciseCase& c);
