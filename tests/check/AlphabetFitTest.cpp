@@ -224,11 +224,15 @@ TEST(AlphabetFit, AReferenceMayUseMarkersButNotLeaveThem)
     leaves.Cells[at("X", 2)] = "X<2";
     const std::string text = "title = \"t\"\nalphabet = \"a b _\"\nblank = \"_\"\n"
                              "[[generate]]\nreference = \"ref.vx0\"\nmax_length = 2\n";
-    for (const auto& [program, error] : {std::pair{crosses, std::string()},
-                                         std::pair{leaves, std::string("эталонная машина «ref.vx0» на входе «a» "
-                                                                       "оставляет в клетке 10 символ «X», которого "
-                                                                       "нет в алфавите задания")},
-                                         std::pair{Program(TapeAlphabet(), {}), std::string("эталонная машина «ref.vx0»: в алфавите машины «0 1» нет символов задания «a», «b»")}}) {
+    const std::pair<CheckProgram, std::string> rows[] = {
+        {crosses, ""},
+        {leaves, "эталонная машина «ref.vx0» на входе «a» оставляет в клетке 10 символ «X», которого нет в алфавите "
+                 "задания"},
+        {Program(TapeAlphabet(), {}), "эталонная машина «ref.vx0»: в алфавите машины «0 1» нет символов задания «a», «b»"},
+    };
+    for (const auto& row : rows) {
+        const CheckProgram& program = row.first;
+        const std::string& error = row.second;
         Exercise ex = ExerciseOf(text);
         const auto failed = GenerateCases(ex, ".", "t.toml", [&](const std::filesystem::path&) { return program; });
         EXPECT_EQ(failed ? failed->Text : std::string(), error);
