@@ -30,7 +30,6 @@ AlphabetFit FitAlphabet(const TapeAlphabet& exercise, const TapeAlphabet& machin
         fit.Alphabet = exercise;
         fit.Rows.resize(static_cast<size_t>(exercise.Size()));
         std::iota(fit.Rows.begin(), fit.Rows.end(), 0);
-        fit.FirstOwn = exercise.Size();
         return fit;
     }
     std::vector<std::string> symbols;
@@ -48,7 +47,6 @@ AlphabetFit FitAlphabet(const TapeAlphabet& exercise, const TapeAlphabet& machin
         fit.Problem = LacksSymbolsText(fit.Lacking, Spelled(machine));
         return fit;
     }
-    fit.FirstOwn = static_cast<int32_t>(symbols.size());
     for (int32_t j = 0; j < machine.Size(); ++j) {
         if (j == machine.Blank())
             continue;

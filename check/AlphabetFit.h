@@ -22,8 +22,6 @@ struct AlphabetFit {
     TapeAlphabet Alphabet;
     // For each symbol of Alphabet, the machine's symbol that reads the same.
     std::vector<int32_t> Rows;
-    // The first symbol of Alphabet that is the machine's own.
-    int32_t FirstOwn = 0;
 
     bool Fits() const { return Problem.empty(); }
 };
