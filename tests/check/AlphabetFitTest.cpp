@@ -123,6 +123,26 @@ TEST(AlphabetFit, WhichMachinesAreCheckedAndOverWhatSymbols)
     }
 }
 
+// A case's input typed onto the machine's own tape: the same symbols in the
+// machine's codes, an empty cell empty whatever each names its blank with.
+TEST(AlphabetFit, ACasesInputGoesOntoTheMachinesTapeAsItsSymbols)
+{
+    const TapeAlphabet exercise = Alphabet("α β _", "_");
+    const TapeAlphabet machine = Alphabet("□ ✗ β α", "□");
+    std::string input;
+    for (const char* s : {"α", "", "β", "α"})
+        input += *s ? exercise.CodeOfText(s) : ' ';
+    const std::string tape = TapeForMachine(input, exercise, machine);
+    ASSERT_EQ(tape.size(), 4u);
+    EXPECT_EQ(machine.CellText(tape[0]), "α");
+    EXPECT_EQ(tape[1], '\0');
+    EXPECT_EQ(machine.CellText(tape[2]), "β");
+    EXPECT_EQ(tape[3], tape[0]);
+    EXPECT_NE(tape[0], input[0]);  // α has a code of its own in each
+    // An exercise's symbol that is the machine's blank leaves the cell empty.
+    EXPECT_EQ(TapeForMachine("01", TapeAlphabet(), Alphabet("0 1", "0")), std::string("\0" "1", 2));
+}
+
 // The machine may have a hundred symbols, and the exercise's empty cell
 // then needs a place more than an alphabet holds.
 TEST(AlphabetFit, TooManySymbolsTogetherAreTold)
@@ -162,6 +182,11 @@ TEST(AlphabetFit, TheWindowsExportsOfTheModelsPassTheirExercises)
         LoadMachineDocument(*file.File, document, sink);
         const ForeignMachine foreign = ForeignOfDocument(document);
         for (const ForeignFormat* format : ForeignFormats()) {
+#ifdef __EMSCRIPTEN__
+            // The page's build reads and writes morphett.info's rules alone.
+            if (format->Id() != "morphett")
+                continue;
+#endif
             SCOPED_TRACE(std::string(name) + " as " + format->Name());
             const ForeignWriting written = format->Write(foreign);
             ASSERT_TRUE(written.Ok()) << written.Error;
