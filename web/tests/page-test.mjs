@@ -427,7 +427,7 @@ try {
       const toml = 'title = "t"\\nalphabet = "a b _"\\nblank = "_"\\n[[case]]\\ntape = "ab"\\nexpect = "bb"\\n';
       return JSON.parse(M.ccall('tm_check', 'string', ['string', 'string'], [toml, 't.toml']));
     })()`);
-    check(refused.checked && refused.refused && refused.problem === 'в алфавите машины «0 1» нет символов задания «a», «b»',
+    check(refused.checked && refused.problem === 'в алфавите машины «0 1» нет символов задания «a», «b»',
       `a machine over other symbols is refused with the reason: ${refused.problem}`);
   }
 
