@@ -89,7 +89,7 @@ AlphabetFit FitAlphabet(const TapeAlphabet& exercise, const TapeAlphabet& machin
     return fit;
 }
 
-CheckProgram FitProgram(CheckProgram program, const AlphabetFit& fit)
+CheckProgram FitProgram(const CheckProgram& program, const AlphabetFit& fit)
 {
     if (fit.Alphabet == program.Alphabet && Identity(fit))
         return program;

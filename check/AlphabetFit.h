@@ -29,9 +29,8 @@ struct AlphabetFit {
 AlphabetFit FitAlphabet(const TapeAlphabet& exercise, const TapeAlphabet& machine);
 
 // The machine's program over the fit's alphabet: the rows in its order and
-// every command writing the same symbol as before; the program itself when
-// that is what it is already. fit must fit.
-CheckProgram FitProgram(CheckProgram program, const AlphabetFit& fit);
+// every command writing the same symbol as before. fit must fit.
+CheckProgram FitProgram(const CheckProgram& program, const AlphabetFit& fit);
 
 // A case's tape (codes of the exercise's alphabet, ' ' for an empty cell) in
 // the codes of the machine's alphabet, '\0' for an empty cell: what a user

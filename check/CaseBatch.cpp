@@ -11,8 +11,7 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
 {
     MachineResult refused;
     refused.Name = name;
-    const auto fitted = FitForExercise(exercise, program, refused);
-    if (!fitted)
+    if (RefuseAlphabet(exercise, program, refused))
         return refused;
     const size_t total = exercise.Cases.size();
     std::vector<std::optional<CaseResult>> results(total);
@@ -22,7 +21,7 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
     // Cases are taken one at a time, so a few slow ones do not hold up a
     // thread's whole share.
     auto work = [&] {
-        auto runner = MakeCaseRunner(*fitted);
+        auto runner = MakeExerciseRunner(exercise, program);
         for (size_t i; (i = next++) < total;) {
             if (cancel && cancel->load())
                 return;

@@ -92,34 +92,23 @@ std::string AlphabetMismatch(const Exercise& exercise, const CheckProgram& progr
     return FitAlphabet(exercise.Alphabet, program.Alphabet).Problem;
 }
 
-namespace {
-
-void Refuse(MachineResult& result, std::string why)
+bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result)
 {
+    std::string why = AlphabetMismatch(exercise, program);
+    if (why.empty())
+        return false;
     result.Damaged = true;
     result.Problem = std::move(why);
     result.ProblemKind = MachineProblem::AlphabetDiffers;
+    return true;
 }
 
-}  // namespace
-
-bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result)
+std::unique_ptr<CaseRunner> MakeExerciseRunner(const Exercise& exercise, const CheckProgram& program)
 {
-    AlphabetFit fit = FitAlphabet(exercise.Alphabet, program.Alphabet);
-    const bool refused = !fit.Fits();
-    if (refused)
-        Refuse(result, std::move(fit.Problem));
-    return refused;
-}
-
-std::optional<CheckProgram> FitForExercise(const Exercise& exercise, CheckProgram program, MachineResult& result)
-{
-    AlphabetFit fit = FitAlphabet(exercise.Alphabet, program.Alphabet);
-    if (!fit.Fits()) {
-        Refuse(result, std::move(fit.Problem));
-        return std::nullopt;
-    }
-    return FitProgram(std::move(program), fit);
+    // Most machines of a class are over the exercise's own alphabet: no copy.
+    if (program.Alphabet == exercise.Alphabet)
+        return MakeCaseRunner(program);
+    return MakeCaseRunner(FitProgram(program, FitAlphabet(exercise.Alphabet, program.Alphabet)));
 }
 
 RunRequest RequestOf(const ExerciseCase& c)
@@ -242,10 +231,9 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
 {
     MachineResult result;
     result.Name = std::move(name);
-    const auto fitted = FitForExercise(exercise, program, result);
-    if (!fitted)
+    if (RefuseAlphabet(exercise, program, result))
         return result;
-    auto runner = MakeCaseRunner(*fitted);
+    auto runner = MakeExerciseRunner(exercise, program);
     for (const ExerciseCase& c : exercise.Cases) {
         if (cancel && cancel->load())
             break;
@@ -307,13 +295,12 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             MachineResult r;
             r.Name = file;
             ProgramFileReading reading = ReadProgramFile(file);
-            std::optional<CheckProgram> fitted;
-            if (reading.Program && !(fitted = FitForExercise(exercise, std::move(*reading.Program), r))) {
+            if (reading.Program && RefuseAlphabet(exercise, *reading.Program, r)) {
                 // Told as a machine that does not read: no case ran.
-            } else if (const auto& program = fitted) {
+            } else if (const auto& program = reading.Program) {
                 const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
                 const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
-                auto runner = MakeCaseRunner(*program);
+                auto runner = MakeExerciseRunner(exercise, *program);
                 r.Cases.reserve(last - first);
                 for (size_t i = first; i < last; ++i) {
                     CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,15 +69,16 @@ struct MachineResult {
 // in the machine's result, as a machine that does not read is told.
 std::string AlphabetMismatch(const Exercise& exercise, const CheckProgram& program);
 bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result);
-// The program as the exercise's cases run it (over the exercise's symbols
-// and its own), or nothing, told in the result as RefuseAlphabet tells it.
-std::optional<CheckProgram> FitForExercise(const Exercise& exercise, CheckProgram program, MachineResult& result);
+// The runner of a machine RefuseAlphabet lets through: its program over the
+// exercise's symbols and its own (AlphabetFit.h), so its tapes hold the
+// exercise's codes.
+std::unique_ptr<CaseRunner> MakeExerciseRunner(const Exercise& exercise, const CheckProgram& program);
 
 // The whole tape of a case's input.
 RunRequest RequestOf(const ExerciseCase& c);
 
 // Runs one case and judges it; the runner's alphabet begins with the
-// exercise's symbols (FitForExercise). keepTapes keeps the tapes of a passed case too,
+// exercise's symbols (MakeExerciseRunner). keepTapes keeps the tapes of a passed case too,
 // for a window that shows any case.
 // A set cancel may cut the run short; the result then means nothing.
 CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes = false,
