@@ -3,6 +3,7 @@
 // window's own.
 #include "AlphabetFit.h"
 #include "Check.h"
+#include "Command.h"
 
 #include "ForeignFormat.h"
 #include "MachineDocument.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 #include <unistd.h>
 
@@ -160,6 +163,89 @@ TEST(AlphabetFit, TooManySymbolsTogetherAreTold)
     const auto withBlank = TapeAlphabet::Make(symbols, 2);
     ASSERT_TRUE(withBlank);
     EXPECT_TRUE(FitAlphabet(Alphabet("a b _", "_"), *withBlank).Fits());
+}
+
+// Random machines over random alphabets: the machine fitted to an exercise
+// runs as the machine itself does on the same input typed onto its own
+// tape, step for step, cell for cell (a symbol by its text, an empty cell
+// empty whatever names the blank).
+TEST(AlphabetFit, AFittedMachineRunsAsTheMachineItself)
+{
+    const std::vector<std::string> pool{"a", "b", "0", "1", "α", "β", "Д", "Н", "x", "✗", "#", "λ"};
+    std::mt19937 random(2027);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    int checked = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> shuffled = pool;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        // The exercise: one to four symbols and maybe a blank among them.
+        const size_t count = 1 + pick(4);
+        std::vector<std::string> ours(shuffled.begin(), shuffled.begin() + static_cast<std::ptrdiff_t>(count));
+        const int32_t ourBlank = count > 1 && pick(2) ? static_cast<int32_t>(pick(count)) : -1;
+        // The machine: the exercise's written symbols, markers of its own
+        // and maybe a blank by another name, in an order of its own.
+        std::vector<std::string> theirs;
+        for (size_t i = 0; i < count; ++i)
+            if (static_cast<int32_t>(i) != ourBlank)
+                theirs.push_back(ours[i]);
+        for (size_t i = count, extra = pick(3); extra > 0 && i + 1 < shuffled.size(); ++i, --extra)
+            theirs.push_back(shuffled[i]);
+        std::shuffle(theirs.begin(), theirs.end(), random);
+        int32_t theirBlank = -1;
+        if (pick(3) > 0) {
+            theirs.insert(theirs.begin() + static_cast<std::ptrdiff_t>(pick(theirs.size() + 1)), shuffled.back());
+            theirBlank = static_cast<int32_t>(std::find(theirs.begin(), theirs.end(), shuffled.back()) - theirs.begin());
+        }
+        const auto exercise = TapeAlphabet::Make(ours, ourBlank);
+        const auto machine = TapeAlphabet::Make(theirs, theirBlank);
+        ASSERT_TRUE(exercise && machine);
+        const AlphabetFit fit = FitAlphabet(*exercise, *machine);
+        ASSERT_TRUE(fit.Fits()) << fit.Problem;
+
+        CheckProgram program;
+        program.StateCount = 4;
+        program.Alphabet = *machine;
+        for (int32_t cell = 0; cell < machine->Size() * program.StateCount; ++cell) {
+            if (pick(5) == 0) {
+                program.Cells.emplace_back();
+                continue;
+            }
+            Command c;
+            c.Symbol = pick(4) == 0 ? ' ' : machine->Code(static_cast<int32_t>(pick(static_cast<size_t>(machine->Size()))));
+            c.Move = "<>!"[pick(3)];
+            c.NextState = static_cast<int32_t>(pick(4));
+            program.Cells.push_back(CanonicalText(c, *machine));
+        }
+        Exercise ex;
+        ex.Alphabet = *exercise;
+        auto fitted = MakeExerciseRunner(ex, program);
+        auto itself = MakeCaseRunner(program);
+        for (int input = 0; input < 5; ++input) {
+            std::string codes;
+            for (size_t i = pick(7); i > 0; --i) {
+                const auto k = static_cast<int32_t>(pick(static_cast<size_t>(exercise->Size()) + 1));
+                codes += k == exercise->Size() || k == exercise->Blank() ? ' ' : exercise->Code(k);
+            }
+            RunRequest ask{EmptyTape(), 9, 2000};
+            ask.Tape.replace(9, codes.size(), codes);
+            RunRequest own = ask;
+            const std::string typed = TapeForMachine(codes, *exercise, *machine);
+            for (size_t i = 0; i < typed.size(); ++i)
+                own.Tape[9 + i] = typed[i] == '\0' ? ' ' : typed[i];
+            const RunOutcome a = fitted->Run(ask);
+            const RunOutcome b = itself->Run(own);
+            EXPECT_EQ(a.End, b.End);
+            EXPECT_EQ(a.Steps, b.Steps);
+            EXPECT_EQ(a.Head, b.Head);
+            for (int32_t cell = 0; cell < kTapeLength; ++cell)
+                ASSERT_EQ(fitted->Alphabet().CellText(a.Tape[static_cast<size_t>(cell)]),
+                          machine->CellText(b.Tape[static_cast<size_t>(cell)]))
+                    << "cell " << cell + 1 << " of " << fit.Alphabet.SymbolsText() << " from " << machine->SymbolsText();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2000);
 }
 
 // The window's exports of the examples' models over letters, read back as
