@@ -52,6 +52,8 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     auto* layout = new QVBoxLayout(this);
     CheckSummary = new QLabel(this);
     CheckSummary->setObjectName(QStringLiteral("CheckSummary"));
+    // A machine not checked is told with its reason, which may be long.
+    CheckSummary->setWordWrap(true);
     layout->addWidget(CheckSummary);
 
     CheckCases = new QTableWidget(0, 4, this);
