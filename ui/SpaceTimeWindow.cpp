@@ -418,6 +418,9 @@ void PaintLegend(QPainter& painter, const RunRecord& record, const QRect& area)
     painter.setFont(AxisFont());
     const QPoint origin = area.topLeft() + QPoint(4, 2);
     LayOutLegend(Legend(record), area.width() - 8, [&](const LegendEntry& e, QPoint at, int w) {
+        // A line the area cannot hold whole is left out, not cut.
+        if (at.y() + kLegendLine > area.height() - 2)
+            return;
         const QRect swatch(origin + at + QPoint(0, (kLegendLine - kSwatch) / 2 - 1), QSize(kSwatch, kSwatch));
         painter.fillRect(swatch, e.Colour);
         painter.setPen(QColor(96, 96, 96));
@@ -431,7 +434,9 @@ void PaintLegend(QPainter& painter, const RunRecord& record, const QRect& area)
 
 void PaintExport(QPainter& painter, const RunRecord& record, QSize size)
 {
-    const int legend = std::min(LegendHeight(record, size.width()), size.height() / 2);
+    // At most half the picture, in whole lines.
+    const int half = std::max(0, (size.height() / 2 - 4) / kLegendLine) * kLegendLine + 4;
+    const int legend = std::min(LegendHeight(record, size.width()), half);
     const QRect area(0, 0, size.width(), size.height() - legend);
     Paint(painter, record, area, Fit(record, BodyOf(record, area).size()));
     PaintLegend(painter, record, QRect(0, area.height(), size.width(), legend));
