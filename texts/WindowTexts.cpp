@@ -57,3 +57,10 @@ std::string CheckSummaryText(const std::string& title, int passed, size_t cases,
         return task + "машина не проверена";
     return task + "пройдено " + std::to_string(passed) + " из " + std::to_string(cases);
 }
+
+const char* StopMarkDescription() { return "остановочная метка"; }
+const char* CheckCasesName() { return "Случаи проверки"; }
+const char* CheckTapesName() { return "Ленты случая"; }
+const char* EmptyCellName() { return "пусто"; }
+const char* DiffersDescription() { return "не совпадает"; }
+const char* HeadDescription() { return "головка"; }

@@ -2,6 +2,7 @@
 // exercise file's cases, with what the desktop's check window shows of each.
 #include "PageMachine.h"
 
+#include "AlphabetFit.h"
 #include "Check.h"
 #include "Exercise.h"
 #include "WindowTexts.h"
@@ -12,22 +13,13 @@ namespace {
 
 std::optional<Exercise> exercise;
 
-// A case's tape, one text per cell: the symbols as the exercise writes them,
-// a code the exercise lacks as the machine writes it, an empty cell empty.
-Json CellTexts(const std::string& codes, const TapeAlphabet& exercise)
+// A case's tape, one text per cell, in the case's alphabet (the exercise's
+// symbols, then the machine's own); an empty cell empty.
+Json CellTexts(const std::string& codes, const TapeAlphabet& alphabet)
 {
-    const TapeAlphabet& machine = Doc().Alphabet();
     Json cells = Json::array();
-    for (const char code : codes) {
-        if (code == '\0' || code == ' ')
-            cells.push_back("");
-        else if (exercise.IsSymbolCode(code))
-            cells.push_back(exercise.CellText(code));
-        else if (machine.IsSymbolCode(code))
-            cells.push_back(machine.CellText(code));
-        else
-            cells.push_back("?");
-    }
+    for (const char code : codes)
+        cells.push_back(alphabet.IsSymbolCode(code) ? alphabet.CellText(code) : std::string());
     return cells;
 }
 
@@ -78,12 +70,12 @@ EMSCRIPTEN_KEEPALIVE const char* tm_check(const char* text, const char* source)
                          {"reasons", c.Reasons}});
     }
     // A machine the check refuses (its alphabet, say) has no cases: the reason instead.
-    const bool refused = result.Damaged || !result.Problem.empty();
     return Answer({{"checked", true},
+                   {"refused", result.Damaged},
+                   {"problem", result.Problem},
                    {"title", exercise->Title},
                    {"summary", CheckSummaryText(exercise->Title.empty() ? source : exercise->Title, result.Passed,
-                                                exercise->Cases.size(), !refused)},
-                   {"problem", refused ? result.Problem : std::string()},
+                                                exercise->Cases.size(), !result.Damaged)},
                    {"statement", exercise->Statement},
                    {"passed", result.Passed},
                    {"failed", result.Failed},
@@ -97,11 +89,12 @@ EMSCRIPTEN_KEEPALIVE const char* tm_load_case(int index, const char* action)
         const ExerciseCase& c = exercise->Cases[static_cast<size_t>(index)];
         MachineDocument& d = Doc();
         std::string tape(static_cast<size_t>(d.TapeLength()), '\0');
-        // The input holds the exercise's codes; the tape takes the machine's code of each symbol.
-        for (size_t i = 0; i < c.Input.size(); ++i) {
+        // The case's symbols in the machine's own codes.
+        const std::string input = TapeForMachine(c.Input, exercise->Alphabet, d.Alphabet());
+        for (size_t i = 0; i < input.size(); ++i) {
             const size_t at = static_cast<size_t>(c.InputAt) + i;
-            if (at < tape.size() && exercise->Alphabet.IsSymbolCode(c.Input[i]))
-                tape[at] = d.Alphabet().CodeOfText(exercise->Alphabet.CellText(c.Input[i]));
+            if (at < tape.size() && input[i] != '\0')
+                tape[at] = input[i];
         }
         d.SetTape(tape);
         d.SetStartCell(c.Start);
