@@ -675,6 +675,8 @@ try {
     check(/пройдено 0 из 1/.test(greek), `a machine with a marker of its own is checked: ${greek}`);
     const reasons = await p.eval(`document.getElementById('CheckReasons').textContent`);
     check(/в клетке 10 остался символ машины «✗»/.test(reasons), `the marker left is named with its cell: ${reasons}`);
+    const written = await p.eval(`[...document.querySelectorAll('#CheckTapes tbody tr')].find(r => r.querySelector('th').textContent === 'Получено')?.textContent`);
+    same(written, 'Получено✗β✗', 'the tape written shows the marker and the letters as they are');
     await p.key('Enter');
     check(!(await boxOpen(p)), 'the case goes onto the tape without a word');
     same((await tape(p)).replace(/ /g, ''), 'αβα', 'as its symbols');
