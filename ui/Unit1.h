@@ -352,6 +352,9 @@ private:
     // The window writes a memo from the document.
     bool showingText_ = false;
     bool undoUpdateQueued_ = false;
+    // The open run was saved while it went on: what it did before the save
+    // is an action already, and Return is an edit of its own.
+    bool runOpenedAtSave_ = false;
 };
 
 // Commits with these keys in a row join into one action, as typing does.

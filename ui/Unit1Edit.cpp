@@ -140,6 +140,7 @@ void TForm1::OpenDocumentRun()
 {
     if (!Document.RunOpen()) {
         Document.OpenRun();
+        runOpenedAtSave_ = false;
     }
     UpdateUndoActions();
 }
