@@ -313,6 +313,11 @@ public slots:
     // The machine takes the alphabet, as one action; false when the user
     // keeps the rows that would go.
     bool ApplyAlphabet(const TapeAlphabet& alphabet);
+    // Whether the rows with commands that the alphabet takes away may go:
+    // true when there are none, else the user's answer.
+    bool RowsMayGo(const TapeAlphabet& alphabet);
+    // The machine takes the alphabet, as one action, without a question.
+    void TakeAlphabet(const TapeAlphabet& alphabet);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

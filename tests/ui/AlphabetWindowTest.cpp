@@ -101,6 +101,83 @@ TEST_F(AlphabetWindow, ARefusedAlphabetSaysWhyAndChangesNothing)
     EXPECT_FALSE(form->MUndo->isEnabled());
 }
 
+// A space typed as the blank is refused with its reason: taken for "no
+// blank", empty cells would read as "a" and a run over them go on to the
+// tape's end.
+TEST_F(AlphabetWindow, ASpaceTypedAsTheBlankIsRefused)
+{
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("a b _"), QStringLiteral(" "));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->LabelProblem->text().toStdString(),
+              "Пробел не может быть пустым символом: назовите пустым один из символов алфавита (например, «_») "
+              "или оставьте поле пустым, если пустого символа нет");
+    EXPECT_TRUE(form->Document.Alphabet().IsDefault());
+    EXPECT_EQ(dialog->EditAlphabet->text(), QStringLiteral("a b _"));
+    // Mended, it goes through.
+    dialog->EditBlank->setFocus();
+    dialog->EditBlank->selectAll();
+    Type(dialog->EditBlank, QStringLiteral("_"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BAlphabetOk")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(form->Document.Alphabet().Blank(), 2);
+}
+
+// Every line of the dialog's texts stays in view when a reason of a refusal
+// comes up below the fields: the dialog grows to take it.
+TEST_F(AlphabetWindow, TheHintKeepsEveryLineWhenARefusalShows)
+{
+    const auto expectWhole = [&](AlphabetDialog* dialog, const char* when) {
+        QApplication::processEvents();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed) << when << ": " << label->text().toStdString();
+            EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint(0, 0)), label->size())))
+                << when << ": " << label->text().toStdString();
+        }
+    };
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("aba"), QString());
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    expectWhole(dialog, "a short reason");
+    SetAlphabet(QStringLiteral("a b _"), QStringLiteral(" "));
+    ASSERT_TRUE(dialog->isVisible());
+    expectWhole(dialog, "a long reason");
+    // Narrowed by the user, it grows in height again.
+    dialog->resize(dialog->minimumWidth(), dialog->height());
+    expectWhole(dialog, "narrowed");
+    dialog->reject();
+    form->MAlphabet->trigger();
+    expectWhole(dialog, "opened again");
+    dialog->reject();
+}
+
+// "Нет" to the rows that go keeps the dialog with what was typed in it.
+TEST_F(AlphabetWindow, KeepingTheRowsKeepsTheAlphabetTyped)
+{
+    TypeCommand(2, 2, QStringLiteral("0>1"));  // Q1 on "1"
+    int asked = 0;
+    bool answer = false;
+    form->AskRowsGo = [&](const std::string&) {
+        ++asked;
+        return answer;
+    };
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("0 x y"), QStringLiteral("y"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(form->Document.Alphabet().IsDefault());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->EditAlphabet->text(), QStringLiteral("0 x y"));
+    EXPECT_EQ(dialog->EditBlank->text(), QStringLiteral("y"));
+    answer = true;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BAlphabetOk")), Qt::LeftButton);
+    EXPECT_EQ(asked, 2) << "asked once for each OK";
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(RowHeaders(), (QStringList{"0", "x", "y"}));
+    EXPECT_TRUE(Table()->Cell(2, 2).empty());
+}
+
 // Every symbol of each alphabet typed on the tape through its key; a
 // character of none gets the warning and changes nothing.
 struct KeysRow {

@@ -1,6 +1,7 @@
 // What the window lets the user do while a run is paused, each command
 // against the run's tape: the run goes on over the tape the command left, and
 // undo stays off until the run is closed, a save included.
+#include "CheckResultsWindow.h"
 #include "MachineFile.h"
 #include "UiTestSupport.h"
 #include "Unit1Check.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -233,6 +236,34 @@ const PauseCommand kPauseCommands[] = {
          data.setUrls({QUrl::fromLocalFile(path)});
          QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
          QApplication::sendEvent(t.form.get(), &drop);
+     },
+     "bbbb."},
+    {"CheckedByAnExercise",
+     [](PausedRun& t) {
+         auto* check = t.form->findChild<Form1Check*>(QStringLiteral("Form1Check"));
+         ASSERT_TRUE(check);
+         bool typed = false;
+         QTimer timer;
+         timer.setInterval(5);
+         QObject::connect(&timer, &QTimer::timeout, [&] {
+             QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
+             if (typed || !dialog)
+                 return;
+             typed = true;
+             EnterFileName(dialog, QStringLiteral(TM_EXAMPLES_DIR "/replace-ab.toml"));
+         });
+         timer.start();
+         check->MCheckExercise->trigger();
+         ASSERT_TRUE(typed);
+         ASSERT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 60000));
+         // A case's input would replace the run's tape.
+         auto* load = check->Results->findChild<QPushButton*>(QStringLiteral("BLoadCase"));
+         ASSERT_TRUE(load);
+         check->Results->CheckCases->setCurrentCell(0, 0);
+         EXPECT_FALSE(load->isEnabled());
+         check->Results->BLoadCaseClick();
+         EXPECT_EQ(Cells(t.form->Document), "bbba.");
+         check->Results->hide();
      },
      "bbbb."},
     {"CloseCancelled",
