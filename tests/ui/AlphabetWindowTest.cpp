@@ -337,6 +337,59 @@ TEST_F(AlphabetWindow, TheWholeRoadOverLetters)
     EXPECT_EQ(check->Results->CheckSummary->text(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
 }
 
+// An instant run over any alphabet records its steps as a run at speed does:
+// step back walks it back to the start, and the diagram draws it.
+struct InstantRow {
+    const char* name;
+    QString symbols;  // the first two written by the machine
+    QString blank;
+
+    friend void PrintTo(const InstantRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class InstantOverAlphabets : public AlphabetWindow, public testing::WithParamInterface<InstantRow> {};
+
+TEST_P(InstantOverAlphabets, StepsBackToTheStartAndDraws)
+{
+    const InstantRow& row = GetParam();
+    SetAlphabet(row.symbols, row.blank);
+    const TapeAlphabet& a = form->Document.Alphabet();
+    ASSERT_FALSE(a.IsDefault());
+    // Q1 on the first symbol writes the second and goes right; on the second it stops.
+    const QString first = QString::fromStdString(a.Text(0)), second = QString::fromStdString(a.Text(1));
+    TypeCommand(2, 1, second + ">1");
+    TypeOnTapeText(9, first + first + first + second);
+    const std::string start = form->Document.Tape();
+
+    Click(form->TBRunInstant);
+    ASSERT_TRUE(PumpUntil([&] { return form->TBReturn->isEnabled(); }, 20000));
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(Tape()->ShownText(11, 1), second);
+    int back = 0;
+    while (form->TBStepBack->isEnabled() && back < 10) {
+        Click(form->TBStepBack);
+        ++back;
+    }
+    EXPECT_EQ(back, 3);
+    EXPECT_EQ(form->Document.Tape(), start);
+
+    Click(form->TBSpaceTime);
+    auto* info = form->findChild<QLabel*>(QStringLiteral("SpaceTimeInfo"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->text().contains(QStringLiteral("Шаги 1–4"))) << info->text().toStdString();
+    auto* legend = form->findChild<QLabel*>(QStringLiteral("SpaceTimeLegend"));
+    ASSERT_TRUE(legend);
+    EXPECT_NE(legend->text().indexOf(second), -1) << legend->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Alphabets, InstantOverAlphabets,
+                         testing::Values(InstantRow{"TwoLetters", QStringLiteral("a b"), QString()},
+                                         InstantRow{"ThreeLetters", QStringLiteral("a b c"), QString()},
+                                         InstantRow{"LettersAndBlank", QStringLiteral("a b _"), QStringLiteral("_")},
+                                         InstantRow{"BlankFirst", QStringLiteral("_ x y"), QStringLiteral("_")},
+                                         InstantRow{"Cyrillic", QStringLiteral("а б □"), QStringLiteral("□")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Symbols of several bytes all the way: the drawn commands, replication,
 // the instant run, step back and the diagram's legend.
 TEST_F(AlphabetWindow, CyrillicCommandsRunInstantlyAndStepBack)
