@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 #include "Unit1Check.h"
 #include "Unit2.h"
+#include "Unit1Run.h"
 #include "Unit4.h"
 
 #include <QDialogButtonBox>
@@ -278,6 +279,48 @@ TEST_F(AlphabetWindow, ACommandWritingASymbolGoneIsReportedOnLeavingTheCell)
     ClickCell(Table(), 3, 2);
     EXPECT_EQ(sink.Ids().size(), 1u) << "a cell is reported once";
 }
+
+// A command left writing a symbol removed since is told when a run meets
+// it, as the check of its cell tells it, whichever way the run goes: the
+// run does not end there without a word.
+struct MeetingRow {
+    const char* name;
+    const char* button;
+    int clicks;  // of the button, each after the run suspended
+
+    friend void PrintTo(const MeetingRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class ACommandOfASymbolGone : public AlphabetWindow, public testing::WithParamInterface<MeetingRow> {};
+
+TEST_P(ACommandOfASymbolGone, IsToldWhenTheRunMeetsIt)
+{
+    const MeetingRow& row = GetParam();
+    SetAlphabet(QStringLiteral("a b c"), QString());
+    TypeCommand(2, 1, QStringLiteral("a>1"));  // Q1 over the a's
+    TypeCommand(2, 2, QStringLiteral("c>1"));  // and on b writes c
+    TypeOnTapeText(9, QStringLiteral("aab"));
+    ClickCell(Table(), 3, 1);  // the table's current cell is another
+    SetAlphabet(QStringLiteral("a b"), QString());  // c goes; its row held nothing
+    ASSERT_EQ(Table()->Cell(2, 2), "c>1");
+    ASSERT_TRUE(sink.shown.empty());
+
+    form->MFast->trigger();
+    QAction* command = Action(row.button);
+    for (int i = 0; i < row.clicks && !form->TBReturn->isEnabled(); ++i) {
+        Click(command);
+        ASSERT_TRUE(PumpUntil([&] { return !form->Run->Control.WorkerActive(); }, 20000));
+    }
+    EXPECT_TRUE(form->TBReturn->isEnabled()) << "the run ended";
+    EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::SyntaxError, MessageId::ProgramDone}));
+    EXPECT_TRUE(Table()->Cell(2, 2).empty());
+    EXPECT_EQ(form->State.HeadCell(), 11) << "ended on the b";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ACommandOfASymbolGone,
+                         testing::Values(MeetingRow{"StepByStep", "TBTrace", 4}, MeetingRow{"AtSpeed", "TBRun", 1},
+                                         MeetingRow{"Instant", "TBRunInstant", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The whole road: an alphabet, the program of an example typed in, a run,
 // a saved file of the second revision, opened again and checked.
