@@ -55,6 +55,8 @@ void AlphabetDialog::Start(const TapeAlphabet& alphabet)
     EditAlphabet->setFocus();
     open();
     FitHeight();
+    // A reason shown the last time leaves no room behind.
+    resize(width(), minimumHeight());
 }
 
 void AlphabetDialog::showEvent(QShowEvent* e)

@@ -148,9 +148,11 @@ TEST_F(AlphabetWindow, TheHintKeepsEveryLineWhenARefusalShows)
     // Narrowed by the user, it grows in height again.
     dialog->resize(dialog->minimumWidth(), dialog->height());
     expectWhole(dialog, "narrowed");
+    const int tall = dialog->height();
     dialog->reject();
     form->MAlphabet->trigger();
     expectWhole(dialog, "opened again");
+    EXPECT_LT(dialog->height(), tall) << "no room left for the reason gone";
     dialog->reject();
 }
 
