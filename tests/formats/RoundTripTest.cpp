@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 #include <fstream>
@@ -56,7 +57,17 @@ void LoadKnown(KnownMachine machine, int states, MachineDocument& document)
     document.Commit("machine");
 }
 
-void ExpectSameRuns(const MachineDocument& a, const MachineDocument& b, const std::string& what)
+bool HasCommands(const MachineDocument& document, int32_t state)
+{
+    for (int32_t s = 0; state < document.StateCount() && s < document.SymbolCount(); ++s)
+        if (document.CommandAt(state, s))
+            return true;
+    return false;
+}
+
+// haltIsAStep: the format halts only in a final state (JFLAP), so a halt on a
+// missing command comes back as one step more, in place, into it.
+void ExpectSameRuns(const MachineDocument& a, const MachineDocument& b, const std::string& what, bool haltIsAStep = false)
 {
     for (const auto& input : InputsOf(a)) {
         std::string shown;
@@ -66,7 +77,8 @@ void ExpectSameRuns(const MachineDocument& a, const MachineDocument& b, const st
         const RunSummary ra = RunDocument(a, input, a.StartCell());
         const RunSummary rb = RunDocument(b, input, a.StartCell());
         EXPECT_EQ(ra.Ending, rb.Ending);
-        EXPECT_EQ(ra.Steps, rb.Steps);
+        const bool stepMore = haltIsAStep && ra.Ending == RunEnding::NoCommand && HasCommands(a, ra.State);
+        EXPECT_EQ(ra.Steps + (stepMore ? 1 : 0), rb.Steps);
         EXPECT_EQ(ra.Head, rb.Head);
         EXPECT_EQ(ra.Tape, rb.Tape);
     }
@@ -97,7 +109,8 @@ TEST(RoundTrip, EveryExampleRunsTheSameAfterEveryFormat)
         for (const ForeignFormat* format : ForeignFormats()) {
             MachineDocument back;
             ThroughFormat(original, *format, back);
-            ExpectSameRuns(original, back, entry.path().filename().string() + " through " + format->Name());
+            ExpectSameRuns(original, back, entry.path().filename().string() + " through " + format->Name(),
+                           format->Id() == "jflap");
         }
     }
     EXPECT_GE(examples, 4);
@@ -130,7 +143,7 @@ TEST(RoundTrip, TableOfMachinesRunsTheSameAfterEveryFormat)
         for (const ForeignFormat* format : ForeignFormats()) {
             MachineDocument back;
             ThroughFormat(original, *format, back);
-            ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name());
+            ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name(), format->Id() == "jflap");
         }
     }
 }
@@ -189,9 +202,16 @@ TEST(RoundTrip, MachinesOverOtherAlphabetsRunTheSameAfterEveryFormat)
         }
         original.Commit("machine");
         for (const ForeignFormat* format : ForeignFormats()) {
+            // JFLAP reads "!" as any symbol but the blank: a machine that reads it is refused with the reason.
+            if (format->Id() == "jflap" && std::count(symbols.begin(), symbols.end(), "!")) {
+                const ForeignWriting written = format->Write(ForeignOfDocument(original));
+                EXPECT_FALSE(written.Ok());
+                EXPECT_NE(written.Error.find("«!»"), std::string::npos) << written.Error;
+                continue;
+            }
             MachineDocument back;
             ThroughFormat(original, *format, back);
-            ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name());
+            ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name(), format->Id() == "jflap");
         }
     }
 }
@@ -220,7 +240,7 @@ TEST(RoundTrip, CaseFilesRunTheSameAfterOursAndBack)
             LoadImportedMachine(*m.Machine, first, "");
             MachineDocument again;
             ThroughFormat(first, *format, again);
-            ExpectSameRuns(first, again, name);
+            ExpectSameRuns(first, again, name, format->Id() == "jflap");
             // The input of the file stays where the format keeps one.
             if (format->Id() == "yaml") {
                 EXPECT_EQ(first.Tape(), again.Tape()) << name;
