@@ -116,6 +116,48 @@ TEST(RoundTrip, EveryExampleRunsTheSameAfterEveryFormat)
     EXPECT_GE(examples, 4);
 }
 
+// JFLAP rejects a run that halts outside a final state: in the JFLAP we
+// write, every state that is not final has a transition for every symbol, so
+// each of our halts ends in a final state, as an acceptance.
+TEST(RoundTrip, JflapExportHaltsOnlyInFinalStates)
+{
+    const ForeignFormat* jflap = nullptr;
+    for (const ForeignFormat* f : ForeignFormats())
+        if (f->Id() == "jflap")
+            jflap = f;
+    ASSERT_TRUE(jflap);
+    int checked = 0;
+    const auto check = [&](const std::string& name, const MachineDocument& document) {
+        SCOPED_TRACE(name);
+        ++checked;
+        const ForeignWriting written = jflap->Write(ForeignOfDocument(document));
+        ASSERT_TRUE(written.Ok()) << written.Error;
+        const ForeignReading read = jflap->Read(written.Bytes);
+        ASSERT_TRUE(read.Machine) << read.Error.Message();
+        const ForeignMachine& m = *read.Machine;
+        std::vector<std::string> symbols{kBlank};
+        symbols.insert(symbols.end(), m.Symbols.begin(), m.Symbols.end());
+        for (const ForeignState& state : m.States) {
+            if (state.End != ForeignEnd::None)
+                continue;
+            for (const std::string& symbol : symbols)
+                EXPECT_TRUE(m.Find(state.Name, symbol)) << state.Name << " on «" << symbol << "» halts outside a final state";
+        }
+    };
+    for (const auto& entry : fs::directory_iterator(TM_EXAMPLES_DIR))
+        if (entry.path().extension() == ".vx0") {
+            MachineDocument document;
+            LoadExample(entry.path(), document);
+            check(entry.path().filename().string(), document);
+        }
+    // Q2 halts on "1" with no command, after a step that leaves Q1 on "0".
+    static constexpr KnownCommand kHaltInQ2[] = {{1, 1, "1>2"}, {2, 1, "0<2"}};
+    MachineDocument document;
+    LoadKnown(kHaltInQ2, 3, document);
+    check("halt on a missing command", document);
+    EXPECT_GE(checked, 5);
+}
+
 struct TableMachine {
     const char* Name;
     std::vector<KnownCommand> Commands;
