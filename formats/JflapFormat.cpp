@@ -110,24 +110,24 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
     if (!automaton)
         automaton = structure;
     // A block holds a machine when it has states or transitions inside it, or
-    // when the element its <tag> names does.
+    // when the element its <tag> names does; those elements are found in one
+    // pass, so a file of many blocks is read in time proportional to its size.
+    const auto machineIn = [](const pugi::xml_node& node) {
+        return static_cast<bool>(node.find_node([](const pugi::xml_node& n) {
+            const std::string_view name = n.name();
+            return name == "state" || name == "block" || name == "transition";
+        }));
+    };
+    std::set<std::string> holders;
+    for (const pugi::xml_node& parent : {automaton, structure})
+        for (const pugi::xml_node inner : parent.children()) {
+            const std::string_view name = inner.name();
+            if (inner.type() == pugi::node_element && name != "state" && name != "block" && name != "transition" &&
+                name != "automaton" && machineIn(inner))
+                holders.insert(std::string(name));
+        }
     const auto holdsMachine = [&](const pugi::xml_node& block) {
-        const auto machineIn = [](const pugi::xml_node& node) {
-            for (const char* part : {"state", "block", "transition"})
-                if (node.find_node([part](const pugi::xml_node& n) { return std::string_view(n.name()) == part; }))
-                    return true;
-            return false;
-        };
-        if (machineIn(block))
-            return true;
-        const std::string tag = Trimmed(block.child_value("tag"));
-        if (tag.empty())
-            return false;
-        for (const pugi::xml_node& holder : {automaton, structure})
-            for (const pugi::xml_node inner : holder.children(tag.c_str()))
-                if (machineIn(inner))
-                    return true;
-        return false;
+        return machineIn(block) || holders.count(Trimmed(block.child_value("tag"))) > 0;
     };
 
     ForeignMachine m;
