@@ -29,13 +29,16 @@ int LineOf(const YAML::Node& node) { return node.Mark().is_null() ? 0 : node.Mar
 // before it does. Flow brackets count, and so do the block levels a line
 // opens: its indentation (a level takes a column at least) and the compact
 // "- - x" or "? " that open one each. Only the YAML's own brackets count: not
-// those of a comment, nor those of a quoted scalar that closes on its line
-// (a quote left open counts the rest of the line as structure, so a stray
-// quote cannot hide it); a closing bracket never takes the count below zero.
+// those of a comment, nor those of a quoted scalar that opens where a scalar
+// may begin and closes on its line; a closing bracket never takes the count
+// below zero. Any other quote (one left open, a multi-line scalar, an
+// apostrophe in plain text) may mean the scanner no longer knows what is
+// quoted: from there on every bracket counts, so no quote can hide structure.
 bool TooDeep(std::string_view bytes)
 {
     constexpr size_t kMaxIndent = 16 * kMaxForeignDepth;
     int flow = 0;
+    bool lost = false;  // a quote not understood: count every bracket from here on
     size_t at = 0;
     while (at < bytes.size()) {
         size_t end = bytes.find('\n', at);
@@ -62,9 +65,9 @@ bool TooDeep(std::string_view bytes)
         char before = '\0';
         for (; i < line.size(); ++i) {
             const char c = line[i];
-            if (c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            if (!lost && c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
                 break;
-            if ((c == '\'' || c == '"') &&
+            if (!lost && (c == '\'' || c == '"') &&
                 (before == '\0' || before == '[' || before == '{' || before == ',' ||
                  ((before == ':' || before == '-' || before == '?') && (line[i - 1] == ' ' || line[i - 1] == '\t')))) {
                 size_t close = i + 1;
@@ -84,6 +87,8 @@ bool TooDeep(std::string_view bytes)
                     continue;
                 }
             }
+            if (c == '\'' || c == '"')
+                lost = true;
             if (c == '[' || c == '{') {
                 if (++flow > kMaxForeignDepth)
                     return true;
