@@ -295,17 +295,14 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
 ForeignWriting JflapFormat::Write(const ForeignMachine& given) const
 {
     ForeignWriting out;
+    // "!" too: every state that has commands reads it, if only to halt on it.
     for (const std::string& s : given.Symbols)
-        if (s == kAny || s == kShownBlank) {
-            out.Error = "символ «" + s + "» в JFLAP означает " + (s == kAny ? "любой символ" : "пустую клетку")
+        if (s == kAny || s == kShownBlank || s == kAnyButBlank) {
+            out.Error = "символ «" + s + "» в JFLAP означает "
+                        + (s == kAny ? "любой символ" : s == kShownBlank ? "пустую клетку" : "любой символ, кроме пустой клетки")
                         + ", его не записать";
             return out;
         }
-    if (std::any_of(given.Transitions.begin(), given.Transitions.end(),
-                    [](const ForeignTransition& t) { return t.Read == kAnyButBlank; })) {
-        out.Error = "символ «!» JFLAP читает как любой символ, кроме пустой клетки, его не записать";
-        return out;
-    }
     // A state without a command for a symbol halts here; JFLAP rejects a halt
     // outside a final state, so such a halt is written as a step in place into one.
     ForeignMachine machine = given;

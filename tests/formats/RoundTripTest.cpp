@@ -244,7 +244,7 @@ TEST(RoundTrip, MachinesOverOtherAlphabetsRunTheSameAfterEveryFormat)
         }
         original.Commit("machine");
         for (const ForeignFormat* format : ForeignFormats()) {
-            // JFLAP reads "!" as any symbol but the blank: a machine that reads it is refused with the reason.
+            // JFLAP reads "!" as any symbol but the blank: a machine over it is refused with the reason.
             if (format->Id() == "jflap" && std::count(symbols.begin(), symbols.end(), "!")) {
                 const ForeignWriting written = format->Write(ForeignOfDocument(original));
                 EXPECT_FALSE(written.Ok());
