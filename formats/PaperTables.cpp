@@ -95,7 +95,8 @@ std::string LatexSymbolText(std::string_view text, std::string_view blank)
         } else {
             char code[16];
             std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(CodePoint(c)));
-            out += std::string(kSymbolMacro) + code + "}{" + std::string(c) + "}";
+            // A byte that is no UTF-8 character of its own would stop pdflatex even unused.
+            out += std::string(kSymbolMacro) + code + "}{" + (c.size() > 1 ? std::string(c) : std::string()) + "}";
         }
     }
     return out;
