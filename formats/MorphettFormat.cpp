@@ -102,7 +102,7 @@ ForeignReading MorphettFormat::Read(std::string_view bytes) const
         return fail(0, "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ");
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    if (!SplitCharacters(bytes))
+    if (!IsUtf8(bytes))
         return fail(0, "текст не в кодировке UTF-8");
 
     ForeignMachine m;
