@@ -308,6 +308,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "case[1].tape: на ленте допустимы только символы a, _"},
         AlphabetRow{"RepeatedSymbol", "alphabet = \"aba\"", "a", "",
                     "alphabet: Символ «a» встречается в алфавите дважды"},
+        AlphabetRow{"InvisibleSymbol", "alphabet = \"a \u180E\"", "a", "",
+                    "alphabet: Знак «\u180E» не может быть символом: он непечатаемый"},
+        AlphabetRow{"CombiningSymbol", "alphabet = \"a b\u20D7\"", "a", "",
+                    "alphabet: Знак «\u20D7» не может быть символом: он непечатаемый"},
         AlphabetRow{"BlankOutsideTheAlphabet", "alphabet = \"ab\"\nblank = \"_\"", "a", "",
                     "blank: Пустой символ «_» должен быть одним из символов алфавита"}),
     [](const auto& info) { return std::string(info.param.name); });
