@@ -237,7 +237,7 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
 
 BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::string>& files, int threads,
                                const std::function<void(const MachineResult&)>& done,
-                               const std::function<void(int, int)>& progress)
+                               const std::function<void(int, int)>& progress, const ProgramFileReader& read)
 {
     const int total = static_cast<int>(files.size());
     const int cases = static_cast<int>(exercise.Cases.size());
@@ -297,7 +297,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             const std::string& file = files[static_cast<size_t>(index)];
             MachineResult r;
             r.Name = file;
-            std::call_once(load->once, [&] { load->reading = ReadProgramFile(file); });
+            std::call_once(load->once, [&] { load->reading = read ? read(file) : ReadProgramFile(file); });
             const ProgramFileReading& reading = load->reading;
             if (reading.Program && RefuseAlphabet(exercise, *reading.Program, r)) {
                 // Told as a machine that does not read: no case ran.

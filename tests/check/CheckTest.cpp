@@ -16,6 +16,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -593,6 +595,46 @@ TEST_F(CheckTest, AMachineThatDoesNotLoadSaysWhy)
         EXPECT_EQ(loading.DamagedAt, row.at) << row.name;
     }
     std::filesystem::remove_all(dir);
+}
+
+// A file is read once however many threads share its cases: one copy in
+// memory, and a file that changes while it is checked is graded from one
+// version. Here every reading of a file gives the next version of it, the
+// first right and every later one wrong.
+TEST_F(CheckTest, AFileIsReadOnceWhateverTheThreads)
+{
+    Exercise ex;
+    for (int i = 0; i < 64; ++i) {
+        ExerciseCase c = Case("1100", 6);
+        c.Name = "case " + std::to_string(i);
+        c.Input = "1011";
+        c.InputAt = 6;
+        ex.Cases.push_back(c);
+    }
+    const std::vector<std::string> files{"a.vx0", "b.vx0", "c.vx0"};
+    for (int threads : {1, 2, 3, 8, 64}) {
+        std::mutex mutex;
+        std::map<std::string, int> reads;
+        const ProgramFileReader read = [&](const std::string& file) {
+            std::lock_guard lock(mutex);
+            ProgramFileReading r;
+            r.Program = reads[file]++ == 0 ? Increment() : Program(2, {});
+            r.Tape = EmptyTape();
+            return r;
+        };
+        std::vector<std::string> graded;
+        const BatchSummary s = CheckMachineFiles(
+            ex, files, threads,
+            [&](const MachineResult& r) {
+                graded.push_back(r.Name);
+                EXPECT_EQ(r.Passed, 64) << r.Name << " on " << threads << " threads";
+            },
+            {}, read);
+        EXPECT_EQ(graded, files);
+        EXPECT_EQ(s.MachinesPassed, 3) << threads;
+        for (const std::string& file : files)
+            EXPECT_EQ(reads[file], 1) << file << " on " << threads << " threads";
+    }
 }
 
 // The window's check of one machine on every core gives what one thread gives,
