@@ -514,7 +514,8 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
             }
             why = mapped.Error;
         }
-        out.Problem = format->Name() + ": " + why;
+        // A reader that gives no reason still leaves the words of the window's box.
+        out.Problem = format->Name() + ": " + (why.empty() ? BadMachineFile() : why);
         out.Kind = MachineProblem::Damaged;
         return out;
     }

@@ -1,6 +1,10 @@
 #include "Check.h"
 
 #include "MachineFile.h"
+#include "MachineLoad.h"
+#include "InputFile.h"
+#include "ForeignMachine.h"
+#include "ClassReport.h"
 #include "ProgramValues.h"
 #include "Report.h"
 
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -595,6 +600,103 @@ TEST_F(CheckTest, AMachineThatDoesNotLoadSaysWhy)
         EXPECT_EQ(loading.DamagedAt, row.at) << row.name;
     }
     std::filesystem::remove_all(dir);
+}
+
+// Whatever keeps a machine from being checked is told in words: every kind of
+// problem, from every reader, in the machine's result, its report line and
+// the JSON report's key.
+TEST_F(CheckTest, EveryProblemOfAMachineHasItsWords)
+{
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / ("check-words-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder.vx0");
+    MachineFile file;
+    file.StateCount = 2;
+    file.Cells = {"", "0>1", "", "1<1"};
+    const std::string whole = WriteMachineFile(file);
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    };
+    write("cut.vx0", whole.substr(0, whole.size() - 5));
+    write("note.vx0", "записка");
+    write("cut.jff", "<structure><type>turing</type><automaton><state id=\"0\"");
+    write("not-turing.jff", "<structure><type>fa</type><automaton/></structure>");
+    write("two-rules.txt", "0 1 1 r 0\n0 1 0 l 0\n");
+    write("tapes.yaml", "tapes: 2\nstart state: a\ntable:\n  a:\n");
+    write("not-utf8.txt", "0 \xFF 1 r 0\n");
+    write("invisible.yaml", "blank: ' '\nstart state: a\ntable:\n  a:\n    \"\u180E\": {R: a}\n");
+    MachineFile letters;
+    letters.Alphabet = *TapeAlphabet::FromText("a b", "");
+    letters.StateCount = 2;
+    letters.Cells = {"", "b>1", "", "a<1"};
+    write("over-letters.vx0", WriteMachineFile(letters));
+    ASSERT_EQ(::mkfifo((dir / "pipe.vx0").c_str(), 0600), 0);
+    fs::create_symlink(dir / "absent", dir / "dangling.vx0");
+    fs::create_symlink(dir / "loop-b.vx0", dir / "loop-a.vx0");
+    fs::create_symlink(dir / "loop-a.vx0", dir / "loop-b.vx0");
+    fs::create_symlink("/proc/self/mem", dir / "unreadable.vx0");
+    {
+        // Larger than any machine file, without taking the disk.
+        std::ofstream(dir / "huge.vx0", std::ios::binary) << "Vexmor 01";
+        fs::resize_file(dir / "huge.vx0", static_cast<uintmax_t>(kMaxMachineFileBytes) + 1);
+        std::ofstream(dir / "huge.txt", std::ios::binary) << "0 1 1 r 0\n";
+        fs::resize_file(dir / "huge.txt", static_cast<uintmax_t>(kMaxForeignFileBytes) + 1);
+    }
+    const struct {
+        const char* name;
+        MachineProblem kind;
+    } table[] = {
+        {"absent.vx0", MachineProblem::Missing},
+        {"dangling.vx0", MachineProblem::Missing},
+        {"loop-a.vx0", MachineProblem::Unreadable},
+        {"folder.vx0", MachineProblem::Unreadable},
+        {"pipe.vx0", MachineProblem::Unreadable},
+        {"huge.vx0", MachineProblem::Unreadable},
+        {"unreadable.vx0", MachineProblem::Unreadable},
+        {"note.vx0", MachineProblem::NotMachineFile},
+        {"cut.vx0", MachineProblem::Damaged},
+        {"cut.jff", MachineProblem::Damaged},
+        {"not-turing.jff", MachineProblem::Damaged},
+        {"two-rules.txt", MachineProblem::Damaged},
+        {"tapes.yaml", MachineProblem::Damaged},
+        {"not-utf8.txt", MachineProblem::Damaged},
+        {"invisible.yaml", MachineProblem::Damaged},
+        {"huge.txt", MachineProblem::Damaged},
+        {"over-letters.vx0", MachineProblem::AlphabetDiffers},
+    };
+    Exercise ex;
+    ex.Cases.push_back(Case("1", 9));
+    std::vector<std::string> files;
+    for (const auto& row : table)
+        files.push_back((dir / row.name).string());
+    std::vector<MachineResult> results;
+    CheckMachineFiles(ex, files, 4, [&](const MachineResult& r) { results.push_back(r); });
+    ASSERT_EQ(results.size(), std::size(table));
+    std::set<MachineProblem> kinds;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const MachineResult& r = results[i];
+        SCOPED_TRACE(table[i].name);
+        kinds.insert(r.ProblemKind);
+        EXPECT_TRUE(r.Damaged);
+        EXPECT_EQ(r.ProblemKind, table[i].kind) << r.Problem;
+        EXPECT_NE(std::string(MachineProblemKey(r.ProblemKind)), "");
+        // Words, not a format's name alone.
+        EXPECT_GT(r.Problem.size(), 6u) << r.Problem;
+        EXPECT_NE(r.Problem.back(), ' ') << r.Problem;
+        EXPECT_NE(r.Problem.back(), ':') << r.Problem;
+        EXPECT_NE(MachineLine(r).find(r.Problem), std::string::npos) << MachineLine(r);
+        if (table[i].kind != MachineProblem::AlphabetDiffers) {
+            const ProgramFileReading reading = ReadProgramFile(files[i]);
+            EXPECT_EQ(reading.Problem, r.Problem);
+            EXPECT_EQ(MachineFileProblem(files[i]), r.Problem);
+        }
+    }
+    // Every kind there is, but none.
+    EXPECT_EQ(kinds.size(), 5u);
+    for (FileProblem p : {FileProblem::Missing, FileProblem::DanglingLink, FileProblem::LinkLoop, FileProblem::NoAccess,
+                          FileProblem::Folder, FileProblem::NotRegular, FileProblem::TooLarge, FileProblem::ReadFailed})
+        EXPECT_NE(FileProblemText(p, "машины", kMaxMachineFileBytes), "") << static_cast<int>(p);
+    fs::remove_all(dir);
 }
 
 // A file is read once however many threads share its cases: one copy in
