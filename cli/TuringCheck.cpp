@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -166,6 +168,18 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     // verdicts of a whole class stand together at the top.
     std::string details;
     BatchSummary summary;
+    // The HTML report's copies come from the programs the check read: each
+    // file is read once, and the copies are of the versions graded.
+    std::map<std::string, std::optional<CheckProgram>> graded;
+    std::mutex gradedMutex;
+    ProgramFileReader read;
+    if (!choice.Html.empty())
+        read = [&](const std::string& file) {
+            ProgramFileReading reading = ReadProgramFile(file);
+            std::lock_guard lock(gradedMutex);
+            graded[file] = reading.Program;
+            return reading;
+        };
     {
         Progress progress;
         summary = CheckMachineFiles(
@@ -193,7 +207,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                 if (!choice.Html.empty())
                     html.Add(r);
             },
-            [&](int done, int total) { progress.Tell(done, total); });
+            [&](int done, int total) { progress.Tell(done, total); }, read);
     }
     if (json)
         std::cout << jsonReport.Text(summary);
@@ -210,10 +224,9 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     if (!choice.Gradescope.empty() && !WriteReport(choice.Gradescope, gradescope.Text(), "результаты Gradescope"))
         return kBadUsage;
     if (!choice.Html.empty()) {
-        // The page's copies section reads the programs once more; nothing runs.
         std::vector<std::optional<CheckProgram>> programs;
         for (const auto& f : files)
-            programs.push_back(LoadProgramFile(f));
+            programs.push_back(graded[f]);
         html.SetSimilar(FindSimilar(programs), files);
         if (!WriteReport(choice.Html, html.Text(summary), "отчёт HTML"))
             return kBadUsage;
