@@ -190,6 +190,11 @@ TEST(AlphabetFile, TheFuzzersSeedReads)
     EXPECT_EQ(reading.File->TaskText, "\xC7\xE0\xE4\xE0\xF7\xE0\r\n");
     EXPECT_EQ(reading.File->Cells.size(), 8u);
     EXPECT_EQ(reading.File->Cells[6], "\"\"\">1");
+    // The same with a byte-order mark, so the fuzzer starts past one too.
+    std::ifstream marked(TM_FUZZ_SEEDS_DIR "/byte-order-mark.vx0", std::ios::binary);
+    const std::string markedBytes((std::istreambuf_iterator<char>(marked)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(markedBytes, "\xEF\xBB\xBF" + bytes);
+    EXPECT_TRUE(ReadMachineFile(markedBytes).File);
 }
 
 }  // namespace
