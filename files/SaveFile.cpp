@@ -56,6 +56,25 @@ long SaverOf(const std::string& name, const std::string& base)
     return std::strtol(digits.c_str(), nullptr, 10);
 }
 
+// The file a path names through its links: saving over a link writes the
+// file it points to and leaves the link a link. A loop, or links too deep,
+// is saved as the path itself.
+std::string ThroughLinks(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size())
+            return path;
+        target.resize(static_cast<size_t>(n));
+        path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    return path;
+}
+
 }  // namespace
 
 std::string SaveLeftoverName(const std::string& path, long pid) { return path + std::string(kSaving) + std::to_string(pid); }
@@ -84,9 +103,10 @@ void RemoveSaveLeftovers(const std::string& path)
     ::closedir(dir);
 }
 
-SaveOutcome ReplaceFile(const std::string& path, std::string_view bytes)
+SaveOutcome ReplaceFile(const std::string& given, std::string_view bytes)
 {
     SaveOutcome out;
+    const std::string path = ThroughLinks(given);
     const auto fail = [&](int error) {
         out.Error = error != 0 ? error : EIO;
         return out;

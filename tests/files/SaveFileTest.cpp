@@ -79,6 +79,26 @@ TEST_F(SaveFile, ANewFileAndAReplacedOneHoldTheBytesAndNothingIsLeftBeside)
     EXPECT_EQ(Names(), std::set<std::string>{"m.vx0"});
 }
 
+// Saving through a link writes the file it points to, as it would be edited
+// in place: the link stays, and so does a chain of them.
+TEST_F(SaveFile, ALinkIsSavedThroughToItsFile)
+{
+    fs::create_directories(dir_ / "real");
+    Write(Path("real/m.vx0"), "old");
+    fs::create_symlink("real/m.vx0", dir_ / "near.vx0");
+    fs::create_symlink(dir_ / "near.vx0", dir_ / "far.vx0");
+    ASSERT_EQ(ReplaceFile(Path("far.vx0"), "new").Error, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "far.vx0"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "near.vx0"));
+    EXPECT_EQ(Read(Path("real/m.vx0")), "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{"far.vx0", "near.vx0", "real"}));
+    // A link to nothing yet makes the file it names.
+    fs::create_symlink("real/new.vx0", dir_ / "ahead.vx0");
+    ASSERT_EQ(ReplaceFile(Path("ahead.vx0"), "made").Error, 0);
+    EXPECT_EQ(Read(Path("real/new.vx0")), "made");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "ahead.vx0"));
+}
+
 // A save killed after its temporary got its name and before the rename
 // leaves a whole copy named SaveLeftoverName(file, its process); the next
 // save of that file removes it. A live process's temporary may be renamed
