@@ -1,11 +1,13 @@
 #include "Check.h"
-
-#include "MachineFile.h"
-#include "MachineLoad.h"
-#include "InputFile.h"
-#include "ForeignMachine.h"
 #include "ClassReport.h"
+#include "ForeignMachine.h"
+#include "InputFile.h"
+#include "MachineDocument.h"
+#include "MachineFile.h"
+#include "MachineFileBridge.h"
+#include "MachineLoad.h"
 #include "ProgramValues.h"
+#include "RecordingSink.h"
 #include "Report.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +23,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <mutex>
+#include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -696,6 +699,78 @@ TEST_F(CheckTest, EveryProblemOfAMachineHasItsWords)
     for (FileProblem p : {FileProblem::Missing, FileProblem::DanglingLink, FileProblem::LinkLoop, FileProblem::NoAccess,
                           FileProblem::Folder, FileProblem::NotRegular, FileProblem::TooLarge, FileProblem::ReadFailed})
         EXPECT_NE(FileProblemText(p, "машины", kMaxMachineFileBytes), "") << static_cast<int>(p);
+    fs::remove_all(dir);
+}
+
+// The tape a machine file gives the checker and `run` is the tape the window
+// loads from it, over random alphabets with and without a blank and tapes
+// that hold the blank's symbol; and a run from it ends as the window's step
+// engine ends it, at its first step too.
+TEST_F(CheckTest, AFilesTapeReadsAsTheWindowLoadsIt)
+{
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / ("check-own-tape-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::mt19937 random(2026);
+    const std::vector<std::string> pool{"a", "b", "_", "0", "1", "\u03B1", "\u0416", "X", "#"};
+    int firstStep = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> symbols = pool;
+        std::shuffle(symbols.begin(), symbols.end(), random);
+        symbols.resize(2 + random() % 4);
+        const int32_t blank = random() % 2 ? static_cast<int32_t>(random() % symbols.size()) : -1;
+        MachineFile file;
+        file.Alphabet = *TapeAlphabet::Make(symbols, blank);
+        const TapeAlphabet& a = file.Alphabet;
+        file.StateCount = 1 + static_cast<int32_t>(random() % 3);
+        const int32_t columns = MachineFile::ColumnsOf(file.StateCount);
+        file.Cells.assign(static_cast<size_t>(a.Size() * columns), std::string());
+        for (std::string& cell : file.Cells)
+            if (random() % 3 != 0)
+                cell = a.Text(static_cast<int32_t>(random() % a.Size())) + std::string(1, "<>!"[random() % 3]) +
+                       std::to_string(random() % (file.StateCount + 1));
+        file.HeadCell = 5 + static_cast<int32_t>(random() % 10);
+        // Every symbol on the tape, the blank's own too, as a file may hold it.
+        for (int32_t cell = 3; cell < 20; ++cell)
+            if (random() % 2) {
+                file.MainTape.Positions.push_back(cell);
+                file.MainTape.Symbols.push_back(a.Code(static_cast<int32_t>(random() % a.Size())));
+            }
+        file.MainTape.Count = static_cast<int32_t>(file.MainTape.Positions.size());
+        const auto path = dir / ("m" + std::to_string(round) + ".vx0");
+        std::ofstream(path, std::ios::binary) << WriteMachineFile(file);
+        SCOPED_TRACE(path.string());
+
+        const ProgramFileReading reading = ReadProgramFile(path);
+        ASSERT_TRUE(reading.Program) << reading.Problem;
+        MachineDocument window;
+        RecordingSink sink;
+        LoadMachineDocument(*ReadMachineFile(WriteMachineFile(file)).File, window, sink);
+        std::string loaded = window.Tape();
+        for (char& c : loaded)
+            c = c == '\0' ? ' ' : c;
+        ASSERT_EQ(reading.Tape, loaded);
+
+        const RunRequest request{reading.Tape, reading.Program->HeadCell, 200};
+        const RunOutcome fast = MakeCaseRunner(*reading.Program)->Run(request);
+        const RunOutcome slow = MakeStepEngineRunner(*reading.Program)->Run(request);
+        firstStep += fast.Steps == 1 ? 1 : 0;
+        const auto shown = [&](std::string tape) {
+            for (char& c : tape)
+                c = a.Stored(c) == '\0' ? ' ' : c;
+            return tape;
+        };
+        // The step engine proves no loop: a loop is compared by its ending alone.
+        if (fast.End == Ending::Loop) {
+            EXPECT_EQ(slow.End, Ending::StepLimit);
+            continue;
+        }
+        EXPECT_EQ(shown(fast.Tape), shown(slow.Tape));
+        EXPECT_EQ(fast.Head, slow.Head);
+        EXPECT_EQ(fast.Steps, slow.Steps);
+        EXPECT_EQ(fast.End, slow.End);
+    }
+    EXPECT_GT(firstStep, 20);  // runs that end at their first step are among them
     fs::remove_all(dir);
 }
 
