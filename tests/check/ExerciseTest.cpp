@@ -314,7 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
         AlphabetRow{"CombiningSymbol", "alphabet = \"a b\u20D7\"", "a", "",
                     "alphabet: Знак «\u20D7» не может быть символом: он непечатаемый"},
         AlphabetRow{"BlankOutsideTheAlphabet", "alphabet = \"ab\"\nblank = \"_\"", "a", "",
-                    "blank: Пустой символ «_» должен быть одним из символов алфавита"}),
+                    "blank: Пустой символ «_» должен быть одним из символов алфавита"},
+        AlphabetRow{"BlankIsASpace", "alphabet = \"a b _\"\nblank = \" \"", "a", "",
+                    "blank: Пробел не может быть пустым символом: назовите пустым один из символов "
+                    "алфавита (например, «_») или оставьте поле пустым, если пустого символа нет"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExerciseTest, GeneratedInputsTakeTheAlphabetsSymbolsButTheBlank)

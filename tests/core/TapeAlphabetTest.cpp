@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"PrivateUse", "a\uE000", "", AlphabetProblem::NotPrintable},
                     Refused{"InvisibleBlank", "a\u115F", "\u115F", AlphabetProblem::NotPrintable},
                     Refused{"BlankOfTwoCharacters", "ab", "ab", AlphabetProblem::BlankNotSymbol},
+                    // A space is no blank; it is not taken for "no blank" either.
+                    Refused{"BlankIsASpace", "a b _", " ", AlphabetProblem::BlankIsSpace},
+                    Refused{"BlankOfSpaces", "ab", "  ", AlphabetProblem::BlankIsSpace},
                     Refused{"TooMany", DistinctSymbols(TapeAlphabet::kMaxSymbols + 1), "",
                             AlphabetProblem::TooManySymbols}),
     [](const auto& info) { return std::string(info.param.name); });
