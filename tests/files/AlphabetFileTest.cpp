@@ -50,7 +50,7 @@ void Fill(MachineDocument& d)
     d.ToggleStopMark(1, a.Size() - 1);
     BufferContent buffer{true, {a.Code(a.Size() - 1)}, {5}};
     d.SetBuffer(buffer);
-    d.SetText(DocumentText::Task, "\xC7\xE0\xE4\xE0\xF7\xE0");  // "Задача" in Windows-1251
+    d.SetText(DocumentText::Task, "Задача");
 }
 
 TEST_P(AlphabetFileTest, SavedAndOpenedAsTheSameMachine)
@@ -74,7 +74,7 @@ TEST_P(AlphabetFileTest, SavedAndOpenedAsTheSameMachine)
     EXPECT_EQ(back.Tape(), d.Tape());
     EXPECT_EQ(back.Buffer(), d.Buffer());
     EXPECT_EQ(back.StopMarks(), d.StopMarks());
-    EXPECT_EQ(back.Text(DocumentText::Task), "\xC7\xE0\xE4\xE0\xF7\xE0\n");
+    EXPECT_EQ(back.Text(DocumentText::Task), "Задача\n");
     for (int32_t s = 0; s < d.StateCount(); ++s)
         for (int32_t y = 0; y < d.SymbolCount(); ++y)
             EXPECT_EQ(back.Cell(s, y).Text, d.Cell(s, y).Text) << s << "," << y;
@@ -98,7 +98,7 @@ TEST(AlphabetFile, SecondRevisionIsWrittenAsDescribed)
 {
     MachineDocument d;
     d.SetAlphabet(*TapeAlphabet::FromText("λab", "λ"));
-    d.SetText(DocumentText::Task, "\xC0");  // "А"
+    d.SetText(DocumentText::Task, "А");
     d.SetTapeSymbol(9, d.Alphabet().CodeOfText("a"));
     d.SetTapeSymbol(10, d.Alphabet().CodeOfText("λ"));  // the blank: nothing written
     d.SetStateCount(1);
@@ -184,7 +184,7 @@ TEST(AlphabetFile, TheFuzzersSeedReads)
     const MachineFileReading reading = ReadMachineFile(bytes);
     ASSERT_TRUE(reading.File) << reading.Reason;
     EXPECT_EQ(reading.File->Alphabet.SymbolsText(), "λ a \" !");
-    EXPECT_EQ(reading.File->TaskText, "\xC7\xE0\xE4\xE0\xF7\xE0\r\n");
+    EXPECT_EQ(reading.File->TaskText, "Задача\r\n");
     EXPECT_EQ(reading.File->Cells.size(), 8u);
     EXPECT_EQ(reading.File->Cells[6], "\"\"\">1");
 }
