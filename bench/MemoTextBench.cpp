@@ -38,10 +38,11 @@ struct Case {
     long long Bytes;
     int LineLength;  // characters between line breaks; 0 for one line
     bool Words;      // Russian words and spaces, or one word of digits with no space to wrap at
+    bool PasteAfter = false;  // then pasted into the other memo
 };
 
 constexpr Case kCases[] = {
-    {"1 MB, one word", 1'000'000, 0, false},
+    {"1 MB, one word", 1'000'000, 0, false, true},
     {"4 MB, one word", 4'000'000, 0, false},
     {"62.9 MB, one word", 62'900'000, 0, false},
     {"1 MB, one line", 1'000'000, 0, true},
@@ -152,6 +153,17 @@ int RunCase(int argc, char** argv, const Case& c)
 
     std::printf("  open + paint %8.2f s (CPU %7.2f s)  a keystroke %9.1f ms  peak %6ld MB (window alone %ld MB)%s\n",
                 opened, openedCpu, typed, PeakKilobytes() / 1024, before / 1024, whole ? "" : "  (text not whole!)");
+    if (c.PasteAfter) {
+        // The same text pasted into the comments, as a user may bring it.
+        const QString pasted = QString::fromStdString(TaskText(c));
+        form->MemoCom->setFocus();
+        timer.restart();
+        form->MemoCom->insertPlainText(pasted);
+        QApplication::processEvents();
+        form->repaint();
+        std::printf("%-20s pasted into the comments: %8.2f s, peak %6ld MB\n", "", static_cast<double>(timer.nsecsElapsed()) / 1e9,
+                    PeakKilobytes() / 1024);
+    }
     form.reset();
     SetMessages(nullptr);
     return 0;

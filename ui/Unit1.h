@@ -384,6 +384,7 @@ private:
     // How the memos wrap a line of ordinary length.
     QTextOption::WrapMode memoWrap_ = QTextOption::WrapAtWordBoundaryOrAnywhere;
     void FitMemoWrap(QPlainTextEdit* memo, qsizetype longestLine);
+    void FitMemoWrapBefore(QPlainTextEdit* memo, qsizetype longestLine);
     bool undoUpdateQueued_ = false;
 };
 

@@ -356,6 +356,14 @@ void TForm1::FitMemoWrap(QPlainTextEdit* memo, qsizetype longestLine)
         memo->setWordWrapMode(mode);
 }
 
+// A long line coming wraps anywhere before it is laid out; the ordinary
+// wrapping comes back only once the long line has gone (FitMemoWrap after).
+void TForm1::FitMemoWrapBefore(QPlainTextEdit* memo, qsizetype longestLine)
+{
+    if (longestLine > kMemoLongLine)
+        FitMemoWrap(memo, longestLine);
+}
+
 bool TForm1::MemoShows(const QPlainTextEdit* memo, const std::string& text) const
 {
     const MemoCut& cut = memoCut_[memo == MemoDano ? 0 : 1];
@@ -384,10 +392,12 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
         followEdit = false;
         const bool showing = showingText_;
         showingText_ = true;
-        FitMemoWrap(memo, LongestLine(text));
+        const qsizetype longest = LongestLine(text);
+        FitMemoWrapBefore(memo, longest);
         memoFromMachine_ = true;
         memo->setPlainText(text);
         memoFromMachine_ = false;
+        FitMemoWrap(memo, longest);
         showingText_ = showing;
         const auto which = memo == MemoDano ? DocumentText::Task : DocumentText::Comment;
         if (!showingText_) {
@@ -402,11 +412,13 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
         }
         return;
     }
-    FitMemoWrap(memo, LongestLine(text));
+    const qsizetype longest = LongestLine(text);
+    FitMemoWrapBefore(memo, longest);
     if (!followEdit) {
         memoFromMachine_ = true;
         memo->setPlainText(text);
         memoFromMachine_ = false;
+        FitMemoWrap(memo, longest);
         return;
     }
     const QString now = MemoPlainText(memo);
@@ -432,6 +444,7 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
     cursor.setPosition(static_cast<int>(now.size() - tail), QTextCursor::KeepAnchor);
     cursor.insertText(text.mid(head, text.size() - tail - head));
     memoFromMachine_ = false;
+    FitMemoWrap(memo, longest);
     memo->setTextCursor(cursor);
 }
 
