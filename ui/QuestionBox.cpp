@@ -16,7 +16,8 @@ SaveAnswer QuestionBoxSink::Ask(MessageId id, const MessageArgs& args)
     const MessageEntry& entry = MessageEntryOf(id);
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(entry.Title), QString::fromStdString(FormatMessage(id, args)),
                     QMessageBox::NoButton, nullptr);
-    box.setObjectName(QStringLiteral("SaveChangesBox"));
+    box.setObjectName(id == MessageId::SaveChanges ? QStringLiteral("SaveChangesBox")
+                                                   : QStringLiteral("SaveLosesCharactersBox"));
     // A file name could pass for markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
