@@ -1,5 +1,6 @@
 #include "CheckResultsWindow.h"
 
+#include "CheckTexts.h"
 #include "RussianNumbers.h"
 
 #include "GridWidget.h"
@@ -51,6 +52,8 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     auto* layout = new QVBoxLayout(this);
     CheckSummary = new QLabel(this);
     CheckSummary->setObjectName(QStringLiteral("CheckSummary"));
+    // A machine not checked is told with its reason, which may be long.
+    CheckSummary->setWordWrap(true);
     layout->addWidget(CheckSummary);
 
     CheckCases = new QTableWidget(0, 4, this);
@@ -125,7 +128,9 @@ void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult res
                           .arg(Text(exercise.Title))
                           .arg(result_.Passed)
                           .arg(exercise.Cases.size());
-    if (cancelled)
+    if (result_.Damaged)
+        summary = Text(NotCheckedSummary(exercise.Title, result_.Problem));
+    else if (cancelled)
         summary += QStringLiteral(" (проверка прервана, проверено случаев: %1)").arg(result_.Cases.size());
     CheckSummary->setText(summary);
 
@@ -247,11 +252,14 @@ void CheckResultsWindow::BLoadCaseClick()
     EditScope edit(form_, "загрузка случая на ленту");
     // As the user would: clear the tape, type each symbol into its cell, set the start cell.
     form_.TBClearLentaClick();
+    // The case holds the exercise's codes; the keys are its symbols, which
+    // the machine has (a machine without them was not checked).
+    const TapeAlphabet& symbols = exercise_.Alphabet;
     for (size_t i = 0; i < c->Input.size(); ++i) {
-        if (c->Input[i] == ' ')
+        if (!symbols.IsSymbolCode(c->Input[i]))
             continue;
         form_.SGLenta->Select(c->InputAt + static_cast<int>(i), 1);
-        form_.SGLentaKeyPress(QString(QChar::fromLatin1(c->Input[i])));
+        form_.SGLentaKeyPress(Text(symbols.Text(symbols.IndexOfCode(c->Input[i]))));
     }
     form_.Document.SetStartCell(c->Start);
     form_.ScrollTapeToHead();

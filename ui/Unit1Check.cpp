@@ -175,7 +175,8 @@ void Form1Check::StartCheck(const QString& path)
             exercise, program, file, threads, &cancel_, [&](int done) { post([&](Mailbox& m) { m.Done = done; }); },
             true);
         post([&](Mailbox& m) {
-            m.Cancelled = static_cast<int>(result.Cases.size()) < total;
+            // A machine refused runs no case, and nothing was cancelled.
+            m.Cancelled = !result.Damaged && static_cast<int>(result.Cases.size()) < total;
             m.Exercise = std::move(exercise);
             m.Result = std::move(result);
             m.Finished = true;

@@ -260,6 +260,50 @@ TEST_F(AlphabetWindow, TheWholeRoadOverLetters)
     EXPECT_EQ(check->Results->CheckSummary->text(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
 }
 
+// A marker of the user's own beside the exercise's letters: the machine is
+// checked, and a marker it forgets on the tape fails the case with its cell.
+TEST_F(AlphabetWindow, AMarkerOfOnesOwnBesideTheExercisesLetters)
+{
+    SetAlphabet(QStringLiteral("a b _ X"), QStringLiteral("_"));
+    TypeCommand(2, 1, QStringLiteral("X>1"));  // Q1 on "a": cross it off
+    TypeCommand(2, 2, QStringLiteral("b>1"));
+    TypeCommand(2, 3, QStringLiteral("_<2"));  // the word's end: back
+    TypeCommand(3, 4, QStringLiteral("b<2"));  // Q2 on "X": the letter wanted
+    TypeCommand(3, 2, QStringLiteral("b<2"));
+    TypeCommand(3, 3, QStringLiteral("_>0"));
+    EXPECT_TRUE(sink.Ids().empty());
+
+    auto* check = form->findChild<Form1Check*>(QStringLiteral("Form1Check"));
+    ASSERT_TRUE(check);
+    const auto checked = [&] {
+        bool typed = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
+            if (typed || !dialog)
+                return;
+            typed = true;
+            EnterFileName(dialog, kExamples + "/replace-ab.toml");
+        });
+        timer.start();
+        check->MCheckExercise->trigger();
+        EXPECT_TRUE(typed);
+        EXPECT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 60000));
+        return check->Results->CheckSummary->text();
+    };
+    EXPECT_EQ(checked(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
+    check->Results->close();
+
+    ReactivateWindowOf(Table());
+    TypeCommand(3, 4, QStringLiteral("X<2"));  // forgets to take the cross back
+    EXPECT_EQ(checked(), QStringLiteral("Задание «Замена a на b»: пройдено 9 из 133"));
+    EXPECT_NE(check->Results->CheckReasons->text().indexOf(
+                  QStringLiteral("в клетке 10 остался символ машины «X», которого нет в алфавите задания")),
+              -1)
+        << check->Results->CheckReasons->text().toStdString();
+}
+
 // Symbols of several bytes all the way: the drawn commands, replication,
 // the instant run, step back and the diagram's legend.
 TEST_F(AlphabetWindow, CyrillicCommandsRunInstantlyAndStepBack)

@@ -461,6 +461,68 @@ TEST_F(CheckWindow, PuttingACaseOnTheTapeIsOffWhileARunIsOpen)
     EXPECT_TRUE(Results()->BLoadCase->isEnabled());
 }
 
+// A machine imported from another tool, over its own order of the symbols
+// and its own blank, is checked as the window's own; one without the
+// exercise's symbols is told why, not shown as a cancelled check.
+TEST_F(CheckWindow, AnotherToolsMachineIsCheckedAndOneShortOfSymbolsIsToldWhy)
+{
+    QTemporaryDir dir;
+    const QString morphett = dir.filePath("replace.txt");
+    std::ofstream(morphett.toStdString()) << "; a -> b\n0 a b r 0\n0 b b r 0\n0 _ _ * halt\n";
+    ASSERT_TRUE(form->ImportMachineFile(morphett));
+    ASSERT_EQ(form->Document.Alphabet().SymbolsText(), "_ a b");
+    ASSERT_TRUE(CheckAgainst(kExamples + "/replace-ab.toml"));
+    EXPECT_EQ(Results()->CheckSummary->text(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
+
+    form->OpenDialog1CanClose(kExamples + "/increment-model.vx0");
+    sink.shown.clear();
+    ASSERT_TRUE(CheckAgainst(kExamples + "/replace-ab.toml"));
+    EXPECT_EQ(Results()->CheckSummary->text(),
+              QStringLiteral("Задание «Замена a на b»: машина не проверена: в алфавите машины «0 1» нет символов "
+                             "задания «a», «b»"));
+    EXPECT_EQ(Results()->CheckCases->rowCount(), 0);
+    EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+// A case over symbols beyond ASCII goes onto the tape as its symbols, in a
+// machine that orders them otherwise and has a marker of its own.
+TEST_F(CheckWindow, ACaseOverSymbolsBeyondAsciiGoesOntoTheTape)
+{
+    QTemporaryDir dir;
+    const QString exercise = dir.filePath("greek.toml");
+    std::ofstream(exercise.toStdString()) << "title = \"α на β\"\nalphabet = \"α β _\"\nblank = \"_\"\n"
+                                             "[[case]]\ntape = \"αβα\"\nexpect = \"βββ\"\n"
+                                             "[[case]]\ntape = \"β_α\"\nat = 5\nstart = 7\nexpect = \"β_β\"\n";
+    // Crosses α off as ✗ and never takes the crosses back.
+    const QString machine = dir.filePath("crosses.txt");
+    std::ofstream(machine.toStdString()) << "0 β β r 0\n0 α ✗ r 0\n0 _ _ * halt\n";
+    ASSERT_TRUE(form->ImportMachineFile(machine));
+    sink.shown.clear();
+    ASSERT_TRUE(CheckAgainst(exercise));
+    EXPECT_EQ(Results()->CheckSummary->text(), QStringLiteral("Задание «α на β»: пройдено 0 из 2"));
+    ClickRow(1);
+    ASSERT_EQ(Results()->SelectedCase(), 1);
+    QTableWidget* tapes = Results()->CheckTapes;
+    QString input, actual;
+    for (int col = 0; col < tapes->columnCount(); ++col) {
+        input += TapeCell(tapes, 0, col);
+        actual += TapeCell(tapes, 2, col);
+    }
+    EXPECT_EQ(input, QStringLiteral("βα"));
+    EXPECT_EQ(actual, QStringLiteral("β✗"));
+    EXPECT_NE(Results()->CheckReasons->text().indexOf(QStringLiteral("в клетке 7 остался символ машины «✗»")), -1)
+        << Results()->CheckReasons->text().toStdString();
+
+    QTest::mouseClick(Results()->BLoadCase, Qt::LeftButton);
+    EXPECT_TRUE(sink.shown.empty());
+    for (int cell = 0; cell < 12; ++cell) {
+        const QString want = cell == 4 ? QStringLiteral("β") : cell == 6 ? QStringLiteral("α") : QString();
+        EXPECT_EQ(Tape()->ShownText(cell, 1), want) << cell;
+    }
+    EXPECT_EQ(form->State.HeadCell(), 6);
+}
+
 // Watches every event of the UI thread for the step count of the open run:
 // the run resets it when it closes, after the last step has been shown.
 struct StepWatch : QObject {
