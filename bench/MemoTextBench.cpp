@@ -23,6 +23,7 @@
 #include <QTextCursor>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -105,25 +106,27 @@ public:
     }
 };
 
-int RunCase(int argc, char** argv, const Case& c)
+// The file of a case, written by the first process so that its cost is no
+// part of a case's peak memory.
+bool WriteCaseFile(const Case& c, const std::string& path)
+{
+    MachineFile file;
+    file.TaskText = InMachineText(TaskText(c));
+    file.CommentText = InMachineText("Комментарии:\n");
+    file.Cells.assign(2, std::string());
+    const std::string bytes = WriteMachineFile(file);
+    QFile out(QString::fromStdString(path));
+    return out.open(QIODevice::WriteOnly)
+           && out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+int RunCase(int argc, char** argv, const Case& c, const QString& path)
 {
     auto* app = new TuringApplication(argc, argv);  // kept to the end, as Qt's statics want
     (void)app;
     QuietSink sink;
     SetMessages(&sink);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("long.vx0"));
-    {
-        MachineFile file;
-        file.TaskText = InMachineText(TaskText(c));
-        file.CommentText = "Комментарии:\n";
-        file.Cells.assign(2, std::string());
-        const std::string bytes = WriteMachineFile(file);
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-            return 3;
-        std::printf("%-20s file %9lld bytes", c.Name, static_cast<long long>(bytes.size()));
-    }
+    std::printf("%-20s file %9lld bytes", c.Name, static_cast<long long>(QFile(path).size()));
     std::unique_ptr<TForm1> form(StartUp());
     form->show();
     QApplication::processEvents();
@@ -149,7 +152,8 @@ int RunCase(int argc, char** argv, const Case& c)
     QApplication::processEvents();
     form->repaint();
     const double typed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const bool whole = form->MemoDano->document()->characterCount() > QString::fromStdString(TaskText(c)).size();
+    // The machine keeps the whole text, whatever the memo shows.
+    const bool whole = static_cast<long long>(form->Document.Text(DocumentText::Task).size()) + 1000 >= c.Bytes;
 
     std::printf("  open + paint %8.2f s (CPU %7.2f s)  a keystroke %9.1f ms  peak %6ld MB (window alone %ld MB)%s\n",
                 opened, openedCpu, typed, PeakKilobytes() / 1024, before / 1024, whole ? "" : "  (text not whole!)");
@@ -175,17 +179,27 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc >= 3 && std::strcmp(argv[1], "--case") == 0) {
+    if (argc >= 4 && std::strcmp(argv[1], "--case") == 0) {
         const int index = std::atoi(argv[2]);
         if (index < 0 || index >= static_cast<int>(std::size(kCases)))
             return 2;
-        return RunCase(argc, argv, kCases[index]);
+        return RunCase(argc, argv, kCases[index], QString::fromLocal8Bit(argv[3]));
     }
+    char folder[] = "/tmp/memo-text-bench-XXXXXX";
+    if (!mkdtemp(folder))
+        return 3;
+    const std::string path = std::string(folder) + "/long.vx0";
     std::printf("A task text in the main window (%s), Open to a painted window:\n", std::getenv("QT_QPA_PLATFORM"));
+    // MEMO_TEXT_CASES="3 4" runs those cases alone.
+    const char* chosen = std::getenv("MEMO_TEXT_CASES");
     for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+        if (chosen && !std::strstr((std::string(" ") + chosen + " ").c_str(), (" " + std::to_string(i) + " ").c_str()))
+            continue;
+        if (!WriteCaseFile(kCases[i], path))
+            return 3;
         const auto start = std::chrono::steady_clock::now();
         const std::string command = std::string("timeout -s KILL ") + std::to_string(kBoundSeconds) + " '" + argv[0]
-                                    + "' --case " + std::to_string(i);
+                                    + "' --case " + std::to_string(i) + " '" + path + "'";
         const int status = std::system(command.c_str());
         if (status != 0) {
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -193,5 +207,7 @@ int main(int argc, char** argv)
                         took.count(), kBoundSeconds, status);
         }
     }
+    std::remove(path.c_str());
+    rmdir(folder);
     return 0;
 }

@@ -368,10 +368,11 @@ private:
     bool showingText_ = false;
     // A memo's text comes from the machine, not from typing: nothing in it is refused.
     bool memoFromMachine_ = false;
-    // A memo showing part of a long text, task first, and the whole text.
+    // A memo showing part of a long text, task first, and which text it is.
     struct MemoCut {
         bool Cut = false;
-        std::string Whole;
+        size_t Size = 0;
+        size_t Hash = 0;
     };
     std::array<MemoCut, 2> memoCut_;
     // The file names around the actions that changed the name, by the action's serial.

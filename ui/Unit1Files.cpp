@@ -367,29 +367,57 @@ void TForm1::FitMemoWrapBefore(QPlainTextEdit* memo, qsizetype longestLine)
 bool TForm1::MemoShows(const QPlainTextEdit* memo, const std::string& text) const
 {
     const MemoCut& cut = memoCut_[memo == MemoDano ? 0 : 1];
-    return cut.Cut ? cut.Whole == text : MemoBytes(memo) == text;
+    return cut.Cut ? cut.Size == text.size() && cut.Hash == std::hash<std::string>{}(text) : MemoBytes(memo) == text;
 }
+
+namespace {
+
+// A text of the machine with CR LF as LF, as a memo gives it back.
+std::string WithLineFeeds(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            out += bytes[i];
+    return out;
+}
+
+// The bytes of a well-formed UTF-8 text that make its first `count`
+// characters as a memo counts them (UTF-16 units, CR LF as one), or
+// std::string::npos when the text is no longer than that.
+size_t BytesOfCharacters(std::string_view bytes, qsizetype count)
+{
+    qsizetype seen = 0;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if ((c & 0xC0) == 0x80 || (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n'))
+            continue;
+        const qsizetype units = c >= 0xF0 ? 2 : 1;
+        if (seen + units > count)
+            return at > 0 && bytes[at - 1] == '\r' && bytes[at] == '\n' ? at - 1 : at;
+        seen += units;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
 
 void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool followEdit)
 {
     MemoCut& cut = memoCut_[memo == MemoDano ? 0 : 1];
-    QString text = MemoText(bytes);
+    const size_t shownBytes = BytesOfCharacters(bytes, kMemoShownCharacters);
     const bool wasCut = cut.Cut;
-    cut.Cut = text.size() > kMemoShownCharacters;
+    cut.Cut = shownBytes != std::string::npos;
     if (cut.Cut || wasCut) {
         // A memo that shows part of its text cannot give the whole back: the
-        // document takes the text from here, and the memo only shows it.
-        const qsizetype whole = text.size();
-        if (cut.Cut) {
-            cut.Whole = bytes;
-            cut.Whole.erase(std::remove(cut.Whole.begin(), cut.Whole.end(), '\r'), cut.Whole.end());
-            text.truncate(text[kMemoShownCharacters - 1].isHighSurrogate() ? kMemoShownCharacters - 1
-                                                                           : kMemoShownCharacters);
-        } else {
-            cut.Whole.clear();
-        }
+        // document takes the text from here, and the memo only shows it. Only
+        // the part shown is made a text of the window.
+        const QString text = MemoText(cut.Cut ? bytes.substr(0, shownBytes) : bytes);
+        std::string whole = cut.Cut ? WithLineFeeds(bytes) : std::string();
+        cut.Size = whole.size();
+        cut.Hash = std::hash<std::string>{}(whole);
         memo->setReadOnly(cut.Cut);
-        followEdit = false;
         const bool showing = showingText_;
         showingText_ = true;
         const qsizetype longest = LongestLine(text);
@@ -403,15 +431,23 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
         if (!showingText_) {
             EditScope edit(*this, memo == MemoDano ? "ввод условия задачи" : "ввод комментария",
                            memo == MemoDano ? kTaskTyping : kCommentTyping);
-            Document.SetText(which, cut.Cut ? cut.Whole : MemoBytes(memo));
+            Document.SetText(which, cut.Cut ? std::move(whole) : MemoBytes(memo));
         }
         if (cut.Cut) {
+            // Its length as the memo would count it.
+            qsizetype characters = kMemoShownCharacters;
+            for (size_t at = shownBytes; at < bytes.size(); ++at) {
+                const auto c = static_cast<unsigned char>(bytes[at]);
+                if ((c & 0xC0) != 0x80 && !(c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n'))
+                    characters += c >= 0xF0 ? 2 : 1;
+            }
             MessageArgs args(memo == MemoDano ? "Условие задачи" : "Комментарии");
-            args.Numbers = {static_cast<long long>(whole), static_cast<long long>(text.size())};
+            args.Numbers = {static_cast<long long>(characters), static_cast<long long>(text.size())};
             Messages().Show(MessageId::MemoTextCut, args);
         }
         return;
     }
+    const QString text = MemoText(bytes);
     const qsizetype longest = LongestLine(text);
     FitMemoWrapBefore(memo, longest);
     if (!followEdit) {
