@@ -60,8 +60,9 @@ public:
     // Puts a text of the machine into a memo. Following an edit (an undo or a
     // redo), only what differs is replaced and the caret goes after it;
     // otherwise the memo starts anew at the text's beginning.
-    // A text longer than kMemoShownCharacters is shown cut there, read-only,
-    // and the user is told; the document keeps and saves it whole.
+    // A text longer than kMemoShownCharacters (kMemoShownInLongLines with a
+    // long line) is shown cut there, read-only, and the user is told; the
+    // document keeps and saves it whole.
     void ShowMemoText(QPlainTextEdit* memo, const std::string& text, bool followEdit = false);
     // The action just committed put a machine without a file name in the
     // place of the one named so: its undo gives the name back.
@@ -392,8 +393,11 @@ private:
 // A line longer than this wraps anywhere, not at a word's end.
 constexpr qsizetype kMemoLongLine = 10000;
 // The most characters a memo shows: the layout of a text costs tens of bytes
-// a character, and a file may bring 64 MB.
+// a character, and a file may bring 64 MB. A line longer than kMemoLongLine
+// is laid out whole at once (lines of ordinary length only as they come into
+// view), so a text that holds one is shown to a quarter of that.
 constexpr qsizetype kMemoShownCharacters = 4 * 1024 * 1024;
+constexpr qsizetype kMemoShownInLongLines = 1024 * 1024;
 
 // Commits with these keys in a row join into one action, as typing does.
 constexpr int kTaskTyping = 1;

@@ -401,12 +401,27 @@ size_t BytesOfCharacters(std::string_view bytes, qsizetype count)
     return std::string::npos;
 }
 
+// The longest line of a UTF-8 text in characters.
+qsizetype LongestLineOf(std::string_view bytes)
+{
+    qsizetype longest = 0;
+    qsizetype line = 0;
+    for (const char c : bytes) {
+        if (c == '\n' || c == '\r')
+            line = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            longest = std::max(longest, ++line);
+    }
+    return longest;
+}
+
 }  // namespace
 
 void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool followEdit)
 {
     MemoCut& cut = memoCut_[memo == MemoDano ? 0 : 1];
-    const size_t shownBytes = BytesOfCharacters(bytes, kMemoShownCharacters);
+    const qsizetype bound = LongestLineOf(bytes) > kMemoLongLine ? kMemoShownInLongLines : kMemoShownCharacters;
+    const size_t shownBytes = BytesOfCharacters(bytes, bound);
     const bool wasCut = cut.Cut;
     cut.Cut = shownBytes != std::string::npos;
     if (cut.Cut || wasCut) {
@@ -435,7 +450,7 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
         }
         if (cut.Cut) {
             // Its length as the memo would count it.
-            qsizetype characters = kMemoShownCharacters;
+            qsizetype characters = bound;
             for (size_t at = shownBytes; at < bytes.size(); ++at) {
                 const auto c = static_cast<unsigned char>(bytes[at]);
                 if ((c & 0xC0) != 0x80 && !(c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n'))

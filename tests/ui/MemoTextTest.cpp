@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const std::string kFreeMarks = [] {
@@ -263,18 +265,28 @@ TEST_F(MemoText, ALongLineWrapsAnywhere)
 }
 
 // A text beyond what a memo shows: the memo shows its beginning, read-only,
-// and says so; the machine keeps the whole text and saves it unchanged.
+// and says so; the machine keeps the whole text and saves it unchanged. Many
+// lines are shown to a bound four times that of a long line's.
 TEST_F(MemoText, ATextTooLongToShowIsShownCutAndSavedWhole)
 {
-    const std::string task(static_cast<size_t>(kMemoShownCharacters) + 1000, 'x');
+    std::string lines;
+    while (lines.size() < static_cast<size_t>(2 * kMemoShownInLongLines))
+        lines += std::string(79, 'z') + "\n";
+    WriteAll(Path("lines.vx0"), "Vexmor 01 " + Counted(lines) + "0  0 0 0 0 0 0 9 " + kFreeMarks + "1 !! !! ");
+    ASSERT_TRUE(Open(Path("lines.vx0")));
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_FALSE(form->MemoDano->isReadOnly());
+    EXPECT_EQ(form->MemoDano->document()->blockCount(), std::count(lines.begin(), lines.end(), '\n') + 1);
+
+    const std::string task(static_cast<size_t>(kMemoShownInLongLines) + 1000, 'x');
     // "Комментарии:" in Windows-1251.
     WriteAll(Path("long.vx0"), "Vexmor 01 " + Counted(task) + "12 \xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE8: 0 0 0 0 0 0 9 "
                                    + kFreeMarks + "1 !! !! ");
     ASSERT_TRUE(Open(Path("long.vx0")));
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::MemoTextCut});
-    EXPECT_EQ(sink.shown[0].Text, "Условие задачи: текст слишком длинный для окна (символов: 4\u00A0195\u00A0305), показаны "
-                                  "первые 4\u00A0194\u00A0304. Изменить его в окне нельзя; машина хранит и сохраняет его целиком.");
-    EXPECT_EQ(form->MemoDano->toPlainText().size(), kMemoShownCharacters);
+    EXPECT_EQ(sink.shown[0].Text, "Условие задачи: текст слишком длинный для окна (символов: 1\u00A0049\u00A0577), показаны "
+                                  "первые 1\u00A0048\u00A0576. Изменить его в окне нельзя; машина хранит и сохраняет его целиком.");
+    EXPECT_EQ(form->MemoDano->toPlainText().size(), kMemoShownInLongLines);
     EXPECT_TRUE(form->MemoDano->isReadOnly());
     EXPECT_FALSE(form->MemoCom->isReadOnly());
     EXPECT_EQ(form->Document.Text(DocumentText::Task), task + "\n");
@@ -288,7 +300,7 @@ TEST_F(MemoText, ATextTooLongToShowIsShownCutAndSavedWhole)
     Click(form->TBSave);
     const QByteArray saved = ReadAll(Path("long.vx0"));
     EXPECT_TRUE(saved.contains(QByteArray(task.data(), static_cast<qsizetype>(task.size())) + "\r\r\n "));
-    EXPECT_TRUE(saved.startsWith("Vexmor 01 4195306 "));
+    EXPECT_TRUE(saved.startsWith("Vexmor 01 1049578 "));
 
     // Undo of the comment keeps the cut task as it was; New makes the memo editable.
     sink.shown.clear();
