@@ -104,6 +104,7 @@ void Form1Check::NewFromExercise(const QString& path)
         return;
     }
     const std::string name = form_.State.FileName;
+    const uint64_t last = form_.Document.History().UndoSerial();
     {
         // An edit like any other: the machine before it is one undo away, with its file's name.
         EditScope edit(form_, "новая машина по заданию");
@@ -115,7 +116,8 @@ void Form1Check::NewFromExercise(const QString& path)
             task += "\n" + reading.Exercise->Statement;
         form_.ShowMemoText(form_.MemoDano, task);
     }
-    form_.KeepFileNameOfAction(name);
+    if (form_.Document.History().UndoSerial() != last)
+        form_.KeepFileNameOfAction(name);
 }
 
 void Form1Check::StartCheck(const QString& path)
