@@ -251,6 +251,8 @@ public:
     int SGProgCellState(int col, int row) const;
     // A command cell's text as the table draws it.
     QString SGProgShownText(int col, int row) const;
+    // A command cell's stop mark, which only its red shows.
+    QString SGProgDescription(int col, int row) const;
     void SGProgEnter();
     void SGProgExit();
     // After the table's shape changed (add, remove, New, loading).
@@ -329,6 +331,11 @@ public slots:
     // The machine takes the alphabet, as one action; false when the user
     // keeps the rows that would go.
     bool ApplyAlphabet(const TapeAlphabet& alphabet);
+    // Whether the rows with commands that the alphabet takes away may go:
+    // true when there are none, else the user's answer.
+    bool RowsMayGo(const TapeAlphabet& alphabet);
+    // The machine takes the alphabet, as one action, without a question.
+    void TakeAlphabet(const TapeAlphabet& alphabet);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -388,6 +395,9 @@ private:
     void FitMemoWrap(QPlainTextEdit* memo, qsizetype longestLine);
     void FitMemoWrapBefore(QPlainTextEdit* memo, qsizetype longestLine);
     bool undoUpdateQueued_ = false;
+    // The open run was saved while it went on: what it did before the save
+    // is an action already, and Return is an edit of its own.
+    bool runOpenedAtSave_ = false;
 };
 
 // A line longer than this wraps anywhere, not at a word's end.

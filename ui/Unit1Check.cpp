@@ -229,7 +229,7 @@ void Form1Check::Collect()
 void Form1Check::Finish(const Exercise& exercise, MachineResult result, bool cancelled)
 {
     Results->ShowResults(exercise, std::move(result), cancelled);
-    PlaceBesideMain(Results, &form_);
+    PlaceBesideMain(Results, &form_, Results->NeededSize());
     Results->show();
     Results->raise();
 }

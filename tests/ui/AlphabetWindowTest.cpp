@@ -4,9 +4,11 @@
 #include "AlphabetDialog.h"
 #include "CheckResultsWindow.h"
 #include "MachineFile.h"
+#include "SpaceTimeWindow.h"
 #include "UiTestSupport.h"
 #include "Unit1Check.h"
 #include "Unit2.h"
+#include "Unit1Run.h"
 #include "Unit4.h"
 
 #include <QDialogButtonBox>
@@ -14,10 +16,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +107,85 @@ TEST_F(AlphabetWindow, ARefusedAlphabetSaysWhyAndChangesNothing)
     EXPECT_EQ(dialog->LabelProblem->text(), QStringLiteral("Пустой символ «c» должен быть одним из символов алфавита"));
     dialog->reject();
     EXPECT_FALSE(form->MUndo->isEnabled());
+}
+
+// A space typed as the blank is refused with its reason: taken for "no
+// blank", empty cells would read as "a" and a run over them go on to the
+// tape's end.
+TEST_F(AlphabetWindow, ASpaceTypedAsTheBlankIsRefused)
+{
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("a b _"), QStringLiteral(" "));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->LabelProblem->text().toStdString(),
+              "Пробел не может быть пустым символом: назовите пустым один из символов алфавита (например, «_») "
+              "или оставьте поле пустым, если пустого символа нет");
+    EXPECT_TRUE(form->Document.Alphabet().IsDefault());
+    EXPECT_EQ(dialog->EditAlphabet->text(), QStringLiteral("a b _"));
+    // Mended, it goes through.
+    dialog->EditBlank->setFocus();
+    dialog->EditBlank->selectAll();
+    Type(dialog->EditBlank, QStringLiteral("_"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BAlphabetOk")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(form->Document.Alphabet().Blank(), 2);
+}
+
+// Every line of the dialog's texts stays in view when a reason of a refusal
+// comes up below the fields: the dialog grows to take it.
+TEST_F(AlphabetWindow, TheHintKeepsEveryLineWhenARefusalShows)
+{
+    const auto expectWhole = [&](AlphabetDialog* dialog, const char* when) {
+        QApplication::processEvents();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed) << when << ": " << label->text().toStdString();
+            EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint(0, 0)), label->size())))
+                << when << ": " << label->text().toStdString();
+        }
+    };
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("aba"), QString());
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    expectWhole(dialog, "a short reason");
+    SetAlphabet(QStringLiteral("a b _"), QStringLiteral(" "));
+    ASSERT_TRUE(dialog->isVisible());
+    expectWhole(dialog, "a long reason");
+    // Narrowed by the user, it grows in height again.
+    dialog->resize(dialog->minimumWidth(), dialog->height());
+    expectWhole(dialog, "narrowed");
+    const int tall = dialog->height();
+    dialog->reject();
+    form->MAlphabet->trigger();
+    expectWhole(dialog, "opened again");
+    EXPECT_LT(dialog->height(), tall) << "no room left for the reason gone";
+    dialog->reject();
+}
+
+// "Нет" to the rows that go keeps the dialog with what was typed in it.
+TEST_F(AlphabetWindow, KeepingTheRowsKeepsTheAlphabetTyped)
+{
+    TypeCommand(2, 2, QStringLiteral("0>1"));  // Q1 on "1"
+    int asked = 0;
+    bool answer = false;
+    form->AskRowsGo = [&](const std::string&) {
+        ++asked;
+        return answer;
+    };
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("0 x y"), QStringLiteral("y"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(form->Document.Alphabet().IsDefault());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->EditAlphabet->text(), QStringLiteral("0 x y"));
+    EXPECT_EQ(dialog->EditBlank->text(), QStringLiteral("y"));
+    answer = true;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BAlphabetOk")), Qt::LeftButton);
+    EXPECT_EQ(asked, 2) << "asked once for each OK";
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(RowHeaders(), (QStringList{"0", "x", "y"}));
+    EXPECT_TRUE(Table()->Cell(2, 2).empty());
 }
 
 // Every symbol of each alphabet typed on the tape through its key; a
@@ -202,6 +289,48 @@ TEST_F(AlphabetWindow, ACommandWritingASymbolGoneIsReportedOnLeavingTheCell)
     EXPECT_EQ(sink.Ids().size(), 1u) << "a cell is reported once";
 }
 
+// A command left writing a symbol removed since is told when a run meets
+// it, as the check of its cell tells it, whichever way the run goes: the
+// run does not end there without a word.
+struct MeetingRow {
+    const char* name;
+    const char* button;
+    int clicks;  // of the button, each after the run suspended
+
+    friend void PrintTo(const MeetingRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class ACommandOfASymbolGone : public AlphabetWindow, public testing::WithParamInterface<MeetingRow> {};
+
+TEST_P(ACommandOfASymbolGone, IsToldWhenTheRunMeetsIt)
+{
+    const MeetingRow& row = GetParam();
+    SetAlphabet(QStringLiteral("a b c"), QString());
+    TypeCommand(2, 1, QStringLiteral("a>1"));  // Q1 over the a's
+    TypeCommand(2, 2, QStringLiteral("c>1"));  // and on b writes c
+    TypeOnTapeText(9, QStringLiteral("aab"));
+    ClickCell(Table(), 3, 1);  // the table's current cell is another
+    SetAlphabet(QStringLiteral("a b"), QString());  // c goes; its row held nothing
+    ASSERT_EQ(Table()->Cell(2, 2), "c>1");
+    ASSERT_TRUE(sink.shown.empty());
+
+    form->MFast->trigger();
+    QAction* command = Action(row.button);
+    for (int i = 0; i < row.clicks && !form->TBReturn->isEnabled(); ++i) {
+        Click(command);
+        ASSERT_TRUE(PumpUntil([&] { return !form->Run->Control.WorkerActive(); }, 20000));
+    }
+    EXPECT_TRUE(form->TBReturn->isEnabled()) << "the run ended";
+    EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::SyntaxError, MessageId::ProgramDone}));
+    EXPECT_TRUE(Table()->Cell(2, 2).empty());
+    EXPECT_EQ(form->State.HeadCell(), 11) << "ended on the b";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ACommandOfASymbolGone,
+                         testing::Values(MeetingRow{"StepByStep", "TBTrace", 4}, MeetingRow{"AtSpeed", "TBRun", 1},
+                                         MeetingRow{"Instant", "TBRunInstant", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The whole road: an alphabet, the program of an example typed in, a run,
 // a saved file of the second revision, opened again and checked.
 TEST_F(AlphabetWindow, TheWholeRoadOverLetters)
@@ -259,6 +388,59 @@ TEST_F(AlphabetWindow, TheWholeRoadOverLetters)
     ASSERT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 60000));
     EXPECT_EQ(check->Results->CheckSummary->text(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
 }
+
+// An instant run over any alphabet records its steps as a run at speed does:
+// step back walks it back to the start, and the diagram draws it.
+struct InstantRow {
+    const char* name;
+    QString symbols;  // the first two written by the machine
+    QString blank;
+
+    friend void PrintTo(const InstantRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class InstantOverAlphabets : public AlphabetWindow, public testing::WithParamInterface<InstantRow> {};
+
+TEST_P(InstantOverAlphabets, StepsBackToTheStartAndDraws)
+{
+    const InstantRow& row = GetParam();
+    SetAlphabet(row.symbols, row.blank);
+    const TapeAlphabet& a = form->Document.Alphabet();
+    ASSERT_FALSE(a.IsDefault());
+    // Q1 on the first symbol writes the second and goes right; on the second it stops.
+    const QString first = QString::fromStdString(a.Text(0)), second = QString::fromStdString(a.Text(1));
+    TypeCommand(2, 1, second + ">1");
+    TypeOnTapeText(9, first + first + first + second);
+    const std::string start = form->Document.Tape();
+
+    Click(form->TBRunInstant);
+    ASSERT_TRUE(PumpUntil([&] { return form->TBReturn->isEnabled(); }, 20000));
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(Tape()->ShownText(11, 1), second);
+    int back = 0;
+    while (form->TBStepBack->isEnabled() && back < 10) {
+        Click(form->TBStepBack);
+        ++back;
+    }
+    EXPECT_EQ(back, 3);
+    EXPECT_EQ(form->Document.Tape(), start);
+
+    Click(form->TBSpaceTime);
+    auto* info = form->findChild<QLabel*>(QStringLiteral("SpaceTimeInfo"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->text().contains(QStringLiteral("Шаги 1–4"))) << info->text().toStdString();
+    auto* legend = form->findChild<QLabel*>(QStringLiteral("SpaceTimeLegend"));
+    ASSERT_TRUE(legend);
+    EXPECT_NE(legend->text().indexOf(second), -1) << legend->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Alphabets, InstantOverAlphabets,
+                         testing::Values(InstantRow{"TwoLetters", QStringLiteral("a b"), QString()},
+                                         InstantRow{"ThreeLetters", QStringLiteral("a b c"), QString()},
+                                         InstantRow{"LettersAndBlank", QStringLiteral("a b _"), QStringLiteral("_")},
+                                         InstantRow{"BlankFirst", QStringLiteral("_ x y"), QStringLiteral("_")},
+                                         InstantRow{"Cyrillic", QStringLiteral("а б □"), QStringLiteral("□")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A marker of the user's own beside the exercise's letters: the machine is
 // checked, and a marker it forgets on the tape fails the case with its cell.
@@ -355,6 +537,101 @@ TEST_F(AlphabetWindow, CyrillicCommandsRunInstantlyAndStepBack)
     ASSERT_TRUE(legend);
     EXPECT_NE(legend->text().indexOf(QStringLiteral("пусто (□)")), -1) << legend->text().toStdString();
     EXPECT_NE(legend->text().indexOf(QStringLiteral("б")), -1);
+}
+
+// The run diagram's legend names the machine's own symbols: after a change of
+// alphabet and after Open, with no run recorded yet. A hundred symbols take
+// whole lines, each in a colour of its own.
+TEST_F(AlphabetWindow, TheRunDiagramsLegendFollowsTheMachinesAlphabet)
+{
+    Click(form->TBSpaceTime);
+    auto* legend = form->findChild<QLabel*>(QStringLiteral("SpaceTimeLegend"));
+    ASSERT_TRUE(legend);
+    // The entries as the legend shows them: colour and text.
+    auto entries = [&] {
+        std::vector<std::pair<QColor, QString>> out;
+        static const QRegularExpression entry(QStringLiteral("background:(#[0-9a-f]{6})\\\">[^<]*</span>&nbsp;(.*?) &nbsp; "));
+        for (auto it = entry.globalMatch(legend->text()); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QTextDocument text;
+            text.setHtml(m.captured(2));
+            out.emplace_back(QColor(m.captured(1)), text.toPlainText());
+        }
+        return out;
+    };
+    auto texts = [&] {
+        QStringList out;
+        for (const auto& [colour, text] : entries())
+            out << text;
+        return out;
+    };
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("пусто"), QStringLiteral("0"), QStringLiteral("1")}));
+
+    SetAlphabet(QStringLiteral("a b _"), QStringLiteral("_"));
+    ASSERT_TRUE(PumpUntil([&] { return texts().size() == 3 && texts()[1] == QStringLiteral("a"); }, 2000))
+        << texts().join(QStringLiteral(" ")).toStdString();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("пусто (_)"), QStringLiteral("a"), QStringLiteral("b")}));
+
+    form->State.FileName = (kExamples + QStringLiteral("/increment-model.vx0")).toStdString();
+    ASSERT_TRUE(form->LoadMachineFile());
+    ASSERT_TRUE(PumpUntil([&] { return texts().size() == 3 && texts()[1] == QStringLiteral("0"); }, 2000))
+        << texts().join(QStringLiteral(" ")).toStdString();
+
+    QString hundred;
+    for (const char* run : {"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                            "абвгдежзийклмнопрстуфхцчшщъыьэюя", "!#$%&*"})
+        hundred += QString::fromUtf8(run);
+    ASSERT_EQ(hundred.size(), 100);
+    SetAlphabet(hundred, QString());
+    ASSERT_EQ(form->Document.Alphabet().Size(), 100);
+    ASSERT_TRUE(PumpUntil([&] { return texts().size() == 101; }, 2000)) << texts().size();
+
+    // Each symbol's colour stands apart from every other symbol's, and from
+    // the empty cell's, a foreign symbol's and the first states'.
+    const auto shown = entries();
+    auto apart = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    std::vector<QColor> others{SpaceTime::EmptyColor(), SpaceTime::OtherColor()};
+    for (int32_t column = 1; column <= 12; ++column)
+        others.push_back(SpaceTime::StateColor(column));
+    for (size_t i = 1; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_GE(apart(shown[i].first, shown[j].first), 20)
+                << shown[i].second.toStdString() << " and " << shown[j].second.toStdString();
+        for (const QColor& other : others)
+            EXPECT_GE(apart(shown[i].first, other), 16) << shown[i].second.toStdString() << " and " << other.name().toStdString();
+    }
+
+    // The legend's swatches it shows are all of one height: no line is cut at the foot.
+    auto* area = form->findChild<QScrollArea*>(QStringLiteral("SpaceTimeLegendArea"));
+    ASSERT_TRUE(area);
+    QCoreApplication::processEvents();
+    const QImage picture = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, std::pair<int, QString>> heights;
+    for (size_t i = 1; i < shown.size(); ++i)
+        heights[shown[i].first.rgb()] = {0, shown[i].second};
+    for (int y = 0; y < picture.height(); ++y) {
+        std::set<QRgb> seen;
+        for (int x = 0; x < picture.width(); ++x)
+            if (heights.count(picture.pixel(x, y)))
+                seen.insert(picture.pixel(x, y));
+        for (QRgb colour : seen)
+            ++heights[colour].first;
+    }
+    // The height most swatches have (black is the text's ink too, and left out).
+    heights.erase(qRgb(0, 0, 0));
+    std::map<int, int> counts;
+    for (const auto& [colour, h] : heights)
+        if (h.first > 0)
+            ++counts[h.first];
+    ASSERT_FALSE(counts.empty());
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_GT(most->first, 5);
+    EXPECT_GT(most->second, 20) << "three lines of the legend";
+    for (const auto& [colour, h] : heights)
+        EXPECT_TRUE(h.first == 0 || h.first == most->first) << h.second.toStdString() << ": " << h.first << " of " << most->first;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "UiTestSupport.h"
 #include "Unit1Run.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -177,6 +178,52 @@ TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
     for (int cell = 0; cell < 20; ++cell)
         EXPECT_EQ(Tape()->Cell(cell, 1), "") << cell;
     EXPECT_FALSE(form->TBClearLenta->isEnabled());
+}
+
+// A screen reader reads the results as the eye does: both tables by name,
+// each case's verdict, and on the tapes the cells that differ, the head's
+// cells and the empty ones, which only colour, a frame and blankness show.
+TEST_F(CheckWindow, AScreenReaderReadsTheResultsTables)
+{
+    SetCommand(1, 1, "1!0");
+    SetCommand(1, 2, "1!0");
+    ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
+    ClickRow(1);  // "111 + 1 = 1000": from cell 10, wanted at 7
+    ASSERT_EQ(Results()->SelectedCase(), 1);
+
+    QAccessibleInterface* cases = QAccessible::queryAccessibleInterface(Results()->CheckCases);
+    ASSERT_NE(cases, nullptr);
+    EXPECT_EQ(cases->role(), QAccessible::Table);
+    EXPECT_EQ(cases->text(QAccessible::Name), QStringLiteral("Случаи проверки"));
+    QAccessibleTableInterface* caseTable = cases->tableInterface();
+    ASSERT_NE(caseTable, nullptr);
+    EXPECT_EQ(caseTable->rowCount(), 6);
+    EXPECT_EQ(caseTable->columnDescription(1), QStringLiteral("Результат"));
+    EXPECT_EQ(caseTable->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("НЕ ПРОЙДЕН"));
+
+    QAccessibleInterface* tapes = QAccessible::queryAccessibleInterface(Results()->CheckTapes);
+    ASSERT_NE(tapes, nullptr);
+    EXPECT_EQ(tapes->text(QAccessible::Name), QStringLiteral("Ленты случая"));
+    QAccessibleTableInterface* tapeTable = tapes->tableInterface();
+    ASSERT_NE(tapeTable, nullptr);
+    ASSERT_EQ(tapeTable->columnCount(), 4);
+    EXPECT_EQ(tapeTable->rowDescription(1), QStringLiteral("Ожидалось"));
+    EXPECT_EQ(tapeTable->columnDescription(0), QStringLiteral("7"));
+    // Input 111 at cells 8..10, the head on 10; 1000 was wanted from cell 7
+    // with the head there; the machine left 111 and stopped on cell 10.
+    auto name = [&](int row, int col) { return tapeTable->cellAt(row, col)->text(QAccessible::Name); };
+    auto says = [&](int row, int col) { return tapeTable->cellAt(row, col)->text(QAccessible::Description); };
+    EXPECT_EQ(name(0, 0), QStringLiteral("пусто"));
+    EXPECT_EQ(name(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(says(0, 3), QStringLiteral("головка"));
+    EXPECT_EQ(says(0, 1), QString());
+    EXPECT_EQ(says(1, 0), QStringLiteral("не совпадает, головка"));
+    for (int col = 1; col < 3; ++col) {
+        EXPECT_EQ(says(1, col), QStringLiteral("не совпадает")) << col;
+        EXPECT_EQ(says(2, col), QStringLiteral("не совпадает")) << col;
+    }
+    EXPECT_EQ(name(2, 0), QStringLiteral("пусто"));
+    EXPECT_EQ(says(2, 3), QStringLiteral("не совпадает, головка"));
 }
 
 // Whether a tape cell is drawn with the blue frame of the head, as the user sees it.
