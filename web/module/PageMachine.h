@@ -52,6 +52,3 @@ const char* Answer(Json extra = Json::object());
 
 // The machine as it stands is the unchanged one (made new, loaded or saved).
 void MarkUnchanged();
-
-// The machine's texts (Windows-1251) in UTF-8.
-std::string FromMachineText(const std::string& bytes);

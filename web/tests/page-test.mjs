@@ -11,7 +11,7 @@ rmSync(work, { recursive: true, force: true });
 mkdirSync(join(work, 'downloads'), { recursive: true });
 const url = 'file://' + pageFile;
 const Id = { SymbolNotInAlphabet: 0, SyntaxError: 2, UndefinedState: 3, TapeEnd: 4, ProgramDone: 5, BadFileFormat: 6, MachineLoops: 12, StepLimitReached: 13, ExerciseUnreadable: 14, ImportFailed: 16,
-  LinkDamaged: 20, LinkTooLarge: 21 };
+  LinkDamaged: 22, LinkTooLarge: 23 };
 
 let failures = 0;
 const check = (ok, what) => {
@@ -350,6 +350,12 @@ try {
     await typeProgram(p, [[1, 1, 'b>1'], [1, 2, 'a>1']]);
     await typeTape(p, 10, 'abba');
     same(await tape(p), 'abba', 'the tape takes the new symbols from the keys');
+    // The machine's own symbols go into its task: its file is UTF-8.
+    await p.key('Alt+1');
+    await p.type(' □ ∑');
+    check((await p.eval(`document.getElementById('MemoDano').value`)).endsWith(' □ ∑'), 'the task of a machine over □ a b takes □ and ∑');
+    same(await focused(p), 'MemoDano', 'with no box about them');
+    await p.click('#SGLenta td[data-cell="14"]');
     await p.key('Control+r');
     same((await message(p)).id, Id.ProgramDone, 'the run over the new alphabet ends');
     await closeBox(p);
