@@ -1,5 +1,7 @@
 #include "FileText.h"
 
+#include "Utf8.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -49,34 +51,6 @@ bool IsAscii(std::string_view bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-size_t LengthOfLead(unsigned char lead)
-{
-    return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-}
-
-// The bytes of the UTF-8 sequence at bytes[at] as its lead and continuation
-// bytes shape it (1 for a stray byte), and whether it is a well-formed
-// character: no overlong form, no surrogate, nothing above U+10FFFF.
-std::pair<size_t, bool> SequenceAt(std::string_view bytes, size_t at)
-{
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80)
-        return {1, true};
-    size_t n = std::min(LengthOfLead(lead), bytes.size() - at);
-    if (n == 1)
-        return {1, false};
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(bytes[at + k]) & 0xC0) != 0x80)
-            return {1, false};
-    if (n < LengthOfLead(lead))
-        return {1, false};
-    const auto second = static_cast<unsigned char>(bytes[at + 1]);
-    const bool bad = lead == 0xC0 || lead == 0xC1 || lead > 0xF4 || (lead == 0xE0 && second < 0xA0)
-                     || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
-                     || (lead == 0xF4 && second > 0x8F);
-    return {n, !bad};
-}
-
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes)
@@ -115,12 +89,12 @@ std::string WellFormedUtf8(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size());
     for (size_t at = 0; at < bytes.size();) {
-        const auto [n, good] = SequenceAt(bytes, at);
-        if (good)
-            out.append(bytes.substr(at, n));
+        const Utf8Char c = Utf8At(bytes, at);
+        if (c.Code)
+            out.append(bytes.substr(at, c.Length));
         else
             out += '?';
-        at += n;
+        at += c.Length;
     }
     return out;
 }
@@ -134,16 +108,9 @@ std::string Utf8ToCp1251(std::string_view utf8, std::string* unencodable)
     thread_local Converter convert("CP1251", "UTF-8");
     std::string out;
     for (size_t at = 0; at < utf8.size();) {
-        // A broken sequence costs its first byte alone: what follows it (a
-        // line break, say) is read on its own.
-        size_t n = std::min(LengthOfLead(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(utf8[at + k]) & 0xC0) != 0x80) {
-                n = 1;
-                break;
-            }
-        const std::string_view one = utf8.substr(at, n);
-        at += n;
+        const Utf8Char c = Utf8At(utf8, at);
+        const std::string_view one = utf8.substr(at, c.Length);
+        at += c.Length;
         if (one.size() == 1 && static_cast<unsigned char>(one[0]) < 0x80)
             out += one[0];
         else if (one == "\xC2\x98")
