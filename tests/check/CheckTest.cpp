@@ -452,6 +452,80 @@ TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
     std::filesystem::remove_all(dir);
 }
 
+// The threads of this process, as the system counts them.
+size_t ThreadsNow()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// A class of many light machines: taken a run of files at a time, on any
+// number of threads, it comes back as one thread gives it, in order, with
+// the progress told on the calling thread; on one thread no other thread
+// runs at all, since there is nothing to share.
+TEST_F(CheckTest, ALargeLightClassIsSharedInRunsAndOneThreadStartsNone)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("check-light-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < 700; ++i) {
+        const auto path = dir / ("m" + std::to_string(i) + ".vx0");
+        std::ofstream out(path, std::ios::binary);
+        if (i % 97 == 5) {
+            out << "not a machine";
+        } else {
+            MachineFile f;
+            f.StateCount = 2;
+            f.Cells = {"", "1!0", "", i % 5 == 0 ? "1!0" : "0<1"};
+            out << WriteMachineFile(f);
+        }
+        files.push_back(path.string());
+    }
+    Exercise ex;
+    for (const char* input : {"1011", "111", "0", "1"}) {
+        ExerciseCase c;
+        c.Name = input;
+        c.Input = input;
+        c.ExpectTape = input == std::string("1011") ? "1100" : input == std::string("111") ? "1000" : input == std::string("0") ? "1" : "10";
+        ex.Cases.push_back(c);
+    }
+
+    const auto caller = std::this_thread::get_id();
+    const size_t before = ThreadsNow();
+    std::string single;
+    for (int threads : {1, 3, 16}) {
+        std::string text;
+        std::vector<int> told;
+        size_t most = 0;
+        const BatchSummary s = CheckMachineFiles(
+            ex, files, threads,
+            [&](const MachineResult& r) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                most = std::max(most, ThreadsNow());
+                text += MachineText(r);
+            },
+            [&](int done, int total) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                EXPECT_EQ(total, 700);
+                told.push_back(done);
+            });
+        EXPECT_EQ(s.Machines, 700);
+        EXPECT_EQ(s.Damaged, 8);
+        ASSERT_EQ(told.size(), 700u) << threads;
+        for (size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(told[i], static_cast<int>(i + 1));
+        if (threads == 1) {
+            EXPECT_EQ(most, before) << "a one-thread check started a thread of its own";
+            single = text;
+        } else {
+            EXPECT_EQ(text, single) << threads;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {
