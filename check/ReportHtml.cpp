@@ -209,7 +209,7 @@ void HtmlReport::SetSimilar(const Similarity& s, const std::vector<std::string>&
     if (s.Groups.empty()) {
         similar_ += "<p>Одинаковых машин нет.</p>\n";
     } else {
-        similar_ += "<p>Одинаковые машины (с точностью до номеров состояний и недостижимых состояний):</p>\n<ol>\n";
+        similar_ += "<p>Одинаковые машины (" + std::string(kSameUpTo) + "):</p>\n<ol>\n";
         for (const auto& g : s.Groups) {
             std::string members;
             for (size_t i : g)
