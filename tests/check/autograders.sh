@@ -11,11 +11,19 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 right=$examples/increment-model.vx0
 wrong=$(dirname "$0")/cases/increment-class/work/b-no-carry.vx0
 
+# The folders are copied as a teacher copies them (cp -r keeps a link a
+# link), so their example exercise is a file of its own, the same as the
+# one beside the examples.
+for copy in "$examples/gradescope/increment.toml" "$examples/github-classroom/.github/exercise.toml"; do
+  [ -f "$copy" ] && [ ! -L "$copy" ] || fail "$copy is not a file of its own"
+  cmp -s "$copy" "$examples/increment.toml" || fail "$copy differs from examples/increment.toml"
+done
+
 # Gradescope: the zip's content under /autograder/source, the work under submission/.
 gradescope() {  # name, then the machine files of the submission
   local root=$work/$1; shift
   mkdir -p "$root/submission/папка ученика"
-  cp -rL "$examples/gradescope" "$root/source"
+  cp -r "$examples/gradescope" "$root/source"
   for f in "$@"; do cp "$f" "$root/submission/папка ученика/"; done
   AUTOGRADER_ROOT=$root "$root/source/run_autograder" >/dev/null 2>&1 || fail "run_autograder exited $?"
   echo "$root/results/results.json"
@@ -55,7 +63,7 @@ PY
 classroom() {  # machine file; prints the exit code
   local repo=$work/classroom-$(basename "$1")
   mkdir -p "$repo/решение"
-  cp -rL "$examples/github-classroom/.github" "$repo/.github"
+  cp -r "$examples/github-classroom/.github" "$repo/.github"
   cp "$right" "$repo/.github/reference-not-checked.vx0"  # a teacher's file in .github is not a student's
   cp "$1" "$repo/решение/"
   (cd "$repo" && eval "$command" >/dev/null) && echo 0 || echo $?
