@@ -24,6 +24,8 @@ gradescope() {  # name, then the machine files of the submission
   local root=$work/$1; shift
   mkdir -p "$root/submission/папка ученика"
   cp -r "$examples/gradescope" "$root/source"
+  # The set-up may name the file to grade: machine=NAME in run_autograder.
+  [ -n "${named:-}" ] && sed -i "s/^machine=\"\"$/machine=\"$named\"/" "$root/source/run_autograder"
   for f in "$@"; do cp "$f" "$root/submission/папка ученика/"; done
   AUTOGRADER_ROOT=$root "$root/source/run_autograder" >/dev/null 2>&1 || fail "run_autograder exited $?"
   echo "$root/results/results.json"
@@ -43,7 +45,32 @@ r = json.load(open(sys.argv[1]))
 assert r["score"] == 2, r["score"]
 failed = [t for t in r["tests"] if t["status"] == "failed"]
 assert len(failed) == 4 and all(t["score"] == 0 and "НЕ ПРОЙДЕН" in t["output"] for t in failed), failed
-assert r["output"].endswith("пройдено случаев: 2 из 6"), r["output"]
+assert r["output"].split("\n")[0].endswith("пройдено случаев: 2 из 6"), r["output"]
+assert r["output"].endswith("Оценена машина «./папка ученика/b-no-carry.vx0»."), r["output"]
+PY
+# Several files of one student: one machine is graded, never more than the most.
+cp "$right" "$work/копия.vx0"
+results=$(gradescope right-and-copy "$right" "$work/копия.vx0")
+python3 - "$results" <<'PY' || fail "right submission with a copy: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 6, r["score"]
+assert len(r["tests"]) == 6 and sum(t["max_score"] for t in r["tests"]) == 6, r["tests"]
+assert "оценена одна, лучшая: «./папка ученика/increment-model.vx0»" in r["output"], r["output"]
+PY
+results=$(gradescope right-and-draft "$wrong" "$right")
+python3 - "$results" <<'PY' || fail "right submission with a wrong draft: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 6 and len(r["tests"]) == 6, r
+assert "Не оценены: «./папка ученика/b-no-carry.vx0» (пройдено 2 из 6)" in r["output"], r["output"]
+PY
+results=$(named=b-no-carry.vx0 gradescope named-draft "$wrong" "$right")
+python3 - "$results" <<'PY' || fail "the file the set-up names: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 2 and len(r["tests"]) == 6, r
+assert "её файл назван в настройке автопроверки" in r["output"], r["output"]
 PY
 results=$(gradescope empty)
 python3 - "$results" <<'PY' || fail "empty submission: $results"
