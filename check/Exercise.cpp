@@ -240,7 +240,7 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
 {
     CheckKeys(table, prefix,
               {"reference", "symbols", "min_length", "max_length", "random", "seed", "start", "at", "compare_head",
-               "compare_period", "step_limit", "weight"});
+               "compare_cells", "compare_period", "step_limit", "weight"});
     CaseGenerator g;
     g.Weight = Weight(table, prefix).value_or(1);
     g.Line = static_cast<int>(table.source().begin.line);
@@ -288,6 +288,7 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
     g.InputAt = Cell(table, prefix, "at").value_or(g.Start);
     CheckFits(table, prefix, "max_length", g.InputAt, static_cast<size_t>(g.MaxLength));
     g.CompareHead = Boolean(table, prefix, "compare_head").value_or(false);
+    g.CompareCells = Boolean(table, prefix, "compare_cells").value_or(false);
     g.ComparePeriod = Boolean(table, prefix, "compare_period").value_or(false);
     g.StepLimit = Integer(table, prefix, "step_limit", 1, kMaxStepLimit).value_or(exercise.StepLimit);
     return g;
@@ -588,14 +589,15 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
                     c.ExpectPeriod = want.LoopPeriod;
             } else {
                 // Only the written part is kept: a class of many cases would
-                // otherwise hold a whole tape for each.
+                // otherwise hold a whole tape for each. It stands where the
+                // reference left it only when the rule asks for the cells.
                 const size_t first = want.Tape.find_first_not_of(' ');
                 if (first == std::string::npos) {
                     c.ExpectTape = std::string();
-                    c.ExpectAt = 0;
                 } else {
                     c.ExpectTape = want.Tape.substr(first, want.Tape.find_last_not_of(' ') + 1 - first);
-                    c.ExpectAt = static_cast<int32_t>(first);
+                    if (g.CompareCells)
+                        c.ExpectAt = static_cast<int32_t>(first);
                 }
                 if (g.CompareHead)
                     c.ExpectHead = want.Head;

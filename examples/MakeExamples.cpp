@@ -320,6 +320,16 @@ int main(int argc, char** argv)
     // Programs with nothing in common with it: every letter to b, and an
     // answer without looking at the word.
     Write(copies / "p11-replace.vx0", kReplace);
+    // A right palindrome that writes its answer a cell to the right of where
+    // the model writes it: a rule must accept it as the written cases do.
+    AnyMachine answerRight = kPalindrome;
+    answerRight.states = 10;
+    for (const int q : {1, 3, 5})
+        answerRight.commands[{q, "_"}] = "_>8";
+    answerRight.commands[{7, "_"}] = "_>9";
+    answerRight.commands[{8, "_"}] = "Д!0";
+    answerRight.commands[{9, "_"}] = "Н!0";
+    Write(cases / "generated-anywhere" / "work" / "answer-a-cell-right.vx0", answerRight);
     Write(copies / "p12-always-yes.vx0", {kPalindrome.task, "a b _ Д Н", "_", 2,
                                           {{{1, "a"}, "Д!0"}, {{1, "b"}, "Д!0"}, {{1, "_"}, "Д!0"}}});
     return 0;
