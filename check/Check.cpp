@@ -290,6 +290,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
         ++told;
         summary.MachinesPassed += r.AllPassed() ? 1 : 0;
         summary.Damaged += r.Damaged ? 1 : 0;
+        summary.BadFormat += r.BadFormat() ? 1 : 0;
         summary.Cases += static_cast<int64_t>(r.Cases.size());
         summary.Steps += r.Steps;
         if (done)

@@ -500,6 +500,7 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
     if (const ForeignFormat* format = ForeignFormatOfName(name)) {
         const ForeignReading foreign = format->Read(*file.Bytes);
         std::string why = foreign.Machine ? std::string() : foreign.Error.Message();
+        out.Kind = foreign.Error.NoCounterpart ? MachineProblem::Unsupported : MachineProblem::Damaged;
         if (foreign.Machine) {
             MachineDocument document;
             const ImportMapping mapped = MapForeignMachine(*foreign.Machine, format->Name(), name);
@@ -509,9 +510,9 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
                 return out;
             }
             why = mapped.Error;
+            out.Kind = MachineProblem::Unsupported;
         }
         out.Problem = format->Name() + ": " + why;
-        out.Kind = MachineProblem::Damaged;
         return out;
     }
     const auto reading = ReadMachineFile(*file.Bytes);

@@ -127,6 +127,7 @@ enum class MachineProblem {
     NotMachineFile,  // no machine file's signature
     Damaged,         // a machine file that breaks off or breaks its rules at a byte
     AlphabetDiffers, // a machine over another alphabet than the exercise's
+    Unsupported,     // another tool's well-formed machine with no counterpart here
 };
 
 // A machine file from disk as the checker sees it, or why it gives none.

@@ -81,6 +81,10 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
         out.Error = {line, std::move(element), std::move(text)};
         return out;
     };
+    const auto refuse = [&](int line, std::string element, std::string text) {
+        out.Error = {line, std::move(element), std::move(text), true};
+        return out;
+    };
     if (bytes.size() > static_cast<size_t>(kMaxForeignFileBytes))
         return fail(0, {}, "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ");
     pugi::xml_document doc;
@@ -100,13 +104,13 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
     if (const pugi::xml_node tapes = structure.child("tapes")) {
         const std::string count = Trimmed(tapes.child_value());
         if (count != "1")
-            return fail(lineOf(tapes), "<tapes>", "у машины " + count + " ленты; здесь машина с одной лентой");
+            return refuse(lineOf(tapes), "<tapes>", "у машины " + count + " ленты; здесь машина с одной лентой");
     }
     pugi::xml_node automaton = structure.child("automaton");
     if (!automaton)
         automaton = structure;
     if (const pugi::xml_node block = automaton.child("block"))
-        return fail(lineOf(block), "<block>",
+        return refuse(lineOf(block), "<block>",
                     "строительные блоки JFLAP (машина внутри состояния «" + std::string(block.attribute("name").value())
                         + "») здесь не поддерживаются");
 
@@ -159,7 +163,7 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
         if (!node)
             return ForeignError{lineOf(transition), "<transition>", "нет элемента " + element};
         if (node.attribute("tape"))
-            return ForeignError{lineOf(node), element, "переход для нескольких лент; здесь машина с одной лентой"};
+            return ForeignError{lineOf(node), element, "переход для нескольких лент; здесь машина с одной лентой", true};
         symbol = node.child_value();
         if (symbol == kShownBlank)
             symbol.clear();
@@ -195,7 +199,7 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
             return out.Error = *e, out;
         const pugi::xml_node moveNode = transition.child("move");
         if (moveNode.attribute("tape"))
-            return fail(lineOf(moveNode), "<move>", "переход для нескольких лент; здесь машина с одной лентой");
+            return refuse(lineOf(moveNode), "<move>", "переход для нескольких лент; здесь машина с одной лентой");
         const std::string move = Trimmed(moveNode.child_value());
         if (move == "L")
             p.T.Move = ForeignMove::Left;
@@ -230,8 +234,8 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
         if (!p.AnyRead)
             continue;
         if (!anyFrom.insert(p.T.From).second)
-            return fail(p.T.Line, "<transition>",
-                        "машина недетерминирована: второй переход «~» из состояния «" + p.T.From + "»");
+            return refuse(p.T.Line, "<transition>",
+                          "машина недетерминирована: второй переход «~» из состояния «" + p.T.From + "»");
         expanded = true;
         for (const std::string& symbol : alphabet) {
             if (given.count({p.T.From, symbol}))

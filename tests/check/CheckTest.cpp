@@ -2,6 +2,8 @@
 
 #include "MachineFile.h"
 #include "ProgramValues.h"
+#include "ClassReport.h"
+#include "MachineLoad.h"
 #include "Report.h"
 
 #include <gtest/gtest.h>
@@ -750,6 +752,49 @@ TEST_F(CheckTest, ACancelKeepsTheCasesThatRanToTheirEndWithTheirPlaces)
     EXPECT_EQ(m.Cases[0].Name, "случай 1");
     EXPECT_EQ(m.Cases[1].Index, 2u);
     EXPECT_EQ(m.Cases[1].Name, "случай 3");
+}
+
+}  // namespace
+
+namespace {
+
+// Another tool's well-formed machine that has no counterpart here is not
+// checked, with its reason, and is no damaged file: the totals count it as
+// not checked, not as a bad format, as they count a machine over another
+// alphabet.
+TEST_F(CheckTest, AForeignMachineWithNoCounterpartIsNotCheckedRatherThanBadlyFormed)
+{
+    const std::filesystem::path formats = std::filesystem::path(TM_CHECK_CASES_DIR) / ".." / ".." / "formats" / "cases";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("check-kinds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "broken.jff", std::ios::binary) << "<structure><type>turing";
+    std::ofstream(dir / "broken.vx0", std::ios::binary) << "Vexmor 01 5 abc";
+    const struct {
+        std::filesystem::path file;
+        MachineProblem kind;
+        const char* key;
+    } rows[] = {
+        {formats / "jflap" / "two-tapes.jff", MachineProblem::Unsupported, "unsupported"},
+        {formats / "jflap" / "nondeterministic.jff", MachineProblem::Unsupported, "unsupported"},
+        {formats / "morphett" / "nondeterministic.txt", MachineProblem::Unsupported, "unsupported"},
+        {dir / "broken.jff", MachineProblem::Damaged, "damaged"},
+        {dir / "broken.vx0", MachineProblem::Damaged, "damaged"},
+    };
+    std::vector<std::string> files;
+    for (const auto& row : rows) {
+        const ProgramFileReading reading = ReadProgramFile(row.file);
+        EXPECT_FALSE(reading.Program) << row.file;
+        EXPECT_EQ(reading.Kind, row.kind) << row.file << ": " << reading.Problem;
+        EXPECT_STREQ(MachineProblemKey(reading.Kind), row.key);
+        files.push_back(row.file.string());
+    }
+    Exercise ex;
+    ex.Cases.push_back(Case("1100", 6));
+    const BatchSummary s = CheckMachineFiles(ex, files, 2, {});
+    EXPECT_EQ(s.Damaged, 5);
+    EXPECT_EQ(s.BadFormat, 2);
+    EXPECT_EQ(TotalsLine(s), "Машин: 5, зачтено: 0, не зачтено: 0, неверный формат: 2, не проверено: 3\n");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -162,6 +162,16 @@ TEST(CsvReportTest, FieldsAreQuotedAsRfc4180Says)
         // "Иванов" in Windows-1251, as an old archive may name a file: the gradebook stays UTF-8.
         {"\xC8\xE2\xE0\xED\xEE\xE2.vx0", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.vx0"},
         {"", ""},
+        // What begins as a formula stays text behind an apostrophe (OWASP, CSV injection).
+        {"=HYPERLINK(\"http://evil.example\",\"5\").vx0", "\"'=HYPERLINK(\"\"http://evil.example\"\",\"\"5\"\").vx0\""},
+        {"=1+2", "'=1+2"},
+        {"+7.vx0", "'+7.vx0"},
+        {"-draft.vx0", "'-draft.vx0"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd.vx0", "'\tcmd.vx0"},
+        {"\rcmd.vx0", "\"'\rcmd.vx0\""},
+        {"a=b-c.vx0", "a=b-c.vx0"},
+        {"'quoted", "'quoted"},
     };
     for (const auto& row : table)
         EXPECT_EQ(CsvField(row.text), row.field) << row.text;
@@ -186,11 +196,20 @@ TEST(CsvReportTest, ARowPerMachineWithEndingsVerdictAndScore)
     damaged.Damaged = true;
     damaged.Problem = "Неверный формат файла";
     csv.Add(damaged);
+    MachineResult refused = damaged;
+    refused.Name = "c.vx0";
+    refused.Problem = "алфавит машины «a b»";
+    refused.ProblemKind = MachineProblem::AlphabetDiffers;
+    csv.Add(refused);
     const std::string& text = csv.Text();
     ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
     const size_t second = text.find("\r\n") + 2;
-    EXPECT_EQ(text.substr(second), "\"a,b.vx0\",2,1,2,0,1,0,не зачтено,0.6667\r\n"
-                                   "d.vx0,0,0,0,0,0,0,Неверный формат файла,0.0000\r\n");
+    EXPECT_EQ(text.substr(3, second - 3),
+              "файл,пройдено,не пройдено,останов,выход за пределы ленты,зацикливание,предел шагов,результат,балл,причина\r\n");
+    // «результат» takes one of three values; why a machine was not checked has a column of its own.
+    EXPECT_EQ(text.substr(second), "\"a,b.vx0\",2,1,2,0,1,0,не зачтено,0.6667,\r\n"
+                                   "d.vx0,0,0,0,0,0,0,не проверено,0.0000,Неверный формат файла\r\n"
+                                   "c.vx0,0,0,0,0,0,0,не проверено,0.0000,алфавит машины «a b»\r\n");
 }
 
 }  // namespace
