@@ -495,12 +495,12 @@ TEST_F(CheckTest, ALargeLightClassIsSharedInRunsAndOneThreadStartsNone)
     }
 
     const auto caller = std::this_thread::get_id();
-    const size_t before = ThreadsNow();
+    [[maybe_unused]] const size_t before = ThreadsNow();
     std::string single;
     for (int threads : {1, 3, 16}) {
         std::string text;
         std::vector<int> told;
-        size_t most = 0;
+        [[maybe_unused]] size_t most = 0;
         const BatchSummary s = CheckMachineFiles(
             ex, files, threads,
             [&](const MachineResult& r) {
@@ -519,7 +519,10 @@ TEST_F(CheckTest, ALargeLightClassIsSharedInRunsAndOneThreadStartsNone)
         for (size_t i = 0; i < told.size(); ++i)
             EXPECT_EQ(told[i], static_cast<int>(i + 1));
         if (threads == 1) {
+#ifndef __EMSCRIPTEN__
+            // Under Node the process's threads are Node's too, which come and go as it likes.
             EXPECT_EQ(most, before) << "a one-thread check started a thread of its own";
+#endif
             single = text;
         } else {
             EXPECT_EQ(text, single) << threads;
