@@ -770,6 +770,12 @@ TEST_F(CheckTest, AForeignMachineWithNoCounterpartIsNotCheckedRatherThanBadlyFor
     const std::filesystem::path formats = std::filesystem::path(TM_CHECK_CASES_DIR) / ".." / ".." / "formats" / "cases";
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("check-kinds-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    // The page has no JFLAP reader: any .jff is one it cannot take, not a damaged one.
+#ifdef __EMSCRIPTEN__
+    const MachineProblem brokenJflap = MachineProblem::Unsupported;
+#else
+    const MachineProblem brokenJflap = MachineProblem::Damaged;
+#endif
     std::ofstream(dir / "broken.jff", std::ios::binary) << "<structure><type>turing";
     std::ofstream(dir / "broken.vx0", std::ios::binary) << "Vexmor 01 5 abc";
     const struct {
@@ -780,7 +786,7 @@ TEST_F(CheckTest, AForeignMachineWithNoCounterpartIsNotCheckedRatherThanBadlyFor
         {formats / "jflap" / "two-tapes.jff", MachineProblem::Unsupported, "unsupported"},
         {formats / "jflap" / "nondeterministic.jff", MachineProblem::Unsupported, "unsupported"},
         {formats / "morphett" / "nondeterministic.txt", MachineProblem::Unsupported, "unsupported"},
-        {dir / "broken.jff", MachineProblem::Damaged, "damaged"},
+        {dir / "broken.jff", brokenJflap, MachineProblemKey(brokenJflap)},
         {dir / "broken.vx0", MachineProblem::Damaged, "damaged"},
     };
     std::vector<std::string> files;
@@ -795,8 +801,10 @@ TEST_F(CheckTest, AForeignMachineWithNoCounterpartIsNotCheckedRatherThanBadlyFor
     ex.Cases.push_back(Case("1100", 6));
     const BatchSummary s = CheckMachineFiles(ex, files, 2, {});
     EXPECT_EQ(s.Damaged, 5);
-    EXPECT_EQ(s.BadFormat, 2);
-    EXPECT_EQ(TotalsLine(s), "Машин: 5, зачтено: 0, не зачтено: 0, неверный формат: 2, не проверено: 3\n");
+    const int bad = brokenJflap == MachineProblem::Damaged ? 2 : 1;
+    EXPECT_EQ(s.BadFormat, bad);
+    EXPECT_EQ(TotalsLine(s), "Машин: 5, зачтено: 0, не зачтено: 0, неверный формат: " + std::to_string(bad) +
+                                 ", не проверено: " + std::to_string(5 - bad) + "\n");
     std::filesystem::remove_all(dir);
 }
 
