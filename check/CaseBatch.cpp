@@ -21,7 +21,7 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
     // Cases are taken one at a time, so a few slow ones do not hold up a
     // thread's whole share.
     auto work = [&] {
-        auto runner = MakeCaseRunner(program);
+        auto runner = MakeExerciseRunner(exercise, program);
         for (size_t i; (i = next++) < total;) {
             if (cancel && cancel->load())
                 return;

@@ -51,7 +51,7 @@ namespace {
 // machine that never stops ends at the step limit.
 class StepEngineRunner : public CaseRunner {
 public:
-    explicit StepEngineRunner(const CheckProgram& program) : engine_(state_)
+    explicit StepEngineRunner(const CheckProgram& program) : CaseRunner(program.Alphabet), engine_(state_)
     {
         MachineDocument& document = state_.Document;
         document.BeginLoad();
@@ -126,7 +126,7 @@ private:
 class FastRunner : public CaseRunner {
 public:
     explicit FastRunner(const CheckProgram& program)
-        : program_(CompileProgram(program.Cells, program.StateCount, NoMarks(), program.Alphabet))
+        : CaseRunner(program.Alphabet), program_(CompileProgram(program.Cells, program.StateCount, NoMarks(), program.Alphabet))
     {
     }
 

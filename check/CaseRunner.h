@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MachineDocument;
@@ -65,8 +66,14 @@ struct RunOutcome {
 // Runs one machine on any number of inputs. One runner belongs to one thread.
 class CaseRunner {
 public:
+    explicit CaseRunner(TapeAlphabet alphabet) : alphabet_(std::move(alphabet)) {}
     virtual ~CaseRunner() = default;
     virtual RunOutcome Run(const RunRequest& request) = 0;
+    // The alphabet whose codes its tapes hold.
+    const TapeAlphabet& Alphabet() const { return alphabet_; }
+
+private:
+    TapeAlphabet alphabet_;
 };
 
 // The compiled engine: loops are proved and end the run.

@@ -1,5 +1,7 @@
 #include "Check.h"
 
+#include "AlphabetFit.h"
+#include "CheckTexts.h"
 #include "ProgramValues.h"
 #include "RussianNumbers.h"
 
@@ -87,16 +89,7 @@ TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, boo
 
 std::string AlphabetMismatch(const Exercise& exercise, const CheckProgram& program)
 {
-    if (program.Alphabet == exercise.Alphabet)
-        return {};
-    const auto spelled = [](const TapeAlphabet& a) {
-        std::string s = "«" + a.SymbolsText() + "»";
-        if (a.HasBlank())
-            s += ", пустой символ «" + a.Text(a.Blank()) + "»";
-        return s;
-    };
-    return "алфавит машины " + spelled(program.Alphabet) + " не совпадает с алфавитом задания " +
-           spelled(exercise.Alphabet);
+    return FitAlphabet(exercise.Alphabet, program.Alphabet).Problem;
 }
 
 bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result)
@@ -108,6 +101,14 @@ bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, Machi
     result.Problem = std::move(why);
     result.ProblemKind = MachineProblem::AlphabetDiffers;
     return true;
+}
+
+std::unique_ptr<CaseRunner> MakeExerciseRunner(const Exercise& exercise, const CheckProgram& program)
+{
+    // Most machines of a class are over the exercise's own alphabet: no copy.
+    if (program.Alphabet == exercise.Alphabet)
+        return MakeCaseRunner(program);
+    return MakeCaseRunner(FitProgram(program, FitAlphabet(exercise.Alphabet, program.Alphabet)));
 }
 
 RunRequest RequestOf(const ExerciseCase& c)
@@ -164,7 +165,7 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
     RunOutcome run = runner.Run(request);
     CaseResult r;
     r.Name = c.Name;
-    r.Alphabet = exercise.Alphabet;
+    r.Alphabet = runner.Alphabet();
     r.End = run.End;
     r.Steps = run.Steps;
     r.Head = run.Head;
@@ -179,9 +180,24 @@ CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner
     TapeComparison tape;
     if (r.TapeChecked) {
         tape = CompareTape(c, run.Tape, exercise.EmptyIsZero, exercise.Alphabet.Code(0));
-        if (!tape.Equal)
+        if (!tape.Equal) {
             r.Reasons.push_back("лента не совпадает с ожидаемой (отличающихся клеток: " +
                                 std::to_string(tape.Differ.size()) + ")");
+            // A marker of the machine's own that stayed is the likeliest
+            // cause, and the reports show only the cells.
+            int64_t own = 0;
+            int32_t first = 0;
+            for (int32_t i : tape.Differ) {
+                const char ch = tape.Actual[static_cast<size_t>(i)];
+                if (ch != ' ' && !exercise.Alphabet.IsSymbolCode(ch) && own++ == 0)
+                    first = i;
+            }
+            if (own > 0) {
+                const char ch = tape.Actual[static_cast<size_t>(first)];
+                r.Reasons.push_back(
+                    OwnSymbolLeftText(r.Alphabet.CellText(ch), tape.From + first + 1, own));
+            }
+        }
     }
     if (run.End != c.ExpectEnding)
         r.Reasons.push_back(std::string(ExpectedEnding(c.ExpectEnding)) + ", получено: " + EndingText(r));
@@ -217,7 +233,7 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
     result.Name = std::move(name);
     if (RefuseAlphabet(exercise, program, result))
         return result;
-    auto runner = MakeCaseRunner(program);
+    auto runner = MakeExerciseRunner(exercise, program);
     for (const ExerciseCase& c : exercise.Cases) {
         if (cancel && cancel->load())
             break;
@@ -265,7 +281,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
         } else if (const auto& program = reading.Program) {
             const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
             const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
-            auto runner = MakeCaseRunner(*program);
+            auto runner = MakeExerciseRunner(exercise, *program);
             r.Cases.reserve(last - first);
             for (size_t i = first; i < last; ++i) {
                 CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ TapeComparison CompareTape(const ExerciseCase& c, const std::string& actual, boo
 // The result of one case on one machine.
 struct CaseResult {
     std::string Name;
-    // The exercise's: the tapes below hold its symbols' codes.
+    // The exercise's symbols, then the machine's own (AlphabetFit.h): the
+    // tapes below hold its codes.
     TapeAlphabet Alphabet;
     size_t Index = 0;  // of the case in the exercise
     bool Passed = false;
@@ -69,16 +71,21 @@ struct MachineResult {
     }
 };
 
-// Why a machine is not checked against the exercise, or empty: its alphabet
-// is another (the symbols, their order or the blank). RefuseAlphabet tells it
+// Why a machine is not checked against the exercise, or empty: it lacks a
+// symbol of the exercise's alphabet (AlphabetFit.h). RefuseAlphabet tells it
 // in the machine's result, as a machine that does not read is told.
 std::string AlphabetMismatch(const Exercise& exercise, const CheckProgram& program);
 bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, MachineResult& result);
+// The runner of a machine RefuseAlphabet lets through: its program over the
+// exercise's symbols and its own (AlphabetFit.h), so its tapes hold the
+// exercise's codes.
+std::unique_ptr<CaseRunner> MakeExerciseRunner(const Exercise& exercise, const CheckProgram& program);
 
 // The whole tape of a case's input.
 RunRequest RequestOf(const ExerciseCase& c);
 
-// Runs one case and judges it. keepTapes keeps the tapes of a passed case too,
+// Runs one case and judges it; the runner's alphabet begins with the
+// exercise's symbols (MakeExerciseRunner). keepTapes keeps the tapes of a passed case too,
 // for a window that shows any case.
 // A set cancel may cut the run short; the result then means nothing.
 CaseResult CheckCase(const Exercise& exercise, const ExerciseCase& c, CaseRunner& runner, bool keepTapes = false,

@@ -1,6 +1,8 @@
 #include "Exercise.h"
 
+#include "AlphabetFit.h"
 #include "CaseName.h"
+#include "CheckTexts.h"
 #include "ForeignFormat.h"
 #include "InputFile.h"
 #include "MachineDocument.h"
@@ -561,12 +563,13 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
         if (!program)
             return ExerciseError{source, g.Line, g.Column, "generate[" + std::to_string(i + 1) + "].reference",
                                  "файл эталонной машины «" + g.Reference + "»: " + MachineFileProblem(path)};
-        if (!(program->Alphabet == exercise.Alphabet))
-            return ExerciseError{source, g.Line, g.Column, "generate[" + std::to_string(i + 1) + "].reference",
-                                 "эталонная машина «" + g.Reference + "» над алфавитом «" +
-                                     program->Alphabet.SymbolsText() + "», а задание над алфавитом «" +
-                                     exercise.Alphabet.SymbolsText() + "»"};
-        auto runner = MakeCaseRunner(*program);
+        // The same rule as for the machines checked: the reference may use
+        // markers of its own, but what it leaves is the exercise's to write.
+        const std::string field = "generate[" + std::to_string(i + 1) + "].reference";
+        const AlphabetFit fit = FitAlphabet(exercise.Alphabet, program->Alphabet);
+        if (!fit.Fits())
+            return ExerciseError{source, g.Line, g.Column, field, "эталонная машина «" + g.Reference + "»: " + fit.Problem};
+        auto runner = MakeCaseRunner(FitProgram(*program, fit));
         for (const std::string& input : InputsOf(g)) {
             if (cancel && cancel->load())
                 return std::nullopt;
@@ -589,6 +592,12 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
                 if (g.ComparePeriod)
                     c.ExpectPeriod = want.LoopPeriod;
             } else {
+                for (size_t cell = 0; cell < want.Tape.size(); ++cell)
+                    if (const char ch = want.Tape[cell]; ch != ' ' && !exercise.Alphabet.IsSymbolCode(ch))
+                        return ExerciseError{source, g.Line, g.Column, field,
+                                             ReferenceLeavesOwnSymbolText(g.Reference, fit.Alphabet.CellText(ch),
+                                                                          static_cast<int32_t>(cell + 1),
+                                                                          RunLengthText(input, exercise.Alphabet))};
                 // Only the written part is kept: a class of many cases would
                 // otherwise hold a whole tape for each. It stands where the
                 // reference left it only when the rule asks for the cells.

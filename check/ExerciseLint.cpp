@@ -199,7 +199,8 @@ std::vector<LintWarning> LintExercise(const Exercise& ex)
     // Cases the empty program passes: they tell nothing about a solution.
     CheckProgram empty;
     empty.StateCount = 2;
-    empty.Cells.assign(4, std::string());
+    empty.Alphabet = ex.Alphabet;
+    empty.Cells.assign(2 * static_cast<size_t>(ex.Alphabet.Size()), std::string());
     auto runner = MakeCaseRunner(empty);
     std::map<std::string, Count> trivial;
     for (size_t i = 0; i < ex.Cases.size(); ++i) {

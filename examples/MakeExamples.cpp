@@ -332,5 +332,32 @@ int main(int argc, char** argv)
     Write(cases / "generated-anywhere" / "work" / "answer-a-cell-right.vx0", answerRight);
     Write(copies / "p12-always-yes.vx0", {kPalindrome.task, "a b _ Д Н", "_", 2,
                                           {{{1, "a"}, "Д!0"}, {{1, "b"}, "Д!0"}, {{1, "_"}, "Д!0"}}});
+
+    // One class's work made with several tools, checked by one exercise: the
+    // window's files here, the other tools' beside them in the case folders.
+    Write(cases / "mixed-tools-increment" / "work" / "a-window.vx0", kIncrement);
+    const fs::path mixed = cases / "mixed-tools-replace-ab" / "work";
+    Write(mixed / "a-window.vx0", kReplace);
+    // Crosses each a off as X on the way right and makes the X's b on the
+    // way back: a marker of its own, beside the exercise's symbols.
+    const AnyMachine crosses{kReplace.task,
+                             "_ X b a",
+                             "_",
+                             3,
+                             {{{1, "a"}, "X>1"},
+                              {{1, "b"}, "b>1"},
+                              {{1, "_"}, "_<2"},
+                              {{2, "X"}, "b<2"},
+                              {{2, "b"}, "b<2"},
+                              {{2, "_"}, "_>0"}}};
+    Write(mixed / "g-window-marker.vx0", crosses);
+    // The same with a marker beyond ASCII that it forgets to take back.
+    AnyMachine leaves = crosses;
+    leaves.symbols = "a b _ ✗";
+    leaves.commands.erase({1, "a"});
+    leaves.commands.erase({2, "X"});
+    leaves.commands[{1, "a"}] = "✗>1";
+    leaves.commands[{2, "✗"}] = "✗<2";
+    Write(mixed / "h-window-marker-left.vx0", leaves);
     return 0;
 }

@@ -5,8 +5,10 @@
 #include "ProgramValues.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -268,6 +270,31 @@ ForeignMachine ForeignOfDocument(const MachineDocument& document)
     if (leftOfStart)
         m.Notes.push_back("символы ленты левее начальной клетки не записаны: вход другой программы начинается под кареткой");
     if (document.StopMarks().UsedCount() > 0)
-        m.Notes.push_back("точки останова не записаны");
+        m.Notes.push_back("остановочные метки не записаны");
+    for (std::string& note : TextsLeftOut(document))
+        m.Notes.push_back(std::move(note));
     return m;
+}
+
+std::vector<std::string> TextsLeftOut(const MachineDocument& document)
+{
+    // The window heads each memo with its name, "Условия задачи:" and
+    // "Комментарии:" (in Windows-1251 or in UTF-8): a memo that holds no more
+    // than that and blank lines holds nothing to lose.
+    const auto holds = [&](DocumentText which, std::initializer_list<std::string_view> headings) {
+        std::string_view text = document.Text(which);
+        const auto blank = [](std::string_view t) { return t.find_first_not_of(" \t\r\n") == std::string_view::npos; };
+        for (std::string_view heading : headings)
+            if (text.substr(0, heading.size()) == heading) {
+                text.remove_prefix(heading.size());
+                break;
+            }
+        return !blank(text);
+    };
+    std::vector<std::string> notes;
+    if (holds(DocumentText::Task, {"Условия задачи:", "\xD3\xF1\xEB\xEE\xE2\xE8\xFF\x20\xE7\xE0\xE4\xE0\xF7\xE8\x3A"}))
+        notes.push_back("условие задачи не записано");
+    if (holds(DocumentText::Comment, {"Комментарии:", "\xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE8\x3A"}))
+        notes.push_back("комментарии не записаны");
+    return notes;
 }

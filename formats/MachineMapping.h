@@ -69,3 +69,7 @@ void LoadImportedMachine(const ImportedMachine& machine, MachineDocument& docume
 // start cell to its last written cell as the input. Notes say what is lost
 // (cells left of the start, stop marks, the texts).
 ForeignMachine ForeignOfDocument(const MachineDocument& document);
+// The notes on the texts (task statement, comments) that an export leaves
+// out: every export, the other simulators' files and the tables and pictures
+// for papers alike, writes only the machine.
+std::vector<std::string> TextsLeftOut(const MachineDocument& document);

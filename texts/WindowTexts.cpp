@@ -49,3 +49,10 @@ std::string RowsGoQuestion(const std::string& symbols)
 {
     return "Строки символов " + symbols + " удаляются из таблицы вместе с их командами. Продолжить?";
 }
+
+const char* StopMarkDescription() { return "остановочная метка"; }
+const char* CheckCasesName() { return "Случаи проверки"; }
+const char* CheckTapesName() { return "Ленты случая"; }
+const char* EmptyCellName() { return "пусто"; }
+const char* DiffersDescription() { return "не совпадает"; }
+const char* HeadDescription() { return "головка"; }

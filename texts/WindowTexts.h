@@ -27,3 +27,12 @@ enum class AlphabetProblem;
 std::string AlphabetProblemText(AlphabetProblem problem, const std::string& culprit);
 // The question before symbols whose rows hold commands go, with the symbols.
 std::string RowsGoQuestion(const std::string& symbols);
+
+// What screen readers are told of what the windows show only by colour, a
+// frame or an empty cell.
+const char* StopMarkDescription();
+const char* CheckCasesName();
+const char* CheckTapesName();
+const char* EmptyCellName();
+const char* DiffersDescription();
+const char* HeadDescription();

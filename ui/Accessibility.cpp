@@ -41,9 +41,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (!isValid() || t != QAccessible::Name)
+        if (!isValid())
             return {};
-        return grid_->ShownText(col_, row_);
+        if (t == QAccessible::Description)
+            return grid_->Description(col_, row_);
+        return t == QAccessible::Name ? grid_->ShownText(col_, row_) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -495,6 +497,14 @@ void FocusChanged(GridWidget* grid)
 {
     if (QAccessible::isActive())
         News::Get().Focus(grid);
+}
+
+void DescriptionChanged(GridWidget* grid, int col, int row)
+{
+    if (!QAccessible::isActive() || !grid->Contains(col, row))
+        return;
+    if (GridAccessible* table = AccessibleOf(grid))
+        Send(table->Cell(col, row), QAccessible::DescriptionChanged);
 }
 
 }  // namespace GridAccessibility

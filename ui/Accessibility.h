@@ -17,6 +17,8 @@ void CellChanged(GridWidget* grid, int col, int row);
 void CurrentChanged(GridWidget* grid, int oldCol, int oldRow);
 void ShapeChanged(GridWidget* grid);
 void FocusChanged(GridWidget* grid);
+// A cell's description changed (a stop mark set or taken off): told at once.
+void DescriptionChanged(GridWidget* grid, int col, int row);
 }  // namespace GridAccessibility
 
 void StatusPanelTextChanged(StatusPanel* panel);

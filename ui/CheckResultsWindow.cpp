@@ -1,6 +1,8 @@
 #include "CheckResultsWindow.h"
 
+#include "CheckTexts.h"
 #include "RussianNumbers.h"
+#include "WindowTexts.h"
 
 #include "GridWidget.h"
 #include "Report.h"
@@ -11,9 +13,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -51,6 +57,8 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     auto* layout = new QVBoxLayout(this);
     CheckSummary = new QLabel(this);
     CheckSummary->setObjectName(QStringLiteral("CheckSummary"));
+    // A machine not checked is told with its reason, which may be long.
+    CheckSummary->setWordWrap(true);
     layout->addWidget(CheckSummary);
 
     CheckCases = new QTableWidget(0, 4, this);
@@ -67,6 +75,7 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     // start: a name cut short keeps both its ends.
     CheckCases->setTextElideMode(Qt::ElideMiddle);
     CheckCases->verticalHeader()->hide();
+    CheckCases->setAccessibleName(QString::fromUtf8(CheckCasesName()));
     layout->addWidget(CheckCases, 3);
 
     CheckReasons = new QLabel(this);
@@ -82,6 +91,7 @@ CheckResultsWindow::CheckResultsWindow(TForm1& form) : QWidget(&form, Qt::Window
     CheckTapes->setSelectionMode(QAbstractItemView::NoSelection);
     CheckTapes->horizontalHeader()->setDefaultSectionSize(28);
     CheckTapes->setItemDelegate(new TapeCellDelegate(CheckTapes));
+    CheckTapes->setAccessibleName(QString::fromUtf8(CheckTapesName()));
     CheckTapes->setFixedHeight(CheckTapes->horizontalHeader()->sizeHint().height() +
                                3 * CheckTapes->verticalHeader()->defaultSectionSize() + 24);
     layout->addWidget(CheckTapes);
@@ -125,7 +135,9 @@ void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult res
                           .arg(Text(exercise.Title))
                           .arg(result_.Passed)
                           .arg(exercise.Cases.size());
-    if (cancelled)
+    if (result_.Damaged)
+        summary = Text(NotCheckedSummary(exercise.Title, result_.Problem));
+    else if (cancelled)
         summary += QStringLiteral(" (проверка прервана, проверено случаев: %1)").arg(result_.Cases.size());
     CheckSummary->setText(summary);
 
@@ -149,6 +161,20 @@ void CheckResultsWindow::ShowResults(const Exercise& exercise, MachineResult res
     BLoadCase->setEnabled(false);
     if (CheckCases->rowCount() > 0)
         CheckCases->setCurrentCell(0, 0);
+}
+
+QSize CheckResultsWindow::NeededSize()
+{
+    // Past this many cases the list scrolls. A narrow window scrolls the
+    // list across too: room for that bar.
+    constexpr int kRowsShown = 6;
+    layout()->activate();
+    const int rows = std::min(CheckCases->rowCount(), kRowsShown);
+    const int list = CheckCases->horizontalHeader()->sizeHint().height() +
+                     rows * CheckCases->verticalHeader()->defaultSectionSize() + 2 * CheckCases->frameWidth() +
+                     CheckCases->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, CheckCases);
+    const QSize minimum = layout()->minimumSize();
+    return {minimum.width(), minimum.height() + std::max(0, list - CheckCases->minimumSizeHint().height())};
 }
 
 int CheckResultsWindow::SelectedCase() const
@@ -223,7 +249,33 @@ void CheckResultsWindow::ShowCase(int index)
         if (!CheckTapes->item(row, col))
             CheckTapes->setItem(row, col, new QTableWidgetItem());
         CheckTapes->item(row, col)->setData(kHeadRole, true);
-        CheckTapes->item(row, col)->setToolTip(QStringLiteral("головка"));
+        CheckTapes->item(row, col)->setToolTip(QString::fromUtf8(HeadDescription()));
+    }
+    // What the colour, the frame and a blank cell show, told to screen
+    // readers: every cell of a tape shown has an item to say it.
+    std::vector<bool> differs(static_cast<size_t>(end - from), false);
+    for (int32_t i : t.Differ)
+        if (t.From + i - from >= 0 && t.From + i - from < end - from)
+            differs[static_cast<size_t>(t.From + i - from)] = true;
+    for (int row = 0; row < 3; ++row) {
+        if (row == 1 && !r.TapeChecked)
+            continue;
+        for (int col = 0; col < CheckTapes->columnCount(); ++col) {
+            QTableWidgetItem* item = CheckTapes->item(row, col);
+            if (!item) {
+                item = new QTableWidgetItem();
+                CheckTapes->setItem(row, col, item);
+            }
+            if (item->text().isEmpty())
+                item->setData(Qt::AccessibleTextRole, QString::fromUtf8(EmptyCellName()));
+            QStringList says;
+            if (row > 0 && differs[static_cast<size_t>(col)])
+                says << QString::fromUtf8(DiffersDescription());
+            if (item->data(kHeadRole).toBool())
+                says << QString::fromUtf8(HeadDescription());
+            if (!says.isEmpty())
+                item->setData(Qt::AccessibleDescriptionRole, says.join(QStringLiteral(", ")));
+        }
     }
     if (!t.Differ.empty())
         CheckTapes->scrollToItem(CheckTapes->item(2, t.From + t.Differ.front() - from));
@@ -247,11 +299,14 @@ void CheckResultsWindow::BLoadCaseClick()
     EditScope edit(form_, "загрузка случая на ленту");
     // As the user would: clear the tape, type each symbol into its cell, set the start cell.
     form_.TBClearLentaClick();
+    // The case holds the exercise's codes; the keys are its symbols, which
+    // the machine has (a machine without them was not checked).
+    const TapeAlphabet& symbols = exercise_.Alphabet;
     for (size_t i = 0; i < c->Input.size(); ++i) {
-        if (c->Input[i] == ' ')
+        if (!symbols.IsSymbolCode(c->Input[i]))
             continue;
         form_.SGLenta->Select(c->InputAt + static_cast<int>(i), 1);
-        form_.SGLentaKeyPress(QString(QChar::fromLatin1(c->Input[i])));
+        form_.SGLentaKeyPress(Text(symbols.Text(symbols.IndexOfCode(c->Input[i]))));
     }
     form_.Document.SetStartCell(c->Start);
     form_.ScrollTapeToHead();

@@ -24,6 +24,9 @@ public:
 
     // The case of the selected row, or -1.
     int SelectedCase() const;
+    // The least size that shows the window's content: every case's row up
+    // to a few, the reasons, the tapes and the button.
+    QSize NeededSize();
 
     QLabel* CheckSummary = nullptr;
     QTableWidget* CheckCases = nullptr;

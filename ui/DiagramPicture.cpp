@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -19,10 +20,14 @@ const QColor kLine(64, 64, 64);
 const QColor kMissing(200, 0, 0);
 // Black on this green reads at about 4:1; white at over 5:1.
 const QColor kOnGreen(255, 255, 255);
+const QColor kPaper(255, 255, 255);
 
 constexpr double kNodePadding = 10;
 constexpr double kMinNode = 30;
 constexpr double kLabelPadding = 4;
+// Above and below a label's lines: dot lays the arrow along the label's box,
+// and the blank's "_" at the foot of a line would sit on the arrow.
+constexpr double kLabelLead = 3;
 constexpr double kArrowLength = 9;
 
 QPointF At(const DiagramPoint& p) { return {p.X + kDiagramMargin, p.Y + kDiagramMargin}; }
@@ -56,8 +61,8 @@ QRectF LabelRect(const EdgePlace& e)
 QRectF LineRect(const EdgePlace& e, size_t line, size_t lines)
 {
     const QRectF all = LabelRect(e);
-    const double h = (all.height() - kLabelPadding / 2) / static_cast<double>(std::max<size_t>(lines, 1));
-    return {all.left(), all.top() + kLabelPadding / 4 + h * static_cast<double>(line), all.width(), h};
+    const double h = (all.height() - 2 * kLabelLead) / static_cast<double>(std::max<size_t>(lines, 1));
+    return {all.left(), all.top() + kLabelLead + h * static_cast<double>(line), all.width(), h};
 }
 
 void PaintNode(QPainter& p, const DiagramNode& node, const NodePlace& place, bool current, const QFont& font)
@@ -113,7 +118,7 @@ void PaintLeader(QPainter& p, const QPainterPath& path, const QRectF& label, con
     p.drawEllipse(on, 1.6, 1.6);
 }
 
-void PaintEdge(QPainter& p, const DiagramEdge& edge, const EdgePlace& place, int takenLabel, const QFont& font)
+void PaintEdge(QPainter& p, const DiagramEdge& edge, const EdgePlace& place, int takenLabel)
 {
     const bool taken = takenLabel >= 0;
     const QColor colour = taken ? kGreen : edge.ToMissing ? kMissing : kLine;
@@ -141,16 +146,29 @@ void PaintEdge(QPainter& p, const DiagramEdge& edge, const EdgePlace& place, int
     }
 
     PaintLeader(p, path, LabelRect(place), colour);
+}
+
+// The label's lines, each on the paper's white: a line of another arrow, or
+// of its own, that runs through it would hide the blank's "_" and cross the
+// letters. Drawn after every arrow.
+void PaintEdgeLabel(QPainter& p, const DiagramEdge& edge, const EdgePlace& place, int takenLabel, const QFont& font)
+{
     p.setFont(font);
+    const QFontMetricsF metrics(font);
     const size_t lines = edge.Labels.size();
     for (size_t i = 0; i < lines; ++i) {
         const DiagramLabel& label = edge.Labels[i];
         const QRectF r = LineRect(place, i, lines);
         const bool lit = static_cast<int>(i) == takenLabel;
-        if (lit || label.StopMark)
+        const QString text = Text(label.Text);
+        if (lit || label.StopMark) {
             p.fillRect(r, lit ? kGreen : kRed);
+        } else {
+            const double width = std::min(r.width(), metrics.horizontalAdvance(text) + 2);
+            p.fillRect(QRectF(r.center().x() - width / 2, r.top(), width, r.height()), kPaper);
+        }
         p.setPen(lit ? kOnGreen : edge.ToMissing && !label.StopMark ? kMissing : kInk);
-        p.drawText(r, Qt::AlignCenter, Text(label.Text));
+        p.drawText(r, Qt::AlignCenter, text);
     }
 }
 
@@ -185,7 +203,7 @@ LayoutRequest MeasureDiagram(StateGraph graph, const QFont& font)
             width = std::max(width, metrics.horizontalAdvance(Text(label.Text)));
         request.LabelSizes.push_back({std::ceil(width + 2 * kLabelPadding),
                                       std::ceil(metrics.height() * static_cast<double>(edge.Labels.size()) +
-                                                kLabelPadding / 2)});
+                                                2 * kLabelLead)});
     }
     request.Graph = std::move(graph);
     return request;
@@ -204,13 +222,18 @@ void PaintDiagram(QPainter& painter, const StateGraph& graph, const StateLayout&
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    std::vector<size_t> shown;
     for (size_t i = 0; i < graph.Edges.size(); ++i) {
         const EdgePlace& e = layout.Edges[i];
         if (!Meets(clip, CurvePath(e).boundingRect().adjusted(-kArrowLength, -kArrowLength, kArrowLength,
                                                               kArrowLength).united(LabelRect(e))))
             continue;
-        PaintEdge(painter, graph.Edges[i], e, static_cast<int>(i) == highlight.Edge ? highlight.Label : -1, font);
+        PaintEdge(painter, graph.Edges[i], e, static_cast<int>(i) == highlight.Edge ? highlight.Label : -1);
+        shown.push_back(i);
     }
+    for (size_t i : shown)
+        PaintEdgeLabel(painter, graph.Edges[i], layout.Edges[i], static_cast<int>(i) == highlight.Edge ? highlight.Label : -1,
+                       font);
     for (size_t i = 0; i < graph.Nodes.size(); ++i)
         if (Meets(clip, NodeRect(layout.Nodes[i]).adjusted(-2, -2, 2, 2)))
             PaintNode(painter, graph.Nodes[i], layout.Nodes[i], static_cast<int>(i) == highlight.Node, font);
@@ -227,7 +250,8 @@ void PaintDiagramHighlight(QPainter& painter, const StateGraph& graph, const Sta
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     if (highlight.Edge >= 0 && static_cast<size_t>(highlight.Edge) < graph.Edges.size()) {
         const auto e = static_cast<size_t>(highlight.Edge);
-        PaintEdge(painter, graph.Edges[e], layout.Edges[e], std::max(highlight.Label, 0), font);
+        PaintEdge(painter, graph.Edges[e], layout.Edges[e], std::max(highlight.Label, 0));
+        PaintEdgeLabel(painter, graph.Edges[e], layout.Edges[e], std::max(highlight.Label, 0), font);
         // Its ends stay drawn over it.
         for (int end : {graph.Edges[e].From, graph.Edges[e].To})
             if (end != highlight.Node)

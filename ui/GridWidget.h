@@ -67,6 +67,11 @@ public:
     void SetDrawCell(DrawCellHook hook) { drawCell_ = std::move(hook); }
     void SetCellState(CellStateHook hook) { cellState_ = std::move(hook); }
     void SetShownText(ShownTextHook hook) { shownText_ = std::move(hook); }
+    // What a cell's colour says besides its text, for screen readers; a null
+    // text for nothing.
+    using DescriptionHook = std::function<QString(int col, int row)>;
+    void SetDescription(DescriptionHook hook) { description_ = std::move(hook); }
+    QString Description(int col, int row) const { return description_ ? description_(col, row) : QString(); }
     // How the cells' bytes read as text and back; Windows-1251 unless given.
     // The program table holds UTF-8, the tapes their symbols' codes.
     using DecodeHook = std::function<QString(int col, int row, const std::string& bytes)>;
@@ -246,6 +251,7 @@ private:
     FocusHook exit_;
     CellStateHook cellState_;
     ShownTextHook shownText_;
+    DescriptionHook description_;
     DecodeHook decode_;
     EncodeHook encode_;
     ShapeHook shapeChanged_;

@@ -67,19 +67,23 @@ inline void ShowCentredOver(QWidget* window, QWidget* over)
 }
 
 // Where a window goes beside the main window: frame rectangles, all of them.
-// The first side (right, left, below, above) that holds the whole window; when
-// none does, the side that keeps the most of it, the window shrunk to that
-// room but never below its minimum; when not even that fits, centred over the
-// main window and whole on the screen, as ShowCentredOver places a window.
-// Beside the right or left edge it stands level with the main window's top,
-// below or above it in line with its left edge, as far as the room allows.
-// Sides where the window would cover one of the occupied places are taken
-// only when no other side has room.
+// The first side (right, left, below, above) that holds the whole window
+// clear of the main window and of the occupied places; when none does, the
+// place clear of them all that keeps the most of it, the window shrunk to
+// that room but never below its minimum. Beside the right or left edge it
+// stands level with the main window's top, below or above it in line with
+// its left edge, as far as the room allows. When no place is clear, a side
+// of the main window where the window, at its minimum where that helps,
+// covers the least of the occupied places; when not even that fits, centred
+// over the main window and whole on the screen, as ShowCentredOver places a
+// window.
 QRect PlaceBeside(const QRect& main, QSize size, QSize minimum, const QRect& free,
                   const QList<QRect>& occupied = {});
 
 // Places a window beside the main window as PlaceBeside says, when it is about
 // to come up, clear of the main window's other windows on the screen where it
 // can be; a window already shown stays where the user left it. Showing it is
-// left to the caller.
-void PlaceBesideMain(QWidget* window, QWidget* main);
+// left to the caller. `needed` is the size below which the window would not
+// show its content (its minimum size where it is smaller): it is not shrunk
+// below it where the screen holds it, and grows to it.
+void PlaceBesideMain(QWidget* window, QWidget* main, QSize needed = {});

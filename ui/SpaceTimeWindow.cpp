@@ -149,6 +149,62 @@ constexpr int kSwatch = 10;
 constexpr int kLegendGap = 12;
 constexpr int kLegendLine = 15;
 
+// A colour as the eye sees it (CIE L*a*b*), where distances are differences seen.
+std::array<double, 3> Lab(QRgb rgb)
+{
+    auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(qRed(rgb)), g = linear(qGreen(rgb)), b = linear(qBlue(rgb));
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+    const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+    return {116 * y - 16, 500 * (x - y), 200 * (y - z)};
+}
+
+double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// The symbols' colours: 0's and 1's first, then each the colour of a 6-level
+// cube farthest from those taken already, from the empty cell's white, the
+// foreign symbol's orange, the grey outside the run and the states' clear
+// hues. Any first few of them stand well apart, and all 100 can be told apart.
+std::array<QRgb, TapeAlphabet::kMaxSymbols> SymbolPalette()
+{
+    std::vector<QRgb> candidates;
+    for (int r = 0; r <= 255; r += 51)
+        for (int g = 0; g <= 255; g += 51)
+            for (int b = 0; b <= 255; b += 51)
+                candidates.push_back(qRgb(r, g, b));
+    std::vector<QRgb> taken{SpaceTime::EmptyColor().rgb(), SpaceTime::OtherColor().rgb(), kOutside};
+    for (int32_t column = 1; column <= 12; ++column)
+        taken.push_back(SpaceTime::StateColor(column).rgb());
+    std::vector<double> nearest(candidates.size(), 1e9);
+    auto take = [&](QRgb colour) {
+        const auto lab = Lab(colour);
+        for (size_t i = 0; i < candidates.size(); ++i)
+            nearest[i] = std::min(nearest[i], Distance(Lab(candidates[i]), lab));
+    };
+    for (QRgb colour : taken)
+        take(colour);
+    std::array<QRgb, TapeAlphabet::kMaxSymbols> palette{};
+    palette[0] = SpaceTime::ZeroColor().rgb();
+    palette[1] = SpaceTime::OneColor().rgb();
+    take(palette[0]);
+    take(palette[1]);
+    for (size_t k = 2; k < palette.size(); ++k) {
+        const size_t best = static_cast<size_t>(std::max_element(nearest.begin(), nearest.end()) - nearest.begin());
+        palette[k] = candidates[best];
+        take(palette[k]);
+        nearest[best] = -1;
+    }
+    return palette;
+}
+
 }  // namespace
 
 namespace SpaceTime {
@@ -160,13 +216,10 @@ QColor OtherColor() { return QColor(255, 200, 0); }
 
 QColor SymbolColor(const TapeAlphabet& alphabet, int32_t index)
 {
-    if (alphabet.IsDefault())
-        return index == 0 ? ZeroColor() : OneColor();
-    // Hues around the circle, light and dark by turns so that neighbours in
-    // the alphabet stand apart; the orange of a foreign symbol is left out.
-    const int n = std::max(1, alphabet.Size());
-    const int hue = (200 + index * 300 / n) % 360;
-    return QColor::fromHsv(hue, index % 2 == 0 ? 120 : 230, index % 2 == 0 ? 235 : 150);
+    if (alphabet.IsDefault() || index < 0 || index >= TapeAlphabet::kMaxSymbols)
+        return index == 0 ? ZeroColor() : index == 1 ? OneColor() : OtherColor();
+    static const std::array<QRgb, TapeAlphabet::kMaxSymbols> palette = SymbolPalette();
+    return QColor::fromRgb(palette[static_cast<size_t>(index)]);
 }
 
 int LeftAxis(const RunRecord& record)
@@ -312,12 +365,13 @@ void Paint(QPainter& painter, const RunRecord& record, const QRect& area, const 
     painter.restore();
 }
 
-std::vector<LegendEntry> Legend(const RunRecord& record)
+std::vector<LegendEntry> Legend(const RunRecord& record) { return Legend(record, record.Alphabet); }
+
+std::vector<LegendEntry> Legend(const RunRecord& record, const TapeAlphabet& a)
 {
     std::vector<LegendEntry> entries;
     for (int32_t column = 1; column <= record.MaxState(); ++column)
         entries.push_back({StateColor(column), QStringLiteral("Q%1").arg(column - 1)});
-    const TapeAlphabet& a = record.Alphabet;
     entries.push_back({EmptyColor(), a.HasBlank() ? QStringLiteral("пусто (%1)").arg(QString::fromStdString(a.Text(a.Blank())))
                                                   : QStringLiteral("пусто")});
     // The blank stands on no tape: its cells are empty.
@@ -364,6 +418,9 @@ void PaintLegend(QPainter& painter, const RunRecord& record, const QRect& area)
     painter.setFont(AxisFont());
     const QPoint origin = area.topLeft() + QPoint(4, 2);
     LayOutLegend(Legend(record), area.width() - 8, [&](const LegendEntry& e, QPoint at, int w) {
+        // A line the area cannot hold whole is left out, not cut.
+        if (at.y() + kLegendLine > area.height() - 2)
+            return;
         const QRect swatch(origin + at + QPoint(0, (kLegendLine - kSwatch) / 2 - 1), QSize(kSwatch, kSwatch));
         painter.fillRect(swatch, e.Colour);
         painter.setPen(QColor(96, 96, 96));
@@ -377,7 +434,9 @@ void PaintLegend(QPainter& painter, const RunRecord& record, const QRect& area)
 
 void PaintExport(QPainter& painter, const RunRecord& record, QSize size)
 {
-    const int legend = std::min(LegendHeight(record, size.width()), size.height() / 2);
+    // At most half the picture, in whole lines.
+    const int half = std::max(0, (size.height() / 2 - 4) / kLegendLine) * kLegendLine + 4;
+    const int legend = std::min(LegendHeight(record, size.width()), half);
     const QRect area(0, 0, size.width(), size.height() - legend);
     Paint(painter, record, area, Fit(record, BodyOf(record, area).size()));
     PaintLegend(painter, record, QRect(0, area.height(), size.width(), legend));
@@ -433,6 +492,17 @@ QToolButton* Button(const char* name, const QString& text, const QString& hint, 
 
 }  // namespace
 
+namespace {
+
+// An entry of the window's legend: its swatch and its text.
+QString LegendEntryHtml(const SpaceTime::LegendEntry& e)
+{
+    return QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;</span>&nbsp;%2 &nbsp; ")
+        .arg(e.Colour.name(), e.Text.toHtmlEscaped());
+}
+
+}  // namespace
+
 SpaceTimeWindow::SpaceTimeWindow(const RunRecord& record, QWidget* parent)
     : QWidget(parent, Qt::Window), record_(record)
 {
@@ -479,7 +549,21 @@ SpaceTimeWindow::SpaceTimeWindow(const RunRecord& record, QWidget* parent)
     legendArea->setWidgetResizable(true);
     legendArea->setFrameShape(QFrame::NoFrame);
     legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    legendArea->setMaximumHeight(3 * legend_->fontMetrics().lineSpacing() + 8);
+    // Three whole lines of entries as the label lays them out, no line cut
+    // short at the foot; the wheel scrolls by lines.
+    {
+        QLabel measure;
+        measure.setFont(legend_->font());
+        measure.setTextFormat(Qt::RichText);
+        measure.setWordWrap(true);
+        const QString entry = LegendEntryHtml({Qt::white, QStringLiteral("Q0")});
+        measure.setText(entry);
+        const int one = measure.heightForWidth(1000);
+        measure.setText(entry + QStringLiteral("<br>") + entry + QStringLiteral("<br>") + entry);
+        const int three = measure.heightForWidth(1000);
+        legendArea->setMaximumHeight(three);
+        legendArea->verticalScrollBar()->setSingleStep(std::max(1, (three - one) / 2));
+    }
     info_ = new QLabel(this);
     info_->setObjectName(QStringLiteral("SpaceTimeInfo"));
     hover_ = new QLabel(this);
@@ -520,6 +604,9 @@ void SpaceTimeWindow::hideEvent(QHideEvent* e)
 
 void SpaceTimeWindow::Refresh()
 {
+    // With no record, the machine's alphabet may change with no change of the record.
+    if (record_.IsEmpty())
+        UpdateLegend();
     const bool instant = InstantRunning && InstantRunning();
     if (record_.Revision() == seen_ && instant == seenInstant_)
         return;
@@ -557,18 +644,13 @@ SpaceTimeView SpaceTimeWindow::View() const
 
 void SpaceTimeWindow::UpdateLegend()
 {
-    const int32_t states = record_.MaxState();
-    const std::vector<SpaceTime::LegendEntry> entries = SpaceTime::Legend(record_);
-    const bool other = !entries.empty() && entries.back().Colour == SpaceTime::OtherColor();
-    if (states == legendStates_ && other == legendOther_)
-        return;
-    legendStates_ = states;
-    legendOther_ = other;
+    const std::vector<SpaceTime::LegendEntry> entries =
+        record_.IsEmpty() && MachineAlphabet ? SpaceTime::Legend(record_, MachineAlphabet()) : SpaceTime::Legend(record_);
     QString html;
     for (const SpaceTime::LegendEntry& e : entries)
-        html += QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;</span>&nbsp;%2 &nbsp; ")
-                    .arg(e.Colour.name(), e.Text.toHtmlEscaped());
-    legend_->setText(html);
+        html += LegendEntryHtml(e);
+    if (html != legend_->text())
+        legend_->setText(html);
 }
 
 void SpaceTimeWindow::UpdateInfo()

@@ -66,6 +66,8 @@ struct LegendEntry {
     QString Text;
 };
 std::vector<LegendEntry> Legend(const RunRecord& record);
+// The same over another alphabet: the machine's, while there is no record.
+std::vector<LegendEntry> Legend(const RunRecord& record, const TapeAlphabet& alphabet);
 // The height the legend takes when written across a width, and the legend
 // written into a rectangle.
 int LegendHeight(const RunRecord& record, int width);
@@ -99,6 +101,8 @@ public:
     // A run without showing is under way: its steps come into the record
     // only when it stops.
     std::function<bool()> InstantRunning;
+    // The machine's alphabet, which the legend names while no run is recorded.
+    std::function<TapeAlphabet()> MachineAlphabet;
 
     const RunRecord& Record() const { return record_; }
     SpaceTimeCanvas* Canvas() const { return canvas_; }
@@ -134,8 +138,6 @@ private:
     int factor_ = 1;
     uint64_t seen_ = ~uint64_t{0};
     bool seenInstant_ = false;
-    int32_t legendStates_ = -2;
-    bool legendOther_ = false;
     bool follow_ = true;
 };
 

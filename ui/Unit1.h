@@ -235,6 +235,8 @@ public:
     int SGProgCellState(int col, int row) const;
     // A command cell's text as the table draws it.
     QString SGProgShownText(int col, int row) const;
+    // A command cell's stop mark, which only its red shows.
+    QString SGProgDescription(int col, int row) const;
     void SGProgEnter();
     void SGProgExit();
     // After the table's shape changed (add, remove, New, loading).

@@ -171,7 +171,8 @@ void Form1Check::StartCheck(const QString& path)
             exercise, program, file, threads, &cancel_, [&](int done) { post([&](Mailbox& m) { m.Done = done; }); },
             true);
         post([&](Mailbox& m) {
-            m.Cancelled = static_cast<int>(result.Cases.size()) < total;
+            // A machine refused runs no case, and nothing was cancelled.
+            m.Cancelled = !result.Damaged && static_cast<int>(result.Cases.size()) < total;
             m.Exercise = std::move(exercise);
             m.Result = std::move(result);
             m.Finished = true;
@@ -222,7 +223,7 @@ void Form1Check::Collect()
 void Form1Check::Finish(const Exercise& exercise, MachineResult result, bool cancelled)
 {
     Results->ShowResults(exercise, std::move(result), cancelled);
-    PlaceBesideMain(Results, &form_);
+    PlaceBesideMain(Results, &form_, Results->NeededSize());
     Results->show();
     Results->raise();
 }

@@ -129,9 +129,9 @@ bool TForm1::ExportMachineFile(const QString& path)
     std::string bytes;
     std::vector<std::string> notes;
     switch (PaperKindOf(suffix)) {
-    case PaperKind::LatexTable: bytes = ProgramTableLatex(Document); break;
-    case PaperKind::MarkdownTable: bytes = ProgramTableMarkdown(Document); break;
-    case PaperKind::Tikz: bytes = DocumentTikz(Document); break;
+    case PaperKind::LatexTable: bytes = ProgramTableLatex(Document); notes = TextsLeftOut(Document); break;
+    case PaperKind::MarkdownTable: bytes = ProgramTableMarkdown(Document); notes = TextsLeftOut(Document); break;
+    case PaperKind::Tikz: bytes = DocumentTikz(Document); notes = TextsLeftOut(Document); break;
     case PaperKind::None: {
         const ForeignFormat* format = DetectForeignFormat(path.toStdString(), {});
         if (!format)

@@ -60,6 +60,7 @@ void TForm1::TBSpaceTimeClick()
             return moved;
         };
         SpaceTime->InstantRunning = [this] { return Run->Control.InstantActive(); };
+        SpaceTime->MachineAlphabet = [this] { return Document.Alphabet(); };
     }
     PlaceBesideMain(SpaceTime, this);
     SpaceTime->show();

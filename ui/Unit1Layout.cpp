@@ -500,6 +500,7 @@ void TForm1::ConnectHandlers()
     SGProg->SetDrawCell([this](QPainter& p, int col, int row, const QRect& rect) { SGProgDrawCell(p, col, row, rect); });
     SGProg->SetCellState([this](int col, int row) { return SGProgCellState(col, row); });
     SGProg->SetShownText([this](int col, int row) { return SGProgShownText(col, row); });
+    SGProg->SetDescription([this](int col, int row) { return SGProgDescription(col, row); });
     SGProg->SetEnter([this] { SGProgEnter(); });
     SGProg->SetExit([this] { SGProgExit(); });
     SGProg->SetShapeChanged([this] { SGProgShapeChanged(); });

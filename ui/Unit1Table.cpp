@@ -1,11 +1,13 @@
 // The main window's program table: validation, drawing, focus, stop marks, its menu.
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "Command.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "ProgramTable.h"
 #include "TextCodec.h"
+#include "WindowTexts.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -81,6 +83,14 @@ QString TForm1::SGProgShownText(int col, int row) const
     return look ? FromUtf8(look->Text) : QString();
 }
 
+QString TForm1::SGProgDescription(int col, int row) const
+{
+    // A mark shows on a cell that holds a command, as the table draws it.
+    const bool marked = State.StopMarks().Find(col, row) >= 0 &&
+                        LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.StopMarks());
+    return marked ? QString::fromUtf8(StopMarkDescription()) : QString();
+}
+
 int TForm1::SGProgCellState(int col, int row) const
 {
     // The two things besides a cell's text that colour it.
@@ -118,6 +128,7 @@ void TForm1::TBSetPauseClick()
     EditScope edit(*this, "остановочная метка");
     Document.ToggleStopMark(SGProg->Col() - 1, SGProg->Row() - 1);
     SGProg->Repaint();
+    GridAccessibility::DescriptionChanged(SGProg, SGProg->Col(), SGProg->Row());
 }
 
 // DelC follows the table's shape in SGProgShapeChanged.

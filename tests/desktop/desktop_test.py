@@ -203,6 +203,15 @@ def inside(program):
                   "the command reads \"1 > Q2\", as drawn")
             check(commands.getColumnHeader(1).name == "Q1" and commands.getRowHeader(0).name == "0",
                   "its headers are the state Q1 and the symbol 0")
+            # A stop mark, which only the cell's red shows, is said as its description.
+            mark = find(main, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                        "Поставить остановочную метку" in (n.name, n.description))
+            if check(mark is not None, "the stop mark's button"):
+                # The command's cell is still the current one, the table in focus.
+                press(mark)
+                check(wait_for(lambda: commands.getAccessibleAt(0, 1).description == "остановочная метка", 5)
+                      is not None, "the marked command's description is \"остановочная метка\"")
+                press(mark)
 
         for name in ("Новая машина", "Открыть", "Сохранить"):
             check(find(main, named(pyatspi.ROLE_PUSH_BUTTON, name)) is not None, "a button named \"%s\"" % name)

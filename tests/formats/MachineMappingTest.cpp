@@ -86,6 +86,40 @@ TEST(MachineMapping, ImportedMachineIsANewUnchangedDocument)
     EXPECT_EQ(CanonicalText(*document.CommandAt(1, 0)), "1!0");
 }
 
+// Every export writes the machine alone: the task statement and the
+// comments it leaves out are told, a memo of blank lines is not.
+TEST(MachineMapping, ExportSaysTheTextsItLeavesOut)
+{
+    struct Case {
+        const char* task;
+        const char* comment;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"", "", {}},
+        {"Прибавить единицу.", "", {"условие задачи не записано"}},
+        {"", "Q1 идёт вправо", {"комментарии не записаны"}},
+        {"Задача", "и решение", {"условие задачи не записано", "комментарии не записаны"}},
+        {"\r\n \r\n", "\t", {}},
+        // The memos' own headings, as the window writes them (Windows-1251) and in UTF-8.
+        {"\xD3\xF1\xEB\xEE\xE2\xE8\xFF \xE7\xE0\xE4\xE0\xF7\xE8:", "Комментарии:\r\n", {}},
+        {"Условия задачи:\r\nПрибавить единицу.", "\xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE8:\r\nQ1",
+         {"условие задачи не записано", "комментарии не записаны"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.task) + "|" + c.comment);
+        MachineDocument document;
+        document.SetText(DocumentText::Task, c.task);
+        document.SetText(DocumentText::Comment, c.comment);
+        document.SetCellText(1, 1, "1>1");
+        document.Commit("edit");
+        EXPECT_EQ(TextsLeftOut(document), c.notes);
+        const std::vector<std::string> all = ForeignOfDocument(document).Notes;
+        for (const std::string& note : c.notes)
+            EXPECT_TRUE(HasNote(all, note)) << note;
+    }
+}
+
 TEST(MachineMapping, ExportSaysWhatTheFormatCannotKeep)
 {
     MachineDocument document;
@@ -96,7 +130,12 @@ TEST(MachineMapping, ExportSaysWhatTheFormatCannotKeep)
     document.Commit("edit");
     const ForeignMachine m = ForeignOfDocument(document);
     EXPECT_TRUE(HasNote(m.Notes, "левее начальной"));
-    EXPECT_TRUE(HasNote(m.Notes, "точки останова"));
+    // In the program's own words.
+    EXPECT_TRUE(HasNote(m.Notes, "остановочные метки не записаны"));
+    EXPECT_FALSE(HasNote(m.Notes, "точки останова"));
+    // No texts, nothing said of them.
+    EXPECT_FALSE(HasNote(m.Notes, "условие задачи"));
+    EXPECT_FALSE(HasNote(m.Notes, "комментарии"));
     EXPECT_EQ(m.Input, std::vector<std::string>{"1"});
     EXPECT_EQ(m.Start, "Q1");
     const ForeignState* q0 = m.FindState("Q0");

@@ -187,6 +187,39 @@ TEST_F(Accessible, TheProgramTableReadsItsCommandsAsDrawn)
     EXPECT_EQ(Name(table->cellAt(1, 2)), "x>1");
 }
 
+// A stop mark, which only the cell's red shows, is the cell's description,
+// and setting or taking it off is told; a mark on an empty cell is not shown,
+// and not said.
+TEST_F(Accessible, AStopMarkIsSaidOfItsCell)
+{
+    ClickCell(Table(), 2, 1);
+    Type(Table(), "1>2");
+    QTest::keyClick(Table()->Editor(), Qt::Key_Return);
+    ASSERT_EQ(Table()->Cell(2, 1), "1>2");
+    QAccessibleTableInterface* table = Of(Table())->tableInterface();
+    ASSERT_NE(table, nullptr);
+    QAccessibleInterface* cell = table->cellAt(0, 1);
+    EXPECT_EQ(cell->text(QAccessible::Description), QString());
+
+    StartListening();
+    ClickCell(Table(), 2, 1);
+    ASSERT_TRUE(form->TBSetPause->isEnabled());
+    Click(form->TBSetPause);
+    EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("остановочная метка"));
+    EXPECT_EQ(Name(cell), "1 > Q2");
+    const bool told = std::any_of(events.begin(), events.end(), [](const Heard& h) {
+        return h.Type == QAccessible::DescriptionChanged && h.Role == QAccessible::Cell && h.Column == 1 &&
+               h.Name == QStringLiteral("1 > Q2");
+    });
+    EXPECT_TRUE(told);
+    Click(form->TBSetPause);
+    EXPECT_EQ(cell->text(QAccessible::Description), QString());
+
+    ClickCell(Table(), 3, 2);
+    Click(form->TBSetPause);
+    EXPECT_EQ(table->cellAt(1, 2)->text(QAccessible::Description), QString());
+}
+
 TEST_F(Accessible, TheOpenCellEditorIsEditableText)
 {
     ClickCell(Table(), 2, 1);

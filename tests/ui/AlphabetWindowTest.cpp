@@ -4,6 +4,7 @@
 #include "AlphabetDialog.h"
 #include "CheckResultsWindow.h"
 #include "MachineFile.h"
+#include "SpaceTimeWindow.h"
 #include "UiTestSupport.h"
 #include "Unit1Check.h"
 #include "Unit2.h"
@@ -14,10 +15,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -260,6 +267,50 @@ TEST_F(AlphabetWindow, TheWholeRoadOverLetters)
     EXPECT_EQ(check->Results->CheckSummary->text(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
 }
 
+// A marker of the user's own beside the exercise's letters: the machine is
+// checked, and a marker it forgets on the tape fails the case with its cell.
+TEST_F(AlphabetWindow, AMarkerOfOnesOwnBesideTheExercisesLetters)
+{
+    SetAlphabet(QStringLiteral("a b _ X"), QStringLiteral("_"));
+    TypeCommand(2, 1, QStringLiteral("X>1"));  // Q1 on "a": cross it off
+    TypeCommand(2, 2, QStringLiteral("b>1"));
+    TypeCommand(2, 3, QStringLiteral("_<2"));  // the word's end: back
+    TypeCommand(3, 4, QStringLiteral("b<2"));  // Q2 on "X": the letter wanted
+    TypeCommand(3, 2, QStringLiteral("b<2"));
+    TypeCommand(3, 3, QStringLiteral("_>0"));
+    EXPECT_TRUE(sink.Ids().empty());
+
+    auto* check = form->findChild<Form1Check*>(QStringLiteral("Form1Check"));
+    ASSERT_TRUE(check);
+    const auto checked = [&] {
+        bool typed = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
+            if (typed || !dialog)
+                return;
+            typed = true;
+            EnterFileName(dialog, kExamples + "/replace-ab.toml");
+        });
+        timer.start();
+        check->MCheckExercise->trigger();
+        EXPECT_TRUE(typed);
+        EXPECT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 60000));
+        return check->Results->CheckSummary->text();
+    };
+    EXPECT_EQ(checked(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
+    check->Results->close();
+
+    ReactivateWindowOf(Table());
+    TypeCommand(3, 4, QStringLiteral("X<2"));  // forgets to take the cross back
+    EXPECT_EQ(checked(), QStringLiteral("Задание «Замена a на b»: пройдено 9 из 133"));
+    EXPECT_NE(check->Results->CheckReasons->text().indexOf(
+                  QStringLiteral("в клетке 10 остался символ машины «X», которого нет в алфавите задания")),
+              -1)
+        << check->Results->CheckReasons->text().toStdString();
+}
+
 // Symbols of several bytes all the way: the drawn commands, replication,
 // the instant run, step back and the diagram's legend.
 TEST_F(AlphabetWindow, CyrillicCommandsRunInstantlyAndStepBack)
@@ -311,6 +362,101 @@ TEST_F(AlphabetWindow, CyrillicCommandsRunInstantlyAndStepBack)
     ASSERT_TRUE(legend);
     EXPECT_NE(legend->text().indexOf(QStringLiteral("пусто (□)")), -1) << legend->text().toStdString();
     EXPECT_NE(legend->text().indexOf(QStringLiteral("б")), -1);
+}
+
+// The run diagram's legend names the machine's own symbols: after a change of
+// alphabet and after Open, with no run recorded yet. A hundred symbols take
+// whole lines, each in a colour of its own.
+TEST_F(AlphabetWindow, TheRunDiagramsLegendFollowsTheMachinesAlphabet)
+{
+    Click(form->TBSpaceTime);
+    auto* legend = form->findChild<QLabel*>(QStringLiteral("SpaceTimeLegend"));
+    ASSERT_TRUE(legend);
+    // The entries as the legend shows them: colour and text.
+    auto entries = [&] {
+        std::vector<std::pair<QColor, QString>> out;
+        static const QRegularExpression entry(QStringLiteral("background:(#[0-9a-f]{6})\\\">[^<]*</span>&nbsp;(.*?) &nbsp; "));
+        for (auto it = entry.globalMatch(legend->text()); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QTextDocument text;
+            text.setHtml(m.captured(2));
+            out.emplace_back(QColor(m.captured(1)), text.toPlainText());
+        }
+        return out;
+    };
+    auto texts = [&] {
+        QStringList out;
+        for (const auto& [colour, text] : entries())
+            out << text;
+        return out;
+    };
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("пусто"), QStringLiteral("0"), QStringLiteral("1")}));
+
+    SetAlphabet(QStringLiteral("a b _"), QStringLiteral("_"));
+    ASSERT_TRUE(PumpUntil([&] { return texts().size() == 3 && texts()[1] == QStringLiteral("a"); }, 2000))
+        << texts().join(QStringLiteral(" ")).toStdString();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("пусто (_)"), QStringLiteral("a"), QStringLiteral("b")}));
+
+    form->State.FileName = (kExamples + QStringLiteral("/increment-model.vx0")).toStdString();
+    ASSERT_TRUE(form->LoadMachineFile());
+    ASSERT_TRUE(PumpUntil([&] { return texts().size() == 3 && texts()[1] == QStringLiteral("0"); }, 2000))
+        << texts().join(QStringLiteral(" ")).toStdString();
+
+    QString hundred;
+    for (const char* run : {"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                            "абвгдежзийклмнопрстуфхцчшщъыьэюя", "!#$%&*"})
+        hundred += QString::fromUtf8(run);
+    ASSERT_EQ(hundred.size(), 100);
+    SetAlphabet(hundred, QString());
+    ASSERT_EQ(form->Document.Alphabet().Size(), 100);
+    ASSERT_TRUE(PumpUntil([&] { return texts().size() == 101; }, 2000)) << texts().size();
+
+    // Each symbol's colour stands apart from every other symbol's, and from
+    // the empty cell's, a foreign symbol's and the first states'.
+    const auto shown = entries();
+    auto apart = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    std::vector<QColor> others{SpaceTime::EmptyColor(), SpaceTime::OtherColor()};
+    for (int32_t column = 1; column <= 12; ++column)
+        others.push_back(SpaceTime::StateColor(column));
+    for (size_t i = 1; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_GE(apart(shown[i].first, shown[j].first), 20)
+                << shown[i].second.toStdString() << " and " << shown[j].second.toStdString();
+        for (const QColor& other : others)
+            EXPECT_GE(apart(shown[i].first, other), 16) << shown[i].second.toStdString() << " and " << other.name().toStdString();
+    }
+
+    // The legend's swatches it shows are all of one height: no line is cut at the foot.
+    auto* area = form->findChild<QScrollArea*>(QStringLiteral("SpaceTimeLegendArea"));
+    ASSERT_TRUE(area);
+    QCoreApplication::processEvents();
+    const QImage picture = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, std::pair<int, QString>> heights;
+    for (size_t i = 1; i < shown.size(); ++i)
+        heights[shown[i].first.rgb()] = {0, shown[i].second};
+    for (int y = 0; y < picture.height(); ++y) {
+        std::set<QRgb> seen;
+        for (int x = 0; x < picture.width(); ++x)
+            if (heights.count(picture.pixel(x, y)))
+                seen.insert(picture.pixel(x, y));
+        for (QRgb colour : seen)
+            ++heights[colour].first;
+    }
+    // The height most swatches have (black is the text's ink too, and left out).
+    heights.erase(qRgb(0, 0, 0));
+    std::map<int, int> counts;
+    for (const auto& [colour, h] : heights)
+        if (h.first > 0)
+            ++counts[h.first];
+    ASSERT_FALSE(counts.empty());
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_GT(most->first, 5);
+    EXPECT_GT(most->second, 20) << "three lines of the legend";
+    for (const auto& [colour, h] : heights)
+        EXPECT_TRUE(h.first == 0 || h.first == most->first) << h.second.toStdString() << ": " << h.first << " of " << most->first;
 }
 
 }  // namespace

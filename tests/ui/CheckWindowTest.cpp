@@ -9,6 +9,7 @@
 #include "UiTestSupport.h"
 #include "Unit1Run.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -177,6 +178,52 @@ TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
     for (int cell = 0; cell < 20; ++cell)
         EXPECT_EQ(Tape()->Cell(cell, 1), "") << cell;
     EXPECT_FALSE(form->TBClearLenta->isEnabled());
+}
+
+// A screen reader reads the results as the eye does: both tables by name,
+// each case's verdict, and on the tapes the cells that differ, the head's
+// cells and the empty ones, which only colour, a frame and blankness show.
+TEST_F(CheckWindow, AScreenReaderReadsTheResultsTables)
+{
+    SetCommand(1, 1, "1!0");
+    SetCommand(1, 2, "1!0");
+    ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
+    ClickRow(1);  // "111 + 1 = 1000": from cell 10, wanted at 7
+    ASSERT_EQ(Results()->SelectedCase(), 1);
+
+    QAccessibleInterface* cases = QAccessible::queryAccessibleInterface(Results()->CheckCases);
+    ASSERT_NE(cases, nullptr);
+    EXPECT_EQ(cases->role(), QAccessible::Table);
+    EXPECT_EQ(cases->text(QAccessible::Name), QStringLiteral("Случаи проверки"));
+    QAccessibleTableInterface* caseTable = cases->tableInterface();
+    ASSERT_NE(caseTable, nullptr);
+    EXPECT_EQ(caseTable->rowCount(), 6);
+    EXPECT_EQ(caseTable->columnDescription(1), QStringLiteral("Результат"));
+    EXPECT_EQ(caseTable->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("НЕ ПРОЙДЕН"));
+
+    QAccessibleInterface* tapes = QAccessible::queryAccessibleInterface(Results()->CheckTapes);
+    ASSERT_NE(tapes, nullptr);
+    EXPECT_EQ(tapes->text(QAccessible::Name), QStringLiteral("Ленты случая"));
+    QAccessibleTableInterface* tapeTable = tapes->tableInterface();
+    ASSERT_NE(tapeTable, nullptr);
+    ASSERT_EQ(tapeTable->columnCount(), 4);
+    EXPECT_EQ(tapeTable->rowDescription(1), QStringLiteral("Ожидалось"));
+    EXPECT_EQ(tapeTable->columnDescription(0), QStringLiteral("7"));
+    // Input 111 at cells 8..10, the head on 10; 1000 was wanted from cell 7
+    // with the head there; the machine left 111 and stopped on cell 10.
+    auto name = [&](int row, int col) { return tapeTable->cellAt(row, col)->text(QAccessible::Name); };
+    auto says = [&](int row, int col) { return tapeTable->cellAt(row, col)->text(QAccessible::Description); };
+    EXPECT_EQ(name(0, 0), QStringLiteral("пусто"));
+    EXPECT_EQ(name(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(says(0, 3), QStringLiteral("головка"));
+    EXPECT_EQ(says(0, 1), QString());
+    EXPECT_EQ(says(1, 0), QStringLiteral("не совпадает, головка"));
+    for (int col = 1; col < 3; ++col) {
+        EXPECT_EQ(says(1, col), QStringLiteral("не совпадает")) << col;
+        EXPECT_EQ(says(2, col), QStringLiteral("не совпадает")) << col;
+    }
+    EXPECT_EQ(name(2, 0), QStringLiteral("пусто"));
+    EXPECT_EQ(says(2, 3), QStringLiteral("не совпадает, головка"));
 }
 
 // Whether a tape cell is drawn with the blue frame of the head, as the user sees it.
@@ -459,6 +506,68 @@ TEST_F(CheckWindow, PuttingACaseOnTheTapeIsOffWhileARunIsOpen)
     EXPECT_EQ(Tape()->Cell(9, 1), tape);
     Click(form->TBStop);
     EXPECT_TRUE(Results()->BLoadCase->isEnabled());
+}
+
+// A machine imported from another tool, over its own order of the symbols
+// and its own blank, is checked as the window's own; one without the
+// exercise's symbols is told why, not shown as a cancelled check.
+TEST_F(CheckWindow, AnotherToolsMachineIsCheckedAndOneShortOfSymbolsIsToldWhy)
+{
+    QTemporaryDir dir;
+    const QString morphett = dir.filePath("replace.txt");
+    std::ofstream(morphett.toStdString()) << "; a -> b\n0 a b r 0\n0 b b r 0\n0 _ _ * halt\n";
+    ASSERT_TRUE(form->ImportMachineFile(morphett));
+    ASSERT_EQ(form->Document.Alphabet().SymbolsText(), "_ a b");
+    ASSERT_TRUE(CheckAgainst(kExamples + "/replace-ab.toml"));
+    EXPECT_EQ(Results()->CheckSummary->text(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
+
+    form->OpenDialog1CanClose(kExamples + "/increment-model.vx0");
+    sink.shown.clear();
+    ASSERT_TRUE(CheckAgainst(kExamples + "/replace-ab.toml"));
+    EXPECT_EQ(Results()->CheckSummary->text(),
+              QStringLiteral("Задание «Замена a на b»: машина не проверена: в алфавите машины «0 1» нет символов "
+                             "задания «a», «b»"));
+    EXPECT_EQ(Results()->CheckCases->rowCount(), 0);
+    EXPECT_FALSE(Results()->BLoadCase->isEnabled());
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+// A case over symbols beyond ASCII goes onto the tape as its symbols, in a
+// machine that orders them otherwise and has a marker of its own.
+TEST_F(CheckWindow, ACaseOverSymbolsBeyondAsciiGoesOntoTheTape)
+{
+    QTemporaryDir dir;
+    const QString exercise = dir.filePath("greek.toml");
+    std::ofstream(exercise.toStdString()) << "title = \"α на β\"\nalphabet = \"α β _\"\nblank = \"_\"\n"
+                                             "[[case]]\ntape = \"αβα\"\nexpect = \"βββ\"\n"
+                                             "[[case]]\ntape = \"β_α\"\nat = 5\nstart = 7\nexpect = \"β_β\"\n";
+    // Crosses α off as ✗ and never takes the crosses back.
+    const QString machine = dir.filePath("crosses.txt");
+    std::ofstream(machine.toStdString()) << "0 β β r 0\n0 α ✗ r 0\n0 _ _ * halt\n";
+    ASSERT_TRUE(form->ImportMachineFile(machine));
+    sink.shown.clear();
+    ASSERT_TRUE(CheckAgainst(exercise));
+    EXPECT_EQ(Results()->CheckSummary->text(), QStringLiteral("Задание «α на β»: пройдено 0 из 2"));
+    ClickRow(1);
+    ASSERT_EQ(Results()->SelectedCase(), 1);
+    QTableWidget* tapes = Results()->CheckTapes;
+    QString input, actual;
+    for (int col = 0; col < tapes->columnCount(); ++col) {
+        input += TapeCell(tapes, 0, col);
+        actual += TapeCell(tapes, 2, col);
+    }
+    EXPECT_EQ(input, QStringLiteral("βα"));
+    EXPECT_EQ(actual, QStringLiteral("β✗"));
+    EXPECT_NE(Results()->CheckReasons->text().indexOf(QStringLiteral("в клетке 7 остался символ машины «✗»")), -1)
+        << Results()->CheckReasons->text().toStdString();
+
+    QTest::mouseClick(Results()->BLoadCase, Qt::LeftButton);
+    EXPECT_TRUE(sink.shown.empty());
+    for (int cell = 0; cell < 12; ++cell) {
+        const QString want = cell == 4 ? QStringLiteral("β") : cell == 6 ? QStringLiteral("α") : QString();
+        EXPECT_EQ(Tape()->ShownText(cell, 1), want) << cell;
+    }
+    EXPECT_EQ(form->State.HeadCell(), 6);
 }
 
 // Watches every event of the UI thread for the step count of the open run:

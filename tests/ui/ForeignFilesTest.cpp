@@ -230,6 +230,26 @@ TEST_F(ForeignFiles, ExportWritesEachFormatByItsExtension)
     EXPECT_FALSE(ReadAll(Path("plain.jff")).isEmpty());
 }
 
+// The task typed into the window goes into none of the exports, and each
+// says so after writing its file.
+TEST_F(ForeignFiles, EachExportTellsThatTheTaskIsLeftOut)
+{
+    ClickCell(form->SGProg, 2, 2);
+    Type(QApplication::focusWidget(), QStringLiteral("1>1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    form->MemoDano->setFocus();
+    Type(form->MemoDano, QStringLiteral("Идти вправо по единицам."));
+    ASSERT_TRUE(form->MemoDano->toPlainText().contains(QStringLiteral("Идти вправо")));
+    for (const char* name : {"out.jff", "out.yaml", "out.txt", "table.tex", "table.md", "states.tikz"}) {
+        SCOPED_TRACE(name);
+        sink.shown.clear();
+        ASSERT_TRUE(Export(Path(name)));
+        ASSERT_FALSE(sink.shown.empty());
+        EXPECT_EQ(sink.shown.back().Id, MessageId::ExportNotes);
+        EXPECT_NE(sink.shown.back().Text.find("условие задачи не записано"), std::string::npos) << sink.shown.back().Text;
+    }
+}
+
 TEST_F(ForeignFiles, ADroppedFileOpensAsImportOrOpenWould)
 {
     WriteAll(Path("unary.yaml"), kUnaryYaml);

@@ -125,6 +125,49 @@ TEST_F(HelpTest, ALinkOfTheContentsLeadsToItsSection)
     EXPECT_TRUE(heading.block().text().contains("Память ленты")) << heading.block().text().toStdString();
 }
 
+// The sections on the tape, the table, the commands, the memory window and
+// the files speak of the machine's alphabet, not of "0" and "1" alone; the
+// edits that undo names are all there, and so is each road to a new history.
+TEST_F(HelpTest, TheHelpSpeaksOfTheMachinesOwnAlphabet)
+{
+    QMainWindow main;
+    main.show();
+    ShowApplicationHelp(&main);
+    ASSERT_NE(TheHelpWindow(), nullptr);
+    const QString text = TheHelpWindow()->Browser()->toPlainText().simplified();
+    // The section between a heading and the next.
+    auto section = [&](const char* heading, const char* next) {
+        const qsizetype from = text.indexOf(QString::fromUtf8(heading), text.indexOf(QStringLiteral("Для чего нужна программа"), text.indexOf(QStringLiteral("Содержание")) + 30));
+        const qsizetype to = text.indexOf(QString::fromUtf8(next), from + 1);
+        EXPECT_GE(from, 0) << heading;
+        EXPECT_GT(to, from) << next;
+        return text.mid(from, to - from);
+    };
+    struct Case {
+        const char* heading;
+        const char* next;
+        const char* says;
+        const char* saysNot;
+    };
+    const Case cases[] = {
+        {"3. Информационная лента", "Алфавит машины", "клавишу символа из алфавита машины", "клавишу 0 или 1."},
+        {"4. Запись команд", "5. Таблица программы", "один из символов алфавита машины", "под кареткой: 0 или 1;"},
+        {"5. Таблица программы", "Копирование столбцов", "строки — символами алфавита машины", "строки — символами 0 и 1."},
+        {"8. Память ленты", "9. Размножение", "клавиши символов алфавита машины", "клавиши 0, 1 и пробел"},
+        {"10. Файлы машин", "11. Пример", "комментарии, алфавит машины, лента", "morphett.info, метки)"},
+        {"10. Файлы машин", "11. Пример", "условие задачи и комментарии не попадают", "точки останова"},
+        {"Отмена и повтор правок", "3. Информационная лента", "изменение алфавита", "«Новая машина» и «Открыть» начинают"},
+        {"Отмена и повтор правок", "3. Информационная лента", "Поставить вход случая на ленту", "\x01"},
+        {"Отмена и повтор правок", "3. Информационная лента", "«Новая машина», «Открыть» и «Импорт...» начинают историю правок заново", "\x01"},
+        {"10. Файлы машин", "11. Пример", "без имени, с новой историей правок", "\x01"},
+    };
+    for (const Case& c : cases) {
+        const QString part = section(c.heading, c.next);
+        EXPECT_TRUE(part.contains(QString::fromUtf8(c.says))) << c.heading << ": " << c.says;
+        EXPECT_FALSE(part.contains(QString::fromUtf8(c.saysNot))) << c.heading << ": " << c.saysNot;
+    }
+}
+
 TEST_F(HelpTest, AMissingFileShowsAPageThatSaysSo)
 {
     HelpWindow window;

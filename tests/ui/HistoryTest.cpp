@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -24,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -482,6 +486,58 @@ TEST(HistoryTest, TheLegendNamesEveryStateAndSymbolOnScreenAndInTheFiles)
     EXPECT_TRUE(inLegend(SpaceTime::OtherColor()));
     EXPECT_TRUE(messages.shown.empty());
     SetMessages(nullptr);
+}
+
+// A picture too small for the legend of a hundred symbols shows whole lines
+// of it: each swatch it draws is whole.
+TEST(HistoryTest, AnExportsLegendKeepsToWholeLines)
+{
+    App();
+    std::vector<std::string> symbols;
+    for (int i = 0; i < TapeAlphabet::kMaxSymbols; ++i)
+        symbols.push_back(std::string(1, static_cast<char>(i < 26 ? 'a' + i : i < 52 ? 'A' + i - 26 : i < 62 ? '0' + i - 52 : 0)));
+    const QString more = QStringLiteral("абвгдежзийклмнопрстуфхцчшщъыьэюя!#$%&*");
+    for (int i = 62; i < TapeAlphabet::kMaxSymbols; ++i)
+        symbols[static_cast<size_t>(i)] = more.mid(i - 62, 1).toStdString();
+    const auto alphabet = TapeAlphabet::Make(symbols);
+    ASSERT_TRUE(alphabet);
+    RunRecord record;
+    record.Alphabet = *alphabet;
+    Walk(record, 1, 100, 30, 3);
+    for (int height = 100; height <= 260; height += 3) {
+        SCOPED_TRACE(height);
+        QImage image(QSize(300, height), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        SpaceTime::PaintExport(painter, record, image.size());
+        painter.end();
+        // Rows of each symbol's swatch colour in the lower half, where the
+        // legend is; black, the ink, and the 1s the run wrote left out.
+        std::map<QRgb, int> rows;
+        for (int32_t i = 0; i < alphabet->Size(); ++i)
+            rows[SpaceTime::SymbolColor(*alphabet, i).rgb()] = 0;
+        rows.erase(qRgb(0, 0, 0));
+        rows.erase(SpaceTime::SymbolColor(*alphabet, 1).rgb());
+        for (int y = height / 2; y < height; ++y) {
+            std::set<QRgb> seen;
+            for (int x = 0; x < image.width(); ++x)
+                if (rows.count(image.pixel(x, y)))
+                    seen.insert(image.pixel(x, y));
+            for (QRgb colour : seen)
+                ++rows[colour];
+        }
+        std::map<int, int> counts;
+        for (const auto& [colour, count] : rows)
+            if (count > 0)
+                ++counts[count];
+        ASSERT_FALSE(counts.empty());
+        const auto whole = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_GT(whole->second, 5) << "swatches drawn";
+        for (const auto& [colour, count] : rows)
+            EXPECT_TRUE(count == 0 || count == whole->first)
+                << QColor(colour).name().toStdString() << ": " << count << " rows of " << whole->first;
+    }
 }
 
 TEST(HistoryTest, AnExportIsBoundedInSize)

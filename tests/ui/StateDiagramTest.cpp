@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -274,6 +275,63 @@ TEST_F(StateDiagram, ShowsEveryExampleMachine)
             EXPECT_GE(e.Curve.size(), 4u) << name.toStdString();
     }
     EXPECT_TRUE(sink.shown.empty());
+}
+
+// The blank "_" of a label stands on the paper, clear of every arrow's line,
+// on the screen as in the PNG: the picture without the underscores shows
+// what lies under and beside each of them.
+TEST_F(StateDiagram, TheBlankOfALabelStandsClearOfTheLines)
+{
+    Open();
+    for (const char* name : {"palindrome-model.vx0", "decimal-increment-model.vx0"}) {
+        SCOPED_TRACE(name);
+        form->State.FileName = QDir(QStringLiteral(TM_EXAMPLES_DIR)).filePath(QString::fromLatin1(name)).toStdString();
+        ASSERT_TRUE(form->LoadMachineFile());
+        ASSERT_TRUE(WaitForPicture());
+        const StateGraph& graph = window->Graph();
+        // An en space is as wide as the underscore: the rest of the label stays put.
+        const std::string space = "\u2002";
+        ASSERT_EQ(QFontMetricsF(DiagramFont()).horizontalAdvance(QString::fromStdString(space)),
+                  QFontMetricsF(DiagramFont()).horizontalAdvance(QStringLiteral("_")));
+        StateGraph blankless = graph;
+        int blanks = 0;
+        for (DiagramEdge& e : blankless.Edges)
+            for (DiagramLabel& l : e.Labels) {
+                std::string text;
+                for (char c : l.Text) {
+                    blanks += c == '_';
+                    text += c == '_' ? space : std::string(1, c);
+                }
+                l.Text = text;
+            }
+        ASSERT_GT(blanks, 0);
+        const QImage shown = RenderDiagram(graph, window->Layout(), DiagramFont()).convertToFormat(QImage::Format_RGB32);
+        const QImage without =
+            RenderDiagram(blankless, window->Layout(), DiagramFont()).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), without.size());
+        auto ink = [](QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)) > 40; };
+        auto underscore = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < shown.width() && y < shown.height() && ink(shown.pixel(x, y), without.pixel(x, y));
+        };
+        int inked = 0;
+        int touching = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (!underscore(x, y))
+                    continue;
+                ++inked;
+                // Under the stroke and a pixel above and below it: paper.
+                for (int dy : {-1, 0, 1}) {
+                    const int ny = y + dy;
+                    if (ny < 0 || ny >= shown.height() || (dy != 0 && underscore(x, ny)))
+                        continue;
+                    if (qGray(without.pixel(x, ny)) < 200)
+                        ++touching;
+                }
+            }
+        EXPECT_GT(inked, blanks * 3);
+        EXPECT_EQ(touching, 0) << "of " << inked << " pixels of " << blanks << " underscores";
+    }
 }
 
 TEST_F(StateDiagram, KeepsTheOldPictureUntilTheNewLayoutIsReady)

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScreen>
+#include <QTableWidget>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,33 @@ TEST(PlaceBeside, KeepsClearOfTheOtherWindowsWhileThereIsRoom)
     // With every side taken, a side is shared rather than the main window covered.
     const QRect fourth = PlaceBeside(main, {640, 420}, {200, 100}, free, {first, second, third, QRect(0, 0, 1920, 340)});
     EXPECT_FALSE(fourth.intersects(main));
+}
+
+// A screen too small for three windows beside the main window: the last
+// finds the room that is clear where there is some, and else covers a part of
+// one of the others, never one whole, nor its caption.
+TEST(PlaceBeside, FindsClearRoomBesideAnotherWindowAndElseCoversTheLeast)
+{
+    const QRect free(0, 0, 1366, 768);
+    const QRect main = CentredMain(free);  // 430..934, 189..578
+    const QRect diagram = PlaceBeside(main, {640, 300}, {120, 80}, free);
+    ASSERT_EQ(diagram, QRect(935, 189, 431, 300));
+    // Right of the main window, below the diagram, 279 are left: enough for
+    // a low window, which the old sides would have put over the diagram.
+    const QRect low = PlaceBeside(main, {640, 250}, {200, 250}, free, {diagram, QRect(0, 0, 429, 768)});
+    EXPECT_EQ(low, QRect(935, 489, 431, 250));
+
+    const QRect spaceTime = PlaceBeside(main, {520, 480}, {200, 100}, free, {diagram});
+    ASSERT_EQ(spaceTime.right(), main.left() - 1);
+    const QList<QRect> others{diagram, spaceTime};
+    const QRect results = PlaceBeside(main, {640, 480}, {300, 420}, free, others);
+    EXPECT_TRUE(free.contains(results)) << Text(results);
+    EXPECT_FALSE(results.intersects(main)) << Text(results);
+    EXPECT_GE(results.height(), 420);
+    for (const QRect& other : others) {
+        EXPECT_NE(results.intersected(other), other) << Text(other);
+        EXPECT_FALSE(results.intersects(QRect(other.topLeft(), QSize(other.width(), 30)))) << Text(other);
+    }
 }
 
 // Switches the offscreen screen to the given size for the length of a test.
@@ -180,10 +208,28 @@ TEST_P(WindowsBesideTheMainWindow, EachComesUpWholeBesideItAndClearOfTheOthers)
         EXPECT_GE(window->width(), window->minimumWidth());
         EXPECT_GE(window->height(), window->minimumHeight());
         for (QWidget* other : windows) {
-            if (other != window && GetParam().RoomForAll) {
-                EXPECT_FALSE(frame.intersects(other->frameGeometry())) << other->objectName().toStdString();
+            if (other == window)
+                continue;
+            const QRect their = other->frameGeometry();
+            if (GetParam().RoomForAll) {
+                EXPECT_FALSE(frame.intersects(their)) << other->objectName().toStdString();
+            } else if (windows.indexOf(other) < windows.indexOf(window)) {
+                // Where they must share the screen, each keeps the top of those
+                // up before it, their captions and tool bars, in sight, and lies
+                // over none of them whole.
+                EXPECT_FALSE(frame.intersects(QRect(their.topLeft(), QSize(their.width(), 30))))
+                    << Text(frame) << " over the top of " << other->objectName().toStdString() << " at " << Text(their);
+                EXPECT_NE(frame.intersected(their), their) << other->objectName().toStdString();
             }
         }
+    }
+    // The check results show every case of the exercise, each row whole.
+    auto* results = windows[2]->findChild<QTableWidget*>(QStringLiteral("CheckCases"));
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->rowCount(), 6);
+    for (int row = 0; row < results->rowCount(); ++row) {
+        const QRect cell = results->visualRect(results->model()->index(row, 0));
+        EXPECT_TRUE(results->viewport()->rect().contains(cell)) << "case " << row << " at " << Text(cell);
     }
 
     // Shown again while it is up, a window stays where the user put it.
@@ -195,7 +241,8 @@ TEST_P(WindowsBesideTheMainWindow, EachComesUpWholeBesideItAndClearOfTheOthers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsBesideTheMainWindow,
-                         ::testing::Values(Screen{{1600, 1200}, true}, Screen{{1366, 768}, false}),
+                         ::testing::Values(Screen{{1600, 1200}, true}, Screen{{1600, 1000}, false},
+                                           Screen{{1366, 768}, false}),
                          [](const auto& info) {
                              const QSize size = info.param.Size;
                              return std::to_string(size.width()) + "x" + std::to_string(size.height());

@@ -2,6 +2,7 @@
 // exercise file's cases, with what the desktop's check window shows of each.
 #include "PageMachine.h"
 
+#include "AlphabetFit.h"
 #include "Check.h"
 #include "Exercise.h"
 
@@ -54,6 +55,8 @@ EMSCRIPTEN_KEEPALIVE const char* tm_check(const char* text, const char* source)
                          {"reasons", c.Reasons}});
     }
     return Answer({{"checked", true},
+                   {"refused", result.Damaged},
+                   {"problem", result.Problem},
                    {"title", exercise->Title},
                    {"statement", exercise->Statement},
                    {"passed", result.Passed},
@@ -68,10 +71,12 @@ EMSCRIPTEN_KEEPALIVE const char* tm_load_case(int index, const char* action)
         const ExerciseCase& c = exercise->Cases[static_cast<size_t>(index)];
         MachineDocument& d = Doc();
         std::string tape(static_cast<size_t>(d.TapeLength()), '\0');
-        for (size_t i = 0; i < c.Input.size(); ++i) {
+        // The case's symbols in the machine's own codes.
+        const std::string input = TapeForMachine(c.Input, exercise->Alphabet, d.Alphabet());
+        for (size_t i = 0; i < input.size(); ++i) {
             const size_t at = static_cast<size_t>(c.InputAt) + i;
-            if (at < tape.size() && c.Input[i] != ' ')
-                tape[at] = c.Input[i];
+            if (at < tape.size() && input[i] != '\0')
+                tape[at] = input[i];
         }
         d.SetTape(tape);
         d.SetStartCell(c.Start);

@@ -387,6 +387,50 @@ try {
     await closeBox(p);
   }
 
+  // The exercise's alphabet is the input alphabet: a morphett.info machine
+  // over «_ 1 0» passes the increment over "0 1"; a case over letters beyond
+  // ASCII goes onto the tape of a machine that orders them otherwise as its
+  // symbols; a machine without the exercise's symbols is told why.
+  {
+    await p.key('Control+o');
+    await p.choose([join(source, 'tests/check/cases/mixed-tools-increment/work/d-morphett.txt')]);
+    await p.waitFor(`document.getElementById('MemoCom').value.includes('d-morphett.txt')`);
+    if (await boxOpen(p)) await closeBox(p);
+    await p.key('Control+e');
+    await p.choose([join(source, 'examples/increment.toml')]);
+    await p.waitFor(`document.getElementById('CheckResultsWindow').open`);
+    const summary = await p.eval(`document.getElementById('CheckSummary').textContent`);
+    check(/пройдено 6 из 6/.test(summary), `another tool's increment passes the increment: ${summary}`);
+    await p.key('Escape');
+
+    const exercise = join(work, 'greek.toml');
+    writeFileSync(exercise, 'title = "α на β"\nalphabet = "α β _"\nblank = "_"\n[[case]]\ntape = "αβα"\nexpect = "βββ"\n');
+    const machine = join(work, 'greek.txt');
+    writeFileSync(machine, '0 β β r 0\n0 α ✗ r 0\n0 _ _ * halt\n');
+    await p.key('Control+o');
+    await p.choose([machine]);
+    await p.waitFor(`document.getElementById('MemoCom').value.includes('greek.txt')`);
+    if (await boxOpen(p)) await closeBox(p);
+    await p.key('Control+e');
+    await p.choose([exercise]);
+    await p.waitFor(`document.getElementById('CheckResultsWindow').open`);
+    const greek = await p.eval(`document.getElementById('CheckSummary').textContent`);
+    check(/пройдено 0 из 1/.test(greek), `a machine with a marker of its own is checked: ${greek}`);
+    const reasons = await p.eval(`document.getElementById('CheckReasons').textContent`);
+    check(/в клетке 10 остался символ машины «✗»/.test(reasons), `the marker left is named with its cell: ${reasons}`);
+    await p.key('Enter');
+    check(!(await boxOpen(p)), 'the case goes onto the tape without a word');
+    same((await tape(p)).replace(/ /g, ''), 'αβα', 'as its symbols');
+
+    const refused = await p.eval(`(async () => {
+      const M = await TuringModule();
+      const toml = 'title = "t"\\nalphabet = "a b _"\\nblank = "_"\\n[[case]]\\ntape = "ab"\\nexpect = "bb"\\n';
+      return JSON.parse(M.ccall('tm_check', 'string', ['string', 'string'], [toml, 't.toml']));
+    })()`);
+    check(refused.checked && refused.problem === 'в алфавите машины «0 1» нет символов задания «a», «b»',
+      `a machine over other symbols is refused with the reason: ${refused.problem}`);
+  }
+
   // Every control has a name, and a key.
   {
     const unnamed = await p.eval(`[...document.querySelectorAll('button, select, input:not([type=file]), textarea')]
