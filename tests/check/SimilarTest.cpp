@@ -134,3 +134,49 @@ TEST(SimilarTest, OverLettersTheRealCommandsAreCompared)
 }
 
 }  // namespace
+
+#include "Check.h"
+#include "Exercise.h"
+#include "ProgramValues.h"
+
+#include <filesystem>
+
+namespace {
+
+// What the finder calls the same program the checker grades the same, case
+// by case: over letters, in any tool's files, the machines of a group pass
+// and fail the same cases.
+TEST(SimilarTest, TheMachinesOfAGroupPassTheSameCases)
+{
+    SetDefaultAlphabet();
+    const ExerciseReading reading = LoadExercise(std::filesystem::path(TM_EXAMPLES_DIR) / "palindrome.toml");
+    ASSERT_TRUE(reading.Exercise) << reading.Error.ToString();
+    size_t grouped = 0;
+    for (const char* folder : {"similar-letters/work", "mixed-tools-palindrome/work", "alphabet-class/work"}) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TM_CHECK_CASES_DIR) / folder))
+            if (entry.path().extension() != ".md" && entry.path().filename() != "notes.txt")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::vector<std::optional<CheckProgram>> programs;
+        for (const auto& f : files)
+            programs.push_back(LoadProgramFile(f));
+        for (const auto& group : FindSimilar(programs).Groups) {
+            auto verdicts = [&](size_t i) {
+                const MachineResult r = CheckProgramCases(*reading.Exercise, *programs[i], files[i].string());
+                std::string out = r.Damaged ? "не проверена" : "";
+                for (const CaseResult& c : r.Cases)
+                    out += c.Passed ? '+' : '-';
+                return out;
+            };
+            const std::string first = verdicts(group.front());
+            for (size_t i : group) {
+                EXPECT_EQ(verdicts(i), first) << files[i] << " beside " << files[group.front()];
+                ++grouped;
+            }
+        }
+    }
+    EXPECT_GE(grouped, 10u);
+}
+
+}  // namespace
