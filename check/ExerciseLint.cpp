@@ -1,6 +1,7 @@
 #include "ExerciseLint.h"
 
 #include "Check.h"
+#include "CheckTexts.h"
 #include "ClassReport.h"
 #include "ProgramValues.h"
 #include "Report.h"
@@ -56,7 +57,7 @@ std::string CaseListText(const Exercise& ex)
         } else if (c.Rule > 0 && c.ExpectTape && c.ExpectAt) {
             out += "; лента, как у эталона, с клетки " + std::to_string(*c.ExpectAt + 1) + ": " + Cells(*c.ExpectTape, ex.Alphabet);
         } else if (c.Rule > 0 && c.ExpectTape) {
-            out += "; записанная часть ленты, как у эталона: " + Cells(*c.ExpectTape, ex.Alphabet);
+            out += ReferenceWrittenPartText() + Cells(*c.ExpectTape, ex.Alphabet);
         } else if (c.ExpectTape && c.ExpectAt) {
             out += "; лента с клетки " + std::to_string(*c.ExpectAt + 1) + ": " + Cells(*c.ExpectTape, ex.Alphabet);
         } else if (c.ExpectTape) {
@@ -179,21 +180,11 @@ std::vector<LintWarning> LintExercise(const Exercise& ex)
         const ExerciseCase& c = ex.Cases[firstOfRule[rule]];
         const std::string field = FieldOf(c, firstOfRule[rule]);
         if (n[0] > 0 && tape.checks > 0 && tape.fix == 0)
-            out.push_back({c.Line, field,
-                           "правило сравнивает ленту по клеткам (compare_cells = true), а случаи [[case]] принимают "
-                           "записанную часть ленты где угодно (expect без expect_at): машина, записавшая ответ в другом месте, "
-                           "проходит их, а случаев этого правила не пройдёт: " + std::to_string(n[0])});
+            out.push_back({c.Line, field, StricterCellsText(n[0])});
         if (n[1] > 0 && head.checks > 0 && head.fix == 0)
-            out.push_back({c.Line, field,
-                           "правило сравнивает клетку каретки (compare_head = true), а ни один случай [[case]] её не "
-                           "проверяет (head): машина, остановившая каретку в другой клетке, проходит их, а случаев этого "
-                           "правила не пройдёт: " +
-                               std::to_string(n[1])});
+            out.push_back({c.Line, field, StricterHeadText(n[1])});
         if (n[2] > 0 && period.checks > 0 && period.fix == 0)
-            out.push_back({c.Line, field,
-                           "правило сравнивает период зацикливания (compare_period = true), а ни один случай [[case]] "
-                           "с ending = \"loop\" его не проверяет (period): машина с другим периодом цикла проходит их, а "
-                           "случаев этого правила не пройдёт: " + std::to_string(n[2])});
+            out.push_back({c.Line, field, StricterPeriodText(n[2])});
     }
 
     // Cases the empty program passes: they tell nothing about a solution.

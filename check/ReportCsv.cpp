@@ -1,5 +1,6 @@
 #include "ReportCsv.h"
 
+#include "CheckTexts.h"
 #include "ClassReport.h"
 #include "Report.h"
 
@@ -49,7 +50,7 @@ std::string Fraction(int passed, size_t total)
 
 CsvReport::CsvReport()
     : text_("\xEF\xBB\xBF" + Row({"файл", "пройдено", "не пройдено", "останов", "выход за пределы ленты", "зацикливание",
-                                  "предел шагов", "результат", "балл", "причина"}))
+                                  "предел шагов", "результат", "балл", ReasonColumnTitle()}))
 {
 }
 
@@ -61,7 +62,7 @@ void CsvReport::Add(const MachineResult& m)
         fields.push_back(std::to_string(n));
     // One of three values a gradebook can sort and filter by; why a machine
     // was not checked goes in a column of its own.
-    fields.push_back(m.Damaged ? "не проверено" : m.AllPassed() ? "зачтено" : "не зачтено");
+    fields.push_back(m.Damaged ? NotCheckedVerdict() : m.AllPassed() ? "зачтено" : "не зачтено");
     fields.push_back(Fraction(m.Passed, m.Cases.size()));
     fields.push_back(m.Damaged ? m.Problem : std::string());
     text_ += Row(fields);

@@ -1,5 +1,6 @@
 #include "ReportGradescope.h"
 
+#include "CheckTexts.h"
 #include "ClassReport.h"
 #include "RussianNumbers.h"
 #include "ShownName.h"
@@ -24,11 +25,11 @@ bool Names(const std::string& path, const std::string& named)
                              path[path.size() - named.size() - 1] == '/');
 }
 
-std::string Counts(const Graded& m)
+std::string Other(const Graded& m)
 {
     if (!m.problem.empty())
-        return "не проверена: " + m.problem;
-    return "пройдено " + std::to_string(m.passed) + " из " + std::to_string(m.cases);
+        return OtherUncheckedText(ShownName(m.name), m.problem);
+    return OtherMachineText(ShownName(m.name), m.passed, m.cases);
 }
 
 }  // namespace
@@ -96,25 +97,21 @@ std::string GradescopeReport::Text() const
     };
     if (!named.empty()) {
         graded = best([&](const Graded& m) { return Names(m.name, named); });
-        if (graded)
-            which = "Оценена машина «" + ShownName(graded->name) + "»: её файл назван в настройке автопроверки.";
-        else
-            which = "В работе нет файла «" + ShownName(named) + "», названного в настройке автопроверки. ";
+        which = graded ? GradedNamedText(ShownName(graded->name)) : NamedMissingText(ShownName(named)) + " ";
     }
     if (!graded && machines.size() == 1) {
         graded = &machines.front();
-        which += "Оценена машина «" + ShownName(graded->name) + "».";
+        which += GradedOnlyText(ShownName(graded->name));
     } else if (!graded && !machines.empty()) {
         graded = best([](const Graded&) { return true; });
-        which += "В работе машин: " + std::to_string(machines.size()) + "; оценена одна, лучшая: «" +
-                 ShownName(graded->name) + "».";
+        which += GradedBestText(static_cast<int>(machines.size()), ShownName(graded->name));
     }
     if (graded && machines.size() > 1) {
-        std::string others;
+        std::vector<std::string> others;
         for (const Graded& m : machines)
             if (&m != graded)
-                others += (others.empty() ? "" : ", ") + ("«" + ShownName(m.name) + "» (" + Counts(m) + ")");
-        which += " Не оценены: " + others + ".";
+                others.push_back(Other(m));
+        which += " " + NotGradedText(others);
     }
 
     nlohmann::json root;

@@ -1,5 +1,6 @@
 #include "Similar.h"
 
+#include "CheckTexts.h"
 #include "Command.h"
 #include "ShownName.h"
 
@@ -224,7 +225,7 @@ std::string SimilarText(const Similarity& s, const std::vector<std::string>& nam
     if (s.Groups.empty()) {
         out += "Одинаковых машин нет.\n";
     } else {
-        out += "Одинаковые машины (" + std::string(kSameUpTo) + "):\n";
+        out += "Одинаковые машины (" + std::string(SameUpToText()) + "):\n";
         for (size_t g = 0; g < s.Groups.size(); ++g) {
             out += "  группа " + std::to_string(g + 1) + ", машин: " + std::to_string(s.Groups[g].size()) + "\n";
             for (size_t i : s.Groups[g])

@@ -56,11 +56,6 @@ struct Similarity {
     std::vector<SimilarPair> Pairs;
 };
 
-// What the machines of a group are the same up to, as the reports say it.
-constexpr const char* kSameUpTo =
-    "с точностью до номеров состояний и порядка символов; недостижимые состояния и символы, которых не читает "
-    "и не пишет ни одна команда, не в счёт";
-
 // Cells two forms may differ in and still be told as near.
 constexpr int kNearCells = 3;
 
