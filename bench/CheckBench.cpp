@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -274,6 +275,45 @@ int main(int argc, char** argv)
     std::printf("%-24s %10.4f s %10.4f s   speed-up %.2fx\n", "wall", tinyOne.seconds, tinyAll.seconds,
                 tinyOne.seconds / tinyAll.seconds);
     std::printf("%-24s %10.4f s %10.4f s\n", "CPU", tinyOne.cpuSeconds, tinyAll.cpuSeconds);
+
+    // One machine on many light cases, as the window checks it: every
+    // binary number of 1 to 16 digits incremented, the progress told as the
+    // window takes it (under a lock of its own, for the UI thread).
+    Exercise many = *increment.Exercise;
+    many.Cases.clear();
+    for (int digits = 1; digits <= 16; ++digits)
+        for (int n = 0; n < (1 << digits); ++n) {
+            ExerciseCase c;
+            for (int b = digits - 1; b >= 0; --b)
+                c.Input += (n >> b & 1) != 0 ? '1' : '0';
+            c.Name = c.Input;
+            c.Start = c.InputAt + digits - 1;
+            many.Cases.push_back(std::move(c));
+        }
+    CheckProgram right;
+    right.StateCount = 2;
+    right.Cells = {"", kinds[0][0], "", kinds[0][1]};
+    auto window = [&](int threads) {
+        std::vector<double> walls;
+        std::mutex told;
+        int last = 0;
+        for (int k = 0; k < 5; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            const MachineResult r = CheckProgramCasesOnThreads(many, right, "right.vx0", threads, nullptr, [&](int done) {
+                std::lock_guard lock(told);
+                last = done;
+            });
+            walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (r.Passed != static_cast<int>(many.Cases.size()) || last != r.Passed)
+                std::fprintf(stderr, "the window's check went wrong\n");
+        }
+        std::sort(walls.begin(), walls.end());
+        return walls[walls.size() / 2];
+    };
+    const double windowOne = window(1);
+    const double windowAll = window(cores);
+    std::printf("\none machine, %zu light cases, as the window checks it (median of 5)\n", many.Cases.size());
+    std::printf("%-24s %10.4f s %10.4f s   speed-up %.2fx\n", "wall", windowOne, windowAll, windowOne / windowAll);
     fs::remove_all(dir);
     return 0;
 }
