@@ -41,20 +41,30 @@ struct Bench {
     const char* name;
     KnownMachine commands;
     int head;
+    // The alphabet (its rows are the commands' rows) and the tape from cell 40.
+    const char* symbols = "0 1";
+    const char* tape = "1";
 };
 
 // A binary counter counting up for ever over cells 1..40, the least bit at
 // 40, a "1" at 41 for the end.
 constexpr KnownCommand kCounterToTheLeft[] = {{1, 2, "0<1"}, {1, 1, "1>2"}, {2, 1, "0>2"}, {2, 2, "1<1"}};
 
+// The same in base 3 over four symbols, a record of wide symbols: "e" at 41
+// ends the digits, the least at 40.
+constexpr KnownCommand kTernaryCounter[] = {{1, 3, "0<1"}, {1, 1, "1>2"}, {1, 2, "2>2"}, {2, 1, "0>2"},
+                                            {2, 2, "1>2"}, {2, 3, "2>2"}, {2, 4, "e<1"}};
+
 // A machine that never ends within the tape: the instant run goes to its limit.
 const Bench kMachines[] = {
     {"two cells flipped", kTwoCellsFlipped, 9},
     {"binary counter", kCounterToTheLeft, 39},
+    {"ternary counter", kTernaryCounter, 40, "0 1 2 e", " e"},
 };
 
 void Fill(MachineDocument& document, const Bench& b)
 {
+    document.SetAlphabet(*TapeAlphabet::FromText(b.symbols, ""));
     for (const KnownCommand& c : b.commands)
         document.SetCellText(c.State, c.Row - 1, c.Text);
 }
@@ -79,8 +89,10 @@ void Instant(const Bench& b, int64_t steps)
     int64_t kept = 0;
     for (int round = 0; round < 5; ++round)
         for (int recorded = 0; recorded < 2; ++recorded) {
-            Configuration config = StartConfiguration("1", b.head, 40);
+            Configuration config = StartConfiguration(b.tape, b.head, 40);
+            // As the step engine lends it to the instant run: its symbols named.
             record.Clear();
+            record.Alphabet = state.Document.Alphabet();
             const auto start = std::chrono::steady_clock::now();
             const RunResult r = recorded ? RunMachineRecorded(program, config, options, record)
                                          : RunMachine(program, config, options);

@@ -366,7 +366,10 @@ Exercise Read(const toml::table& root)
         std::string culprit;
         const auto alphabet = TapeAlphabet::FromText(symbols.value_or("01"), blank.value_or(""), &problem, &culprit);
         if (!alphabet) {
-            const char* key = problem == AlphabetProblem::BlankNotSymbol && blank ? "blank" : "alphabet";
+            const char* key =
+                (problem == AlphabetProblem::BlankNotSymbol || problem == AlphabetProblem::BlankIsSpace) && blank
+                    ? "blank"
+                    : "alphabet";
             const toml::node* node = root.get(key);
             Fail(node ? *node : static_cast<const toml::node&>(root), key, AlphabetProblemText(problem, culprit));
         }

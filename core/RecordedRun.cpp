@@ -43,7 +43,7 @@ struct ChunkHook {
         // (a blank is empty to the record).
         RunRecord::TapeBytes tape;
         for (size_t i = 0; i < tape.size(); ++i)
-            tape[i] = Tape[i] == RunRecord::Other ? (*Start)[i] : Tape[i];
+            tape[i] = Tape[i] == LoopOther ? (*Start)[i] : Tape[i];
         Record.Commit(static_cast<int32_t>(Out - Base), tape);
         Open();
     }
@@ -61,27 +61,66 @@ struct ChunkHook {
     RunRecord& Record;
     const uint32_t* Words;
     const RunRecord::TapeBytes* Start;
+    // The loop's code of a symbol outside the alphabet.
+    uint8_t LoopOther = RunRecord::Other;
     const uint8_t* Tape = nullptr;
     uint32_t* Base = nullptr;
     uint32_t* Out = nullptr;
     uint32_t* End = nullptr;
 };
 
-// The same a step at a time, for state columns beyond 16 bits.
+// The same a step at a time, for state columns beyond 16 bits and symbols
+// beyond the word's two bits: the loop's codes of the tape become the
+// record's on the way.
 struct WideRecordHook {
     static constexpr bool kActive = true;
     void Apply(int32_t head, uint8_t before, uint8_t after, uint32_t entry)
     {
-        Record.AppendChange(head, before, after, static_cast<int>(Moves[entry]) - 1, States[entry]);
+        Record.AppendChange(head, Codes[before], Codes[after], static_cast<int>(Moves[entry]) - 1, States[entry]);
     }
     RunRecord& Record;
     const uint8_t* Moves;
     const int32_t* States;
+    const uint8_t* Codes;
 };
 
-uint8_t CodeOfTape(char c) { return RunRecord::Code(c); }
-
 int MoveOf(char move) { return move == '<' ? -1 : move == '>' ? 1 : 0; }
+
+// The loop holds a cell as 0 (empty, the blank too), k for the alphabet's
+// symbol k - 1, and one past the symbols for any other character; the record
+// as its alphabet codes it (RunRecord::CodeOfChar). Indexed by the loop's code.
+std::vector<uint8_t> RecordCodesOf(const Program& program, const RunRecord& record)
+{
+    const std::string& symbols = program.Alphabet();
+    std::vector<uint8_t> codes(symbols.size() + 2);
+    codes[0] = RunRecord::Empty;
+    for (size_t k = 0; k < symbols.size(); ++k)
+        codes[k + 1] = record.CodeOfChar(symbols[k]);
+    codes[symbols.size() + 1] = record.OtherCode();
+    return codes;
+}
+
+// Whether the record's alphabet is the program's, so that its codes name the
+// program's symbols.
+bool Describes(const RunRecord& record, const Program& program)
+{
+    return record.Alphabet.Codes() == program.Alphabet() && record.Alphabet.Blank() == program.Blank();
+}
+
+// Ready to record the program's steps: a record of the program's alphabet
+// takes them as it is. One of another alphabet is cleared, and then only a
+// program over "0", "1" can be recorded, those symbols being their own
+// texts. False when the record cannot hold the steps.
+bool TakesSteps(const Program& program, RunRecord& record)
+{
+    if (Describes(record, program))
+        return true;
+    record.Clear();
+    if (program.Alphabet() != "01" || program.Blank() >= 0)
+        return false;
+    record.Alphabet = TapeAlphabet();
+    return true;
+}
 
 // Per entry of the compiled table: what a step carrying out its command
 // writes into the record, but for the cell and its old symbol; and the move
@@ -92,7 +131,7 @@ struct EntryTables {
     std::vector<int32_t> States;
 };
 
-EntryTables TablesOf(const Program& program)
+EntryTables TablesOf(const Program& program, const RunRecord& record)
 {
     const uint32_t stride = FastLoop<ProgramLayout>::EntriesPerState(program);
     const auto symbols = static_cast<int32_t>(program.Alphabet().size());
@@ -100,28 +139,29 @@ EntryTables TablesOf(const Program& program)
     EntryTables t{std::vector<uint32_t>(size), std::vector<uint8_t>(size, 1), std::vector<int32_t>(size)};
     for (int32_t s = 0; s < program.StateCount(); ++s)
         for (uint32_t code = 0; code < stride; ++code) {
-            // An empty cell reads as the first symbol.
-            const int32_t symbol = code == 0 ? 0 : static_cast<int32_t>(code) - 1;
+            // An empty cell reads as the blank, or the first symbol.
+            const int32_t symbol = code == 0 ? std::max(program.Blank(), 0) : static_cast<int32_t>(code) - 1;
             int move = 0;
             uint8_t written = 0;
             if (symbol < symbols)
                 if (const auto command = program.CommandAt(s, symbol)) {
                     move = MoveOf(command->Move);
-                    written = RunRecord::Code(command->Symbol);
+                    written = record.CodeOfChar(command->Symbol);
                 }
             const size_t e = static_cast<size_t>(s) * stride + code;
             t.Moves[e] = static_cast<uint8_t>(move + 1);
             t.States[e] = s + 1;
-            t.Words[e] = RunRecord::Word(0, 0, written, move, s + 1 > 0xffff ? 0 : s + 1);
+            // Two bits of the word hold the symbol; a wider one goes to the wide hook.
+            t.Words[e] = RunRecord::Word(0, 0, written & 3, move, s + 1 > 0xffff ? 0 : s + 1);
         }
     return t;
 }
 
-RunRecord::TapeBytes CodesOf(const Configuration& config)
+RunRecord::TapeBytes CodesOf(const Configuration& config, const RunRecord& record)
 {
     RunRecord::TapeBytes codes{};
     for (size_t i = 0; i < codes.size(); ++i)
-        codes[i] = CodeOfTape(config.Tape[i]);
+        codes[i] = record.CodeOfChar(config.Tape[i]);
     return codes;
 }
 
@@ -137,9 +177,9 @@ Tail Prepare(const Configuration& config, RunRecord& record)
 {
     // Columns in the record, as the table numbers them: Qn is column n + 1.
     if (config.StepCount == 0 && !config.Pending)
-        record.Begin(CodesOf(config), config.Head, config.State + 1, 1);  // the first step writes nothing
+        record.Begin(CodesOf(config, record), config.Head, config.State + 1, 1);  // the first step writes nothing
     else if (record.IsEmpty() || record.Position() != config.StepCount)
-        record.Begin(CodesOf(config), config.Head, config.State + 1, config.StepCount);
+        record.Begin(CodesOf(config, record), config.Head, config.State + 1, config.StepCount);
     else
         record.DropAfterPosition();
 
@@ -148,8 +188,8 @@ Tail Prepare(const Configuration& config, RunRecord& record)
     if (config.Pending && config.StepCount > 0) {
         const Command& c = *config.Pending;
         const int move = MoveOf(c.Move);
-        const uint8_t before = CodeOfTape(config.Tape[static_cast<size_t>(config.Head)]);
-        const uint8_t after = RunRecord::Code(c.Symbol);
+        const uint8_t before = record.CodeOfChar(config.Tape[static_cast<size_t>(config.Head)]);
+        const uint8_t after = record.CodeOfChar(c.Symbol);
         if (config.Head + move < 0 || config.Head + move > kLastTapeCell) {
             tail.FirstFallsOff = true;
             tail.Write = {config.Head, before, after};
@@ -173,17 +213,15 @@ void Settle(const Configuration& config, RunRecord& record, const Tail& tail, Ru
     // Every step counted is in the record; anything else would be a fault of
     // ours, and a record that disagrees with the machine is worse than none.
     if (record.Position() != config.StepCount)
-        record.Begin(CodesOf(config), config.Head, config.State + 1, config.StepCount);
+        record.Begin(CodesOf(config, record), config.Head, config.State + 1, config.StepCount);
 }
 
 }  // namespace
 
 RunEnding StepMachineRecorded(const Program& program, Configuration& config, RunRecord& record)
 {
-    if (program.Alphabet() != "01" || program.Blank() >= 0) {
-        record.Clear();
+    if (!TakesSteps(program, record))
         return StepMachine(program, config);
-    }
     const Tail tail = Prepare(config, record);
     const RunEnding ending = StepMachine(program, config);
     Settle(config, record, tail, ending);
@@ -193,26 +231,26 @@ RunEnding StepMachineRecorded(const Program& program, Configuration& config, Run
 RunResult RunMachineRecorded(const Program& program, Configuration& config, const RunOptions& options,
                              RunRecord& record)
 {
-    if (program.Alphabet() != "01" || program.Blank() >= 0) {
-        record.Clear();
+    if (!TakesSteps(program, record))
         return RunMachine(program, config, options);
-    }
     const Tail tail = Prepare(config, record);
 
-    const EntryTables tables = TablesOf(program);
+    const EntryTables tables = TablesOf(program, record);
+    const std::vector<uint8_t> codes = RecordCodesOf(program, record);
     RunResult result;
     // Entries fit the word's 20 bits for up to 2^18 / stride states; the
-    // record's state columns fit 16 bits.
+    // record's state columns fit 16 bits; two symbols and the empty cell fit
+    // the word's two bits, where the loop's codes are the record's.
     const uint64_t entries = (static_cast<uint64_t>(program.StateCount()) + 1) *
                              FastLoop<ProgramLayout>::EntriesPerState(program);
-    if (program.StateCount() < 0xffff && entries <= (uint64_t{1} << 20)) {
-        const RunRecord::TapeBytes start = CodesOf(config);
-        ChunkHook hook{record, tables.Words.data(), &start};
+    if (program.StateCount() < 0xffff && entries <= (uint64_t{1} << 20) && program.Alphabet().size() <= 2) {
+        const RunRecord::TapeBytes start = CodesOf(config, record);
+        ChunkHook hook{record, tables.Words.data(), &start, static_cast<uint8_t>(codes.size() - 1)};
         hook.Open();
         result = FastLoop<ChunkHook>(program, config, options, hook).Run();
-        hook.Finish(CodesOf(config));
+        hook.Finish(CodesOf(config, record));
     } else {
-        WideRecordHook hook{record, tables.Moves.data(), tables.States.data()};
+        WideRecordHook hook{record, tables.Moves.data(), tables.States.data(), codes.data()};
         result = FastLoop<WideRecordHook>(program, config, options, hook).Run();
     }
 

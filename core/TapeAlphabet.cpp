@@ -190,6 +190,10 @@ std::optional<TapeAlphabet> TapeAlphabet::FromText(std::string_view symbols, std
         b.remove_prefix(1);
     while (!b.empty() && b.back() == ' ')
         b.remove_suffix(1);
+    // A space typed as the blank is no symbol, and taking it for "no blank"
+    // would leave empty cells reading as the first symbol without a word.
+    if (b.empty() && !blank.empty())
+        return refuse(AlphabetProblem::BlankIsSpace, std::string(blank));
     if (!b.empty()) {
         const auto at = std::find(list.begin(), list.end(), b);
         if (at == list.end())

@@ -17,6 +17,7 @@ enum class AlphabetProblem {
     NotPrintable,     // a space, a control character, a broken UTF-8 sequence
     Repeated,         // the same symbol twice
     BlankNotSymbol,   // the blank named is none of the symbols
+    BlankIsSpace,     // a space named as the blank: it would read as no blank at all
 };
 
 // The symbols of a tape, in the order of the table's rows, each one printable

@@ -1,5 +1,6 @@
 #include "StateTikz.h"
 
+#include "MachineDocument.h"
 #include "PaperTables.h"
 
 #include <algorithm>
@@ -9,9 +10,9 @@
 
 namespace {
 
-// A label as LaTeX prints it: the diagram's own signs, its arrow and the
-// blank it writes, as LaTeX commands, the rest escaped.
-std::string Escaped(const std::string& text)
+// A label as pdflatex prints it: the diagram's own signs, its arrow and the
+// blank it writes, as LaTeX commands, the rest as LatexSymbolText writes it.
+std::string Escaped(const std::string& text, std::string_view blank)
 {
     static const std::pair<std::string, std::string> kSigns[] = {{"\u2192", "$\\rightarrow$"},
                                                                  {"\u2423", "\\textvisiblespace{}"}};
@@ -20,12 +21,12 @@ std::string Escaped(const std::string& text)
     for (size_t i = 0; i < text.size(); ++i)
         for (const auto& [utf8, latex] : kSigns)
             if (text.compare(i, utf8.size(), utf8) == 0) {
-                out += LatexEscaped(text.substr(from, i - from)) + latex;
+                out += LatexSymbolText(text.substr(from, i - from), blank) + latex;
                 i += utf8.size() - 1;
                 from = i + 1;
                 break;
             }
-    return out + LatexEscaped(text.substr(from));
+    return out + LatexSymbolText(text.substr(from), blank);
 }
 
 std::string Cm(double points)
@@ -41,7 +42,7 @@ std::string NodeLabel(const DiagramNode& node) { return "$Q_{" + std::to_string(
 
 }  // namespace
 
-std::string StateGraphTikz(const StateGraph& graph, const StateLayout& layout)
+std::string StateGraphTikz(const StateGraph& graph, const StateLayout& layout, std::string_view blank)
 {
     std::string t = "% \\usepackage{tikz}\n% \\usetikzlibrary{automata,arrows.meta}\n"
                     "% Wider than the page: \\resizebox{\\linewidth}{!}{...} around the picture.\n";
@@ -67,7 +68,7 @@ std::string StateGraphTikz(const StateGraph& graph, const StateLayout& layout)
     for (const DiagramEdge& e : graph.Edges) {
         std::string label;
         for (const DiagramLabel& line : e.Labels)
-            label += (label.empty() ? "" : "\\\\") + std::string("\\texttt{") + Escaped(line.Text) + "}" +
+            label += (label.empty() ? "" : "\\\\") + std::string("\\texttt{") + Escaped(line.Text, blank) + "}" +
                      (line.StopMark ? " $\\bullet$" : "");
         std::string how;
         if (e.From == e.To)
@@ -80,11 +81,7 @@ std::string StateGraphTikz(const StateGraph& graph, const StateLayout& layout)
              " node[align=center, font=\\footnotesize] {" + label + "} (" + NodeId(graph.Nodes[static_cast<size_t>(e.To)]) + ")\n";
     }
     t += "  ;\n\\end{tikzpicture}\n";
-    // pdflatex sets ASCII and the signs above; symbols of other scripts need fonts that have them.
-    if (std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        t = "% Symbols beyond ASCII: compile with LuaLaTeX or XeLaTeX and a font that has them\n"
-            "% (pdflatex: \\usepackage[T2A]{fontenc} and \\usepackage[utf8]{inputenc} for Cyrillic).\n" + t;
-    return t;
+    return LatexSymbolMacro(t) + t;
 }
 
 std::string DocumentTikz(const MachineDocument& document)
@@ -110,5 +107,6 @@ std::string DocumentTikz(const MachineDocument& document)
             layout.Nodes.push_back({{radius * std::cos(a), radius * std::sin(a)}, {26, 26}});
         }
     }
-    return StateGraphTikz(graph, layout);
+    const TapeAlphabet& alphabet = document.Alphabet();
+    return StateGraphTikz(graph, layout, alphabet.HasBlank() ? alphabet.Text(alphabet.Blank()) : std::string());
 }

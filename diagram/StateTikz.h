@@ -4,6 +4,7 @@
 #include "StateLayout.h"
 
 #include <string>
+#include <string_view>
 
 class MachineDocument;
 
@@ -11,8 +12,9 @@ class MachineDocument;
 // library, the states where the layout put them, Q1 initial, a state where
 // the program stops accepting, each arrow with its commands. Needs
 // \usepackage{tikz} and \usetikzlibrary{automata,arrows.meta}; the first
-// lines of the text say so.
-std::string StateGraphTikz(const StateGraph& graph, const StateLayout& layout);
+// lines of the text say so. The machine's blank (its text, when it has one)
+// is written as a visible space, symbols beyond ASCII as pdflatex compiles them.
+std::string StateGraphTikz(const StateGraph& graph, const StateLayout& layout, std::string_view blank = {});
 
 // The same of a document, laid out here with sizes a LaTeX page gives; a
 // program too large to lay out is put on a circle.

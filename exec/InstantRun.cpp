@@ -142,6 +142,11 @@ void ShowInstantResult(MachineState& state, StepEngine& engine, RunHost& host, c
         engine.FinishRun();
         break;
     case RunEnding::NoCommand:
+        // The cell shown: the steps ended at it.
+        state.StateColumn = ColumnOf(config.CellState);
+        engine.CheckCellMet();
+        engine.FinishRun();
+        break;
     case RunEnding::ForeignSymbol:
     case RunEnding::MissingState:
         engine.FinishRun();

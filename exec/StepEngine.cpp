@@ -188,9 +188,20 @@ bool StepEngine::ReadPending()
     return true;
 }
 
+void StepEngine::CheckCellMet()
+{
+    const int32_t state = state_.StateColumn - 1, symbol = state_.SymbolRow - 1;
+    if (!host_ || state < 0 || symbol < 0)
+        return;
+    const ProgramCell& cell = state_.Document.Cell(state, symbol);
+    if (!cell.Text.empty() && !cell.Command)
+        state_.Document.CheckCell(state, symbol, host_->Messages());
+}
+
 bool StepEngine::StepAfterWait()
 {
     if (!ReadPending()) {
+        CheckCellMet();
         ending_ = RunEnding::NoCommand;
         FinishRun();
         return false;

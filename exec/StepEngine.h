@@ -76,6 +76,12 @@ public:
     // The wait of a step at the speed chosen now: SpeedLevel² × 200 ms.
     int WaitMilliseconds() const;
 
+    // The run has met a cell without a command where its text is no command
+    // in the alphabet (a command writing a symbol removed since): the cell
+    // is checked as leaving it would check it, told and emptied, before the
+    // run ends there. Nothing without a window.
+    void CheckCellMet();
+
     // The run's record: every step of the open run, or of the run just
     // closed, until Return or the next run. Read on the UI thread.
     const RunRecord& Record() const { return record_; }

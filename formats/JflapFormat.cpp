@@ -1,9 +1,12 @@
 // JFLAP's XML (.jff) for a Turing machine of one tape: <structure> with
 // <type>turing</type>, the states (<state id name> with <initial/> and
 // <final/>) and the transitions (<from>, <to>, <read>, <write>, <move>),
-// under <automaton> in JFLAP 7 and right under <structure> before it. An
-// empty <read/> or <write/> is the blank; '~' read is any symbol the state
-// has no transition of its own for, '~' written keeps the symbol. JFLAP
+// under <automaton> in JFLAP 7 and right under <structure> before it. JFLAP
+// 6.4 and 7 write each state of a plain machine as a <block> whose inner
+// machine (the element its <tag> names) is empty; a block that holds a
+// machine is a building block. An empty <read/> or <write/> is the blank;
+// '~' read is any symbol the state has no transition of its own for, '!'
+// read any of those but the blank, '~' written keeps the symbol. JFLAP
 // shows the blank as "□"; a file written by hand may say so too.
 #include "JflapFormat.h"
 
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr std::string_view kAny = "~";
+constexpr std::string_view kAnyButBlank = "!";
 constexpr std::string_view kShownBlank = "\u25A1";
 
 // The line of a byte of the file, found among the file's line starts.
@@ -109,32 +113,56 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
     pugi::xml_node automaton = structure.child("automaton");
     if (!automaton)
         automaton = structure;
-    if (const pugi::xml_node block = automaton.child("block"))
-        return refuse(lineOf(block), "<block>",
-                    "строительные блоки JFLAP (машина внутри состояния «" + std::string(block.attribute("name").value())
-                        + "») здесь не поддерживаются");
+    // A block holds a machine when it has states or transitions inside it, or
+    // when the element its <tag> names does; those elements are found in one
+    // pass, so a file of many blocks is read in time proportional to its size.
+    const auto machineIn = [](const pugi::xml_node& node) {
+        return static_cast<bool>(node.find_node([](const pugi::xml_node& n) {
+            const std::string_view name = n.name();
+            return name == "state" || name == "block" || name == "transition";
+        }));
+    };
+    std::set<std::string> holders;
+    for (const pugi::xml_node& parent : {automaton, structure})
+        for (const pugi::xml_node inner : parent.children()) {
+            const std::string_view name = inner.name();
+            if (inner.type() == pugi::node_element && name != "state" && name != "block" && name != "transition" &&
+                name != "automaton" && machineIn(inner))
+                holders.insert(std::string(name));
+        }
+    const auto holdsMachine = [&](const pugi::xml_node& block) {
+        return machineIn(block) || holders.count(Trimmed(block.child_value("tag"))) > 0;
+    };
 
     ForeignMachine m;
     m.BlankName = "";
     std::map<std::string, std::string> nameOfId;
     std::set<std::string> names;
     int count = 0;
-    for (const pugi::xml_node state : automaton.children("state")) {
+    for (const pugi::xml_node state : automaton.children()) {
+        const std::string_view kind = state.name();
+        if (kind != "state" && kind != "block")
+            continue;
+        if (kind == "block" && holdsMachine(state))
+            return refuse(lineOf(state), "<block>",
+                          "строительные блоки JFLAP (машина внутри состояния «" + std::string(state.attribute("name").value())
+                              + "») здесь не поддерживаются");
         if (++count > kMaxForeignStates)
-            return fail(lineOf(state), "<state>", "больше " + std::to_string(kMaxForeignStates) + " состояний");
+            return fail(lineOf(state), "<" + std::string(kind) + ">", "больше " + std::to_string(kMaxForeignStates) + " состояний");
+        const std::string element = "<" + std::string(kind) + ">";
         const std::string id = state.attribute("id").value();
         std::string name = state.attribute("name").value();
         if (id.empty())
-            return fail(lineOf(state), "<state>", "у состояния нет атрибута id");
+            return fail(lineOf(state), element, "у состояния нет атрибута id");
         if (name.empty())
             name = "q" + id;
         if (nameOfId.count(id))
-            return fail(lineOf(state), "<state>", "второе состояние с id=\"" + id + "\"");
+            return fail(lineOf(state), element, "второе состояние с id=\"" + id + "\"");
         // Two states may carry one label in JFLAP; the id tells them apart here.
         if (names.count(name))
             name += " (" + id + ")";
         if (!IsStateName(name) || names.count(name))
-            return fail(lineOf(state), "<state>", "имя состояния длиннее " + std::to_string(kMaxForeignNameBytes)
+            return fail(lineOf(state), element, "имя состояния длиннее " + std::to_string(kMaxForeignNameBytes)
                                                       + " байт, не в UTF-8, с управляющим знаком или повторено");
         nameOfId.emplace(id, name);
         names.insert(name);
@@ -143,7 +171,7 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
             s.End = ForeignEnd::Accept;
         if (state.child("initial")) {
             if (!m.Start.empty())
-                return fail(lineOf(state), "<state>", "второе начальное состояние («" + m.Start + "» и «" + name + "»)");
+                return fail(lineOf(state), element, "второе начальное состояние («" + m.Start + "» и «" + name + "»)");
             m.Start = name;
         }
     }
@@ -153,6 +181,7 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
     struct Pending {
         ForeignTransition T;
         bool AnyRead = false;
+        bool ButBlank = false;  // '!': AnyRead without the blank
         bool SameWrite = false;
     };
     std::vector<Pending> pending;
@@ -195,6 +224,10 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
         p.T.To = toIt->second;
         if (auto e = symbolOf(transition, "read", p.T.Read, p.AnyRead))
             return out.Error = *e, out;
+        if (p.T.Read == kAnyButBlank) {
+            p.T.Read.clear();
+            p.AnyRead = p.ButBlank = true;
+        }
         if (auto e = symbolOf(transition, "write", p.T.Write, p.SameWrite))
             return out.Error = *e, out;
         const pugi::xml_node moveNode = transition.child("move");
@@ -215,8 +248,8 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
             m.AddSymbol(p.T.Write);
         pending.push_back(std::move(p));
     }
-    // The transitions of their own first, then '~' over the symbols they leave.
-    bool expanded = false;
+    // The transitions of their own first, then '~' and '!' over the symbols they leave.
+    bool expandedAny = false, expandedButBlank = false;
     for (const Pending& p : pending)
         if (!p.AnyRead) {
             ForeignTransition t = p.T;
@@ -229,17 +262,18 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
     std::set<std::pair<std::string, std::string>> given;
     for (const ForeignTransition& t : m.Transitions)
         given.insert({t.From, t.Read});
-    std::set<std::string> anyFrom;
+    std::set<std::pair<std::string, std::string>> byWildcard;
     for (const Pending& p : pending) {
         if (!p.AnyRead)
             continue;
-        if (!anyFrom.insert(p.T.From).second)
-            return refuse(p.T.Line, "<transition>",
-                          "машина недетерминирована: второй переход «~» из состояния «" + p.T.From + "»");
-        expanded = true;
+        (p.ButBlank ? expandedButBlank : expandedAny) = true;
         for (const std::string& symbol : alphabet) {
-            if (given.count({p.T.From, symbol}))
+            if (given.count({p.T.From, symbol}) || (p.ButBlank && symbol == kBlank))
                 continue;
+            if (!byWildcard.insert({p.T.From, symbol}).second)
+                return refuse(p.T.Line, "<transition>",
+                              "машина недетерминирована: второй переход «~» или «!» из состояния «" + p.T.From
+                                  + "» по символу " + ShownSymbol(symbol));
             if (m.Transitions.size() >= static_cast<size_t>(kMaxForeignTransitions))
                 return fail(p.T.Line, "<transition>", "с «~» выходит больше " + std::to_string(kMaxForeignTransitions) + " переходов");
             ForeignTransition t = p.T;
@@ -249,8 +283,10 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
             m.Transitions.push_back(std::move(t));
         }
     }
-    if (expanded)
+    if (expandedAny)
         m.Notes.push_back("переходы «~» развёрнуты по всем символам машины");
+    if (expandedButBlank)
+        m.Notes.push_back("переходы «!» развёрнуты по всем символам машины, кроме пустой клетки");
     // The order of the file: a nondeterministic pair is told at its second transition.
     std::stable_sort(m.Transitions.begin(), m.Transitions.end(),
                      [](const ForeignTransition& a, const ForeignTransition& b) { return a.Line < b.Line; });
@@ -260,15 +296,52 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
     return out;
 }
 
-ForeignWriting JflapFormat::Write(const ForeignMachine& machine) const
+ForeignWriting JflapFormat::Write(const ForeignMachine& given) const
 {
     ForeignWriting out;
-    for (const std::string& s : machine.Symbols)
-        if (s == kAny || s == kShownBlank) {
-            out.Error = "символ «" + s + "» в JFLAP означает " + (s == kAny ? "любой символ" : "пустую клетку")
+    // "!" too: every state that has commands reads it, if only to halt on it.
+    for (const std::string& s : given.Symbols)
+        if (s == kAny || s == kShownBlank || s == kAnyButBlank) {
+            out.Error = "символ «" + s + "» в JFLAP означает "
+                        + (s == kAny ? "любой символ" : s == kShownBlank ? "пустую клетку" : "любой символ, кроме пустой клетки")
                         + ", его не записать";
             return out;
         }
+    // A state without a command for a symbol halts here; JFLAP rejects a halt
+    // outside a final state, so such a halt is written as a step in place into one.
+    ForeignMachine machine = given;
+    std::set<std::pair<std::string, std::string>> leaves;
+    for (const ForeignTransition& t : machine.Transitions)
+        leaves.insert({t.From, t.Read});
+    std::vector<std::string> symbols{kBlank};
+    symbols.insert(symbols.end(), machine.Symbols.begin(), machine.Symbols.end());
+    std::string halt;
+    for (const ForeignState& s : machine.States)
+        if (s.End == ForeignEnd::Halt || s.End == ForeignEnd::Accept) {
+            halt = s.Name;
+            break;
+        }
+    std::vector<ForeignTransition> halts;
+    for (const ForeignState& s : machine.States) {
+        if (s.End != ForeignEnd::None)
+            continue;
+        for (const std::string& symbol : symbols)
+            if (!leaves.count({s.Name, symbol}))
+                halts.push_back({s.Name, symbol, symbol, ForeignMove::Stay, {}, 0});
+    }
+    if (!halts.empty()) {
+        if (halt.empty()) {
+            halt = "halt";
+            while (machine.FindState(halt))
+                halt += "'";
+            machine.AddState(halt).End = ForeignEnd::Halt;
+        }
+        for (ForeignTransition& t : halts)
+            t.To = halt;
+        machine.Transitions.insert(machine.Transitions.end(), halts.begin(), halts.end());
+        out.Notes.push_back("остановка на клетке без команды записана переходом на месте в конечное состояние «" + halt
+                            + "»: в JFLAP остановка вне конечного состояния — отказ");
+    }
     std::map<std::string, size_t> idOf;
     for (size_t i = 0; i < machine.States.size(); ++i)
         idOf[machine.States[i].Name] = i;

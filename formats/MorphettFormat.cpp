@@ -2,7 +2,8 @@
 // "state symbol new-symbol direction new-state", ';' starting a comment,
 // '_' the blank, '*' a wildcard (any symbol or state when read, no change
 // when written), directions l, r and '*' (stay), the run starting in state
-// "0" and halting in any state whose name begins with "halt".
+// "0" and halting in any state whose name begins with "halt" in any case
+// ("Halt", "HALT-accept").
 #include "MorphettFormat.h"
 
 #include "TapeAlphabet.h"
@@ -48,13 +49,26 @@ std::optional<ForeignMove> MoveOf(std::string_view word)
     return std::nullopt;
 }
 
+std::string AsciiLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// morphett.info ignores the case of "halt".
+bool IsHaltName(std::string_view name) { return AsciiLower(name.substr(0, 4)) == "halt"; }
+
 ForeignEnd EndOf(std::string_view name)
 {
-    if (name.substr(0, 4) != "halt")
+    if (!IsHaltName(name))
         return ForeignEnd::None;
-    if (name == "halt-accept")
+    const std::string lower = AsciiLower(name);
+    if (lower == "halt-accept")
         return ForeignEnd::Accept;
-    if (name == "halt-reject")
+    if (lower == "halt-reject")
         return ForeignEnd::Reject;
     return ForeignEnd::Halt;
 }
@@ -257,9 +271,9 @@ ForeignWriting MorphettFormat::Write(const ForeignMachine& machine) const
         std::string name = Word(s.Name);
         if (s.Name == machine.Start)
             name = "0";
-        else if (s.End != ForeignEnd::None && name.substr(0, 4) != "halt")
+        else if (s.End != ForeignEnd::None && !IsHaltName(name))
             name = s.End == ForeignEnd::Accept ? "halt-accept" : s.End == ForeignEnd::Reject ? "halt-reject" : "halt-" + name;
-        else if (s.End == ForeignEnd::None && name.substr(0, 4) == "halt")
+        else if (s.End == ForeignEnd::None && IsHaltName(name))
             name = "_" + name;
         while (!taken.insert(name).second)
             name += "'";

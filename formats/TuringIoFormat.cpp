@@ -3,7 +3,8 @@
 // its instructions (nothing for a state without any). An instruction is keyed
 // by a symbol or a list of symbols and is a move (`L`, `R`) alone, or a map
 // with an optional `write` and one move whose value is the next state
-// (nothing: the same state).
+// (nothing: the same state), or a name of `synonyms`, a map of such
+// instructions.
 #include "TuringIoFormat.h"
 
 #include "TapeAlphabet.h"
@@ -28,42 +29,75 @@ int LineOf(const YAML::Node& node) { return node.Mark().is_null() ? 0 : node.Mar
 // yaml-cpp descends into nested collections by recursion: bound the nesting
 // before it does. Flow brackets count, and so do the block levels a line
 // opens: its indentation (a level takes a column at least) and the compact
-// "- - x" or "? " that open one each. Brackets inside quotes or comments
-// count as well: a machine has no use for many of them, and skipping them
-// would let a stray quote hide the rest of the file from the count.
+// "- - x" or "? " that open one each. Only the YAML's own brackets count: not
+// those of a comment, nor those of a quoted scalar that opens where a scalar
+// may begin and closes on its line; a closing bracket never takes the count
+// below zero. Any other quote (one left open, a multi-line scalar, an
+// apostrophe in plain text) may mean the scanner no longer knows what is
+// quoted: from there on every bracket counts, so no quote can hide structure.
 bool TooDeep(std::string_view bytes)
 {
     constexpr size_t kMaxIndent = 16 * kMaxForeignDepth;
     int flow = 0;
-    bool lineStart = true;
-    size_t indent = 0;
-    int compact = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\n') {
-            lineStart = true;
-            indent = 0;
-            compact = 0;
-            continue;
-        }
-        if (lineStart) {
-            if (c == ' ') {
-                if (++indent > kMaxIndent)
-                    return true;
-                continue;
-            }
-            if ((c == '-' || c == '?') && (i + 1 == bytes.size() || bytes[i + 1] == ' ')) {
-                if (++compact > kMaxForeignDepth)
-                    return true;
-                continue;
-            }
-            lineStart = false;
-        }
-        if (c == '[' || c == '{') {
-            if (++flow > kMaxForeignDepth)
+    bool lost = false;  // a quote not understood: count every bracket from here on
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view line = bytes.substr(at, end - at);
+        at = end + 1;
+        size_t i = 0;
+        size_t indent = 0;
+        while (i < line.size() && line[i] == ' ') {
+            if (++indent > kMaxIndent)
                 return true;
-        } else if (c == ']' || c == '}') {
-            --flow;
+            ++i;
+        }
+        int compact = 0;
+        while (i < line.size() && (line[i] == '-' || line[i] == '?') && (i + 1 == line.size() || line[i + 1] == ' ')) {
+            if (++compact > kMaxForeignDepth)
+                return true;
+            for (++i; i < line.size() && line[i] == ' ';)
+                ++i;
+        }
+        // The last character of the structure before a quote: a quote opens a
+        // scalar only where a scalar may begin.
+        char before = '\0';
+        for (; i < line.size(); ++i) {
+            const char c = line[i];
+            if (!lost && c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+                break;
+            if (!lost && (c == '\'' || c == '"') &&
+                (before == '\0' || before == '[' || before == '{' || before == ',' ||
+                 ((before == ':' || before == '-' || before == '?') && (line[i - 1] == ' ' || line[i - 1] == '\t')))) {
+                size_t close = i + 1;
+                for (; close < line.size(); ++close) {
+                    if (c == '"' && line[close] == '\\') {
+                        ++close;
+                    } else if (line[close] == c) {
+                        if (c == '\'' && close + 1 < line.size() && line[close + 1] == '\'')
+                            ++close;
+                        else
+                            break;
+                    }
+                }
+                if (close < line.size()) {
+                    i = close;
+                    before = c;
+                    continue;
+                }
+            }
+            if (c == '\'' || c == '"')
+                lost = true;
+            if (c == '[' || c == '{') {
+                if (++flow > kMaxForeignDepth)
+                    return true;
+            } else if (c == ']' || c == '}') {
+                flow = std::max(flow - 1, 0);
+            }
+            if (c != ' ' && c != '\t')
+                before = c;
         }
     }
     return false;
@@ -109,9 +143,18 @@ public:
         return std::nullopt;
     }
 
-    void Instruction(const std::string& state, const YAML::Node& key, const YAML::Node& value)
+    void Instruction(const std::string& state, const YAML::Node& key, const YAML::Node& given)
     {
         const std::string element = "table." + state;
+        // A name of `synonyms` stands for its instruction (a YAML::Node
+        // assigned would change the tree it came from: chosen by reference).
+        const YAML::Node* chosen = &given;
+        if (given.IsScalar() && !Move(given.Scalar())) {
+            const auto it = synonyms_.find(given.Scalar());
+            if (it != synonyms_.end())
+                chosen = &it->second;
+        }
+        const YAML::Node& value = *chosen;
         std::vector<std::string> reads;
         if (key.IsSequence()) {
             for (const YAML::Node& k : key)
@@ -127,7 +170,7 @@ public:
         if (value.IsScalar()) {
             const auto move = Move(value.Scalar());
             if (!move)
-                throw YamlError{LineOf(value), element, "команда «" + value.Scalar() + "»; нужно L или R"};
+                throw YamlError{LineOf(value), element, "команда «" + value.Scalar() + "»; нужно L, R или имя из synonyms"};
             t.Move = *move;
         } else if (value.IsMap()) {
             bool moved = false;
@@ -170,7 +213,7 @@ public:
             if (k == "tapes") {
                 if (Scalar(item.second) != "1")
                     throw YamlError{LineOf(item.first), "tapes", "у машины " + Scalar(item.second) + " ленты; здесь машина с одной лентой", true};
-            } else if (k != "blank" && k != "start state" && k != "input" && k != "table") {
+            } else if (k != "blank" && k != "start state" && k != "input" && k != "table" && k != "synonyms") {
                 m_.Notes.push_back("ключ «" + k + "» файла не используется");
             }
         }
@@ -184,6 +227,15 @@ public:
         if (!start)
             throw YamlError{0, "start state", "не задано начальное состояние (start state)"};
         m_.Start = StateName(start, "start state");
+        if (const YAML::Node synonyms = root["synonyms"]) {
+            if (!synonyms.IsMap())
+                throw YamlError{LineOf(synonyms), "synonyms", "синонимы (synonyms) должны быть картой «имя: команда»"};
+            for (const auto& item : synonyms) {
+                if (!item.first.IsScalar())
+                    throw YamlError{LineOf(item.first), "synonyms", "имя синонима должно быть строкой"};
+                synonyms_[item.first.Scalar()] = item.second;
+            }
+        }
         const YAML::Node table = root["table"];
         if (!table || !table.IsMap())
             throw YamlError{table ? LineOf(table) : 0, "table", "нет таблицы команд (table)"};
@@ -225,6 +277,7 @@ public:
 
 private:
     ForeignMachine& m_;
+    std::unordered_map<std::string, YAML::Node> synonyms_;
 };
 
 // A scalar as YAML reads it back: in double quotes, with the quote, the

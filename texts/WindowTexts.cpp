@@ -41,6 +41,9 @@ std::string AlphabetProblemText(AlphabetProblem problem, const std::string& culp
     case AlphabetProblem::Repeated: return "Символ «" + culprit + "» встречается в алфавите дважды";
     case AlphabetProblem::BlankNotSymbol:
         return "Пустой символ «" + culprit + "» должен быть одним из символов алфавита";
+    case AlphabetProblem::BlankIsSpace:
+        return "Пробел не может быть пустым символом: назовите пустым один из символов алфавита "
+               "(например, «_») или оставьте поле пустым, если пустого символа нет";
     }
     return {};
 }

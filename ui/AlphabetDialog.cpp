@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 AlphabetDialog::AlphabetDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DAlphabet"));
@@ -52,6 +54,35 @@ void AlphabetDialog::Start(const TapeAlphabet& alphabet)
     LabelProblem->clear();
     EditAlphabet->setFocus();
     open();
+    FitHeight();
+    // A reason shown the last time leaves no room behind.
+    resize(width(), minimumHeight());
+}
+
+void AlphabetDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FitHeight();
+}
+
+void AlphabetDialog::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    FitHeight();
+}
+
+void AlphabetDialog::FitHeight()
+{
+    QLayout* box = layout();
+    box->activate();
+    const QSize least = box->totalMinimumSize();
+    const int needed = box->hasHeightForWidth() ? std::max(least.height(), box->totalHeightForWidth(width()))
+                                                : least.height();
+    // Set as a whole: a minimum set by hand is no longer the layout's to keep.
+    if (minimumSize() != QSize(least.width(), needed))
+        setMinimumSize(least.width(), needed);
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void AlphabetDialog::accept()
@@ -62,8 +93,11 @@ void AlphabetDialog::accept()
                                              &problem, &culprit);
     if (!made) {
         LabelProblem->setText(QString::fromStdString(AlphabetProblemText(problem, culprit)));
+        FitHeight();
         return;
     }
+    if (MayTake && !MayTake(*made))
+        return;
     taken_ = made;
     QDialog::accept();
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -30,9 +31,21 @@ public:
     QLineEdit* EditBlank;
     QLabel* LabelProblem;
     QDialogButtonBox* Buttons;
+    // Asked before OK takes an alphabet the machine accepts (rows with
+    // commands that would go); false keeps the dialog open as typed.
+    std::function<bool(const TapeAlphabet&)> MayTake;
 
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    // The labels wrap their lines, which a window's minimum size does not
+    // follow: at every change of the texts or the width the dialog is made
+    // at least as tall as its lines need at that width.
+    void FitHeight();
+
     std::optional<TapeAlphabet> taken_;
 };

@@ -556,7 +556,9 @@ bool StateDiagramWindow::ExportTo(const QString& path, QSize pngSize)
     }
     if (suffix == QStringLiteral("tikz")) {
         // For a paper: the states where the picture has them.
-        const std::string tikz = StateGraphTikz(graph_, layout_);
+        const TapeAlphabet& alphabet = document_.Alphabet();
+        const std::string tikz =
+            StateGraphTikz(graph_, layout_, alphabet.HasBlank() ? alphabet.Text(alphabet.Blank()) : std::string());
         return SaveExport(path, [&](QIODevice& file) {
             return file.write(tikz.data(), static_cast<qint64>(tikz.size())) == static_cast<qint64>(tikz.size());
         });

@@ -315,6 +315,11 @@ public slots:
     // The machine takes the alphabet, as one action; false when the user
     // keeps the rows that would go.
     bool ApplyAlphabet(const TapeAlphabet& alphabet);
+    // Whether the rows with commands that the alphabet takes away may go:
+    // true when there are none, else the user's answer.
+    bool RowsMayGo(const TapeAlphabet& alphabet);
+    // The machine takes the alphabet, as one action, without a question.
+    void TakeAlphabet(const TapeAlphabet& alphabet);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -354,6 +359,9 @@ private:
     // The window writes a memo from the document.
     bool showingText_ = false;
     bool undoUpdateQueued_ = false;
+    // The open run was saved while it went on: what it did before the save
+    // is an action already, and Return is an edit of its own.
+    bool runOpenedAtSave_ = false;
 };
 
 // Commits with these keys in a row join into one action, as typing does.

@@ -26,8 +26,16 @@ bool TForm1::MachineChanged()
 
 void TForm1::MarkMachineUnchanged()
 {
-    // A run not yet returned is closed: what it left is what was saved.
+    // A run not yet returned is closed: what it left is what was saved. A
+    // run still open (paused, or going on) opens again at once: undo stays
+    // off until it is closed, and what it does after the save is an action
+    // of its own.
+    const bool goesOn = State.Running || (Run && Run->Control.WorkerActive());
     Document.MarkSaved("выполнение программы");
+    if (goesOn) {
+        Document.OpenRun();
+        runOpenedAtSave_ = true;
+    }
     unchangedMachine_ = CaptureMachine();
     UpdateUndoActions();
 }

@@ -140,6 +140,7 @@ void TForm1::OpenDocumentRun()
 {
     if (!Document.RunOpen()) {
         Document.OpenRun();
+        runOpenedAtSave_ = false;
     }
     UpdateUndoActions();
 }
@@ -269,32 +270,44 @@ void TForm1::MAlphabetClick()
         return;
     if (DAlphabet == nullptr) {
         DAlphabet = new AlphabetDialog(this);
+        // Asked while the dialog is open, so that "Нет" leaves what was typed there.
+        DAlphabet->MayTake = [this](const TapeAlphabet& alphabet) { return RowsMayGo(alphabet); };
         connect(DAlphabet, &QDialog::accepted, this, [this] {
             if (DAlphabet->Taken())
-                ApplyAlphabet(*DAlphabet->Taken());
+                TakeAlphabet(*DAlphabet->Taken());
         });
     }
     DAlphabet->Start(Document.Alphabet());
 }
 
-bool TForm1::ApplyAlphabet(const TapeAlphabet& alphabet)
+bool TForm1::RowsMayGo(const TapeAlphabet& alphabet)
 {
     const TapeAlphabet& now = Document.Alphabet();
     std::string going;
     for (int32_t i = 0; i < now.Size(); ++i)
         if (alphabet.IndexOfText(now.Text(i)) < 0 && Document.SymbolRowUsed(i))
             going += (going.empty() ? "«" : ", «") + now.Text(i) + "»";
-    if (!going.empty()) {
-        const bool goOn = AskRowsGo ? AskRowsGo(going)
-                                    : QMessageBox::question(this, QStringLiteral("Машина тьюринга"),
-                                                            QString::fromStdString(RowsGoQuestion(going)))
-                                          == QMessageBox::Yes;
-        if (!goOn)
-            return false;
-    }
+    if (going.empty())
+        return true;
+    if (AskRowsGo)
+        return AskRowsGo(going);
+    QWidget* over = DAlphabet != nullptr && DAlphabet->isVisible() ? static_cast<QWidget*>(DAlphabet) : this;
+    return QMessageBox::question(over, QStringLiteral("Машина тьюринга"), QString::fromStdString(RowsGoQuestion(going)))
+           == QMessageBox::Yes;
+}
+
+bool TForm1::ApplyAlphabet(const TapeAlphabet& alphabet)
+{
+    if (!RowsMayGo(alphabet))
+        return false;
+    TakeAlphabet(alphabet);
+    return true;
+}
+
+void TForm1::TakeAlphabet(const TapeAlphabet& alphabet)
+{
     EditScope edit(*this, "изменение алфавита");
     Document.SetAlphabet(alphabet);
     SGProg->Repaint();
     SGLenta->Repaint();
-    return true;
 }

@@ -26,6 +26,8 @@ constexpr RunAction kRunActions[] = {
     {RunCommand::OpenMachine, "TBOpen", &TForm1::TBOpen},
     {RunCommand::OpenMachine, "MOpen", &TForm1::MOpen},
     {RunCommand::OpenMachine, "MImport", &TForm1::MImport},
+    // A new alphabet remakes the table and the tape the run works on.
+    {RunCommand::NewMachine, "MAlphabet", &TForm1::MAlphabet},
     // The tool button also follows the memory window; the menu item only the run.
     {RunCommand::SaveMachine, "TBSave", &TForm1::TBSave},
     {RunCommand::SaveMachine, "MSave", &TForm1::MSave},
@@ -191,8 +193,9 @@ void TForm1::TBPauseClick() { Run->Control.Pause(); }
 void TForm1::TBStopClick() { Run->Control.Stop(); }
 void TForm1::TBReturnClick()
 {
-    if (!Document.RunOpen()) {
-        // The run was closed by an edit or a save since: Return is an edit now.
+    if (!Document.RunOpen() || runOpenedAtSave_) {
+        // The run was closed by an edit or a save since: Return is an edit
+        // now, after what the run did since the save.
         EditScope edit(*this, "возврат ленты");
         Run->Control.Return();
         return;

@@ -320,7 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
         AlphabetRow{"RepeatedSymbol", "alphabet = \"aba\"", "a", "",
                     "alphabet: Символ «a» встречается в алфавите дважды"},
         AlphabetRow{"BlankOutsideTheAlphabet", "alphabet = \"ab\"\nblank = \"_\"", "a", "",
-                    "blank: Пустой символ «_» должен быть одним из символов алфавита"}),
+                    "blank: Пустой символ «_» должен быть одним из символов алфавита"},
+        AlphabetRow{"BlankIsASpace", "alphabet = \"a b _\"\nblank = \" \"", "a", "",
+                    "blank: Пробел не может быть пустым символом: назовите пустым один из символов "
+                    "алфавита (например, «_») или оставьте поле пустым, если пустого символа нет"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExerciseTest, GeneratedInputsTakeTheAlphabetsSymbolsButTheBlank)

@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"NoBreakSpace", "a\u00A0", "", AlphabetProblem::NotPrintable},
                     Refused{"BlankNotASymbol", "ab", "_", AlphabetProblem::BlankNotSymbol},
                     Refused{"BlankOfTwoCharacters", "ab", "ab", AlphabetProblem::BlankNotSymbol},
+                    // A space is no blank; it is not taken for "no blank" either.
+                    Refused{"BlankIsASpace", "a b _", " ", AlphabetProblem::BlankIsSpace},
+                    Refused{"BlankOfSpaces", "ab", "  ", AlphabetProblem::BlankIsSpace},
                     Refused{"TooMany", DistinctSymbols(TapeAlphabet::kMaxSymbols + 1), "",
                             AlphabetProblem::TooManySymbols}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -179,4 +179,108 @@ TEST(RecordedRunCapTest, OneLongCallKeepsTheLastStepsAsShortCallsDo)
 INSTANTIATE_TEST_SUITE_P(Machines, RecordedRunTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// Over every alphabet the instant run records what the step engine records:
+// random machines of four states over each, from a tape of its symbols.
+struct AlphabetCase {
+    const char* name;
+    std::string symbols;
+    std::string blank;
+
+    friend void PrintTo(const AlphabetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string ManySymbols(int n)
+{
+    // Greek capitals and on: n characters of two bytes each.
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        const char32_t cp = 0x391 + static_cast<char32_t>(i);
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+class RecordedOverAlphabets : public testing::TestWithParam<AlphabetCase> {};
+
+TEST_P(RecordedOverAlphabets, RecordsWhatTheStepEngineRecords)
+{
+    const AlphabetCase& c = GetParam();
+    const auto alphabet = TapeAlphabet::FromText(c.symbols, c.blank);
+    ASSERT_TRUE(alphabet);
+    std::mt19937 random(777);
+    const char* moves[] = {"<", ">", "!"};
+    int64_t steps = 0;
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE("machine " + std::to_string(n));
+        Machine m;
+        m.state.SpeedLevel = 0;
+        MachineDocument& d = m.state.Document;
+        d.SetAlphabet(*alphabet);
+        d.SetStateCount(5);
+        const auto symbol = [&] { return static_cast<int32_t>(random() % static_cast<unsigned>(alphabet->Size())); };
+        for (int32_t q = 1; q <= 4; ++q)
+            for (int32_t y = 0; y < alphabet->Size(); ++y)
+                // Few cells without a command, so that the roads are long.
+                if (random() % (16 * static_cast<unsigned>(alphabet->Size())) != 0) {
+                    // Now and then a move-only command, which writes the blank.
+                    const std::string written = random() % 6 == 0 ? std::string(" ") : alphabet->Text(symbol());
+                    d.SetCellText(q, y, written + moves[random() % 3] + std::to_string(1 + random() % 4));
+                    ASSERT_TRUE(d.CommandAt(q, y)) << d.Cell(q, y).Text;
+                }
+        for (int32_t cell = 390; cell < 410; ++cell)
+            d.SetTapeSymbol(cell, alphabet->Code(symbol()));
+        d.SetStartCell(400);
+        Configuration config;
+        config.Tape = TapeOfDocument(d);
+        config.Head = 400;
+        const Program program = CompileProgram(d);
+
+        StepEngine engine(m.state, m.host);
+        engine.BeginRun();
+        engine.EnterLoop();
+        for (int i = 0; i < 30000 && engine.StepBeforeWait() && engine.StepAfterWait(); ++i) {
+        }
+        engine.LeaveLoop();
+
+        // The step engine lends the instant run its record, the alphabet named.
+        RunRecord record;
+        record.Alphabet = d.Alphabet();
+        RunOptions options;
+        options.DetectLoops = false;
+        options.MaxSteps = 1 + n * 7;
+        if (!EndsRun(RunMachineRecorded(program, config, options, record).Ending)) {
+            options.MaxSteps = 30000 - options.MaxSteps;
+            RunMachineRecorded(program, config, options, record);
+        }
+        ExpectSameRecords(engine.Record(), record);
+        steps += record.StepCount();
+    }
+    // Long roads among them: the machines are no short cuts.
+    EXPECT_GT(steps, 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alphabets, RecordedOverAlphabets,
+    testing::Values(AlphabetCase{"LettersWithoutBlank", "a b", ""}, AlphabetCase{"LetterAndBlank", "a _", "_"},
+                    AlphabetCase{"BlankFirst", "_ 1", "_"}, AlphabetCase{"OneSymbol", "x", ""},
+                    AlphabetCase{"ThreeLettersAndBlank", "a b c _", "_"},
+                    AlphabetCase{"CyrillicWithBlank", "а б □", "□"},
+                    AlphabetCase{"AHundredSymbols", ManySymbols(100), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record that names no alphabet of the program's holds no steps of it.
+TEST(RecordedOverAlphabetsTest, ARecordOfAnotherAlphabetIsCleared)
+{
+    const auto alphabet = TapeAlphabet::FromText("a b", "");
+    Program program(2, alphabet->Codes());
+    program.SetCommand(1, 0, {'b', '>', 1});
+    Configuration config = StartConfiguration("ab", 9, 9);
+    RunRecord record;  // of "0", "1"
+    RunOptions options;
+    const RunResult result = RunMachineRecorded(program, config, options, record);
+    EXPECT_GT(result.Steps, 0);
+    EXPECT_TRUE(record.IsEmpty());
+}
+
 }  // namespace

@@ -33,7 +33,29 @@ TEST(PaperTables, MarkdownTableHasARowPerSymbol)
     Fill(d);
     EXPECT_EQ(ProgramTableMarkdown(d), "|   | Q0 | Q1 | Q2 |\n|---|:---:|:---:|:---:|\n"
                                        "| `0` |   | `1>2` |   |\n"
-                                       "| `1` |   | ` <0` | `0!1` |\n");
+                                       "| `1` |   | `\u2423<0` | `0!1` |\n");
+}
+
+// An alphabet of its own: its blank is a visible space, a letter of another
+// script \tmsymbol, which the table's first lines define, a Greek one math.
+TEST(PaperTables, LatexWritesTheBlankAndSymbolsBeyondAsciiAsCommands)
+{
+    MachineDocument d;
+    d.SetAlphabet(*TapeAlphabet::Make({"\u25A1", "Д", "α"}, 0));
+    d.SetCellText(1, 1, "α>1");
+    d.SetCellText(1, 2, " <0");
+    d.SetCellText(2, 0, "\u25A1!0");
+    d.Commit("table");
+    const std::string t = ProgramTableLatex(d);
+    EXPECT_EQ(t.rfind("% Symbols beyond ASCII are \\tmsymbol", 0), 0u) << t;
+    EXPECT_NE(t.find("\\texttt{\\textvisiblespace{}} &  &  & \\texttt{\\textvisiblespace{}!0}"), std::string::npos) << t;
+    EXPECT_NE(t.find("\\texttt{\\tmsymbol{0414}{Д}} &  & \\texttt{\\ensuremath{\\alpha}\\textgreater{}1}"), std::string::npos) << t;
+    EXPECT_NE(t.find("\\texttt{\\ensuremath{\\alpha}} &  & \\texttt{\\textvisiblespace{}\\textless{}0}"), std::string::npos) << t;
+    // The Markdown keeps the symbols and shows the blank that a space would hide.
+    const std::string md = ProgramTableMarkdown(d);
+    EXPECT_NE(md.find("| `Д` |   | `α>1` |"), std::string::npos) << md;
+    EXPECT_NE(md.find("| `α` |   | `\u2423<0` |"), std::string::npos) << md;
+    EXPECT_NE(md.find("| `\u25A1` |   |   | `\u25A1!0` |"), std::string::npos) << md;
 }
 
 TEST(PaperTables, LatexEscapesEverySpecialCharacter)

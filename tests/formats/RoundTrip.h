@@ -13,6 +13,7 @@ struct RunSummary {
     RunEnding Ending = RunEnding::Cancelled;
     int64_t Steps = 0;
     int32_t Head = 0;
+    int32_t State = 0;  // where the run ended
     // A symbol's text per cell; "" for a cell that reads as an empty one.
     std::vector<std::string> Tape;
 };
@@ -37,7 +38,7 @@ inline RunSummary RunDocument(const MachineDocument& document, const std::vector
     RunOptions options;
     options.MaxSteps = 100000;
     const RunResult result = RunMachine(program, config, options);
-    RunSummary s{result.Ending, config.StepCount, config.Head, {}};
+    RunSummary s{result.Ending, config.StepCount, config.Head, config.State, {}};
     for (char c : config.Tape)
         s.Tape.push_back(CellSymbol(alphabet, c));
     return s;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 #include <fstream>
@@ -56,7 +57,17 @@ void LoadKnown(KnownMachine machine, int states, MachineDocument& document)
     document.Commit("machine");
 }
 
-void ExpectSameRuns(const MachineDocument& a, const MachineDocument& b, const std::string& what)
+bool HasCommands(const MachineDocument& document, int32_t state)
+{
+    for (int32_t s = 0; state < document.StateCount() && s < document.SymbolCount(); ++s)
+        if (document.CommandAt(state, s))
+            return true;
+    return false;
+}
+
+// haltIsAStep: the format halts only in a final state (JFLAP), so a halt on a
+// missing command comes back as one step more, in place, into it.
+void ExpectSameRuns(const MachineDocument& a, const MachineDocument& b, const std::string& what, bool haltIsAStep = false)
 {
     for (const auto& input : InputsOf(a)) {
         std::string shown;
@@ -66,7 +77,8 @@ void ExpectSameRuns(const MachineDocument& a, const MachineDocument& b, const st
         const RunSummary ra = RunDocument(a, input, a.StartCell());
         const RunSummary rb = RunDocument(b, input, a.StartCell());
         EXPECT_EQ(ra.Ending, rb.Ending);
-        EXPECT_EQ(ra.Steps, rb.Steps);
+        const bool stepMore = haltIsAStep && ra.Ending == RunEnding::NoCommand && HasCommands(a, ra.State);
+        EXPECT_EQ(ra.Steps + (stepMore ? 1 : 0), rb.Steps);
         EXPECT_EQ(ra.Head, rb.Head);
         EXPECT_EQ(ra.Tape, rb.Tape);
     }
@@ -97,10 +109,53 @@ TEST(RoundTrip, EveryExampleRunsTheSameAfterEveryFormat)
         for (const ForeignFormat* format : ForeignFormats()) {
             MachineDocument back;
             ThroughFormat(original, *format, back);
-            ExpectSameRuns(original, back, entry.path().filename().string() + " through " + format->Name());
+            ExpectSameRuns(original, back, entry.path().filename().string() + " through " + format->Name(),
+                           format->Id() == "jflap");
         }
     }
     EXPECT_GE(examples, 4);
+}
+
+// JFLAP rejects a run that halts outside a final state: in the JFLAP we
+// write, every state that is not final has a transition for every symbol, so
+// each of our halts ends in a final state, as an acceptance.
+TEST(RoundTrip, JflapExportHaltsOnlyInFinalStates)
+{
+    const ForeignFormat* jflap = nullptr;
+    for (const ForeignFormat* f : ForeignFormats())
+        if (f->Id() == "jflap")
+            jflap = f;
+    ASSERT_TRUE(jflap);
+    int checked = 0;
+    const auto check = [&](const std::string& name, const MachineDocument& document) {
+        SCOPED_TRACE(name);
+        ++checked;
+        const ForeignWriting written = jflap->Write(ForeignOfDocument(document));
+        ASSERT_TRUE(written.Ok()) << written.Error;
+        const ForeignReading read = jflap->Read(written.Bytes);
+        ASSERT_TRUE(read.Machine) << read.Error.Message();
+        const ForeignMachine& m = *read.Machine;
+        std::vector<std::string> symbols{kBlank};
+        symbols.insert(symbols.end(), m.Symbols.begin(), m.Symbols.end());
+        for (const ForeignState& state : m.States) {
+            if (state.End != ForeignEnd::None)
+                continue;
+            for (const std::string& symbol : symbols)
+                EXPECT_TRUE(m.Find(state.Name, symbol)) << state.Name << " on «" << symbol << "» halts outside a final state";
+        }
+    };
+    for (const auto& entry : fs::directory_iterator(TM_EXAMPLES_DIR))
+        if (entry.path().extension() == ".vx0") {
+            MachineDocument document;
+            LoadExample(entry.path(), document);
+            check(entry.path().filename().string(), document);
+        }
+    // Q2 halts on "1" with no command, after a step that leaves Q1 on "0".
+    static constexpr KnownCommand kHaltInQ2[] = {{1, 1, "1>2"}, {2, 1, "0<2"}};
+    MachineDocument document;
+    LoadKnown(kHaltInQ2, 3, document);
+    check("halt on a missing command", document);
+    EXPECT_GE(checked, 5);
 }
 
 struct TableMachine {
@@ -130,7 +185,7 @@ TEST(RoundTrip, TableOfMachinesRunsTheSameAfterEveryFormat)
         for (const ForeignFormat* format : ForeignFormats()) {
             MachineDocument back;
             ThroughFormat(original, *format, back);
-            ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name());
+            ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name(), format->Id() == "jflap");
         }
     }
 }
@@ -189,9 +244,16 @@ TEST(RoundTrip, MachinesOverOtherAlphabetsRunTheSameAfterEveryFormat)
         }
         original.Commit("machine");
         for (const ForeignFormat* format : ForeignFormats()) {
+            // JFLAP reads "!" as any symbol but the blank: a machine over it is refused with the reason.
+            if (format->Id() == "jflap" && std::count(symbols.begin(), symbols.end(), "!")) {
+                const ForeignWriting written = format->Write(ForeignOfDocument(original));
+                EXPECT_FALSE(written.Ok());
+                EXPECT_NE(written.Error.find("«!»"), std::string::npos) << written.Error;
+                continue;
+            }
             MachineDocument back;
             ThroughFormat(original, *format, back);
-            ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name());
+            ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name(), format->Id() == "jflap");
         }
     }
 }
@@ -220,7 +282,7 @@ TEST(RoundTrip, CaseFilesRunTheSameAfterOursAndBack)
             LoadImportedMachine(*m.Machine, first, "");
             MachineDocument again;
             ThroughFormat(first, *format, again);
-            ExpectSameRuns(first, again, name);
+            ExpectSameRuns(first, again, name, format->Id() == "jflap");
             // The input of the file stays where the format keeps one.
             if (format->Id() == "yaml") {
                 EXPECT_EQ(first.Tape(), again.Tape()) << name;

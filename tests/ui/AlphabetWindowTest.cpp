@@ -8,6 +8,7 @@
 #include "UiTestSupport.h"
 #include "Unit1Check.h"
 #include "Unit2.h"
+#include "Unit1Run.h"
 #include "Unit4.h"
 
 #include <QDialogButtonBox>
@@ -106,6 +107,85 @@ TEST_F(AlphabetWindow, ARefusedAlphabetSaysWhyAndChangesNothing)
     EXPECT_EQ(dialog->LabelProblem->text(), QStringLiteral("Пустой символ «c» должен быть одним из символов алфавита"));
     dialog->reject();
     EXPECT_FALSE(form->MUndo->isEnabled());
+}
+
+// A space typed as the blank is refused with its reason: taken for "no
+// blank", empty cells would read as "a" and a run over them go on to the
+// tape's end.
+TEST_F(AlphabetWindow, ASpaceTypedAsTheBlankIsRefused)
+{
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("a b _"), QStringLiteral(" "));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->LabelProblem->text().toStdString(),
+              "Пробел не может быть пустым символом: назовите пустым один из символов алфавита (например, «_») "
+              "или оставьте поле пустым, если пустого символа нет");
+    EXPECT_TRUE(form->Document.Alphabet().IsDefault());
+    EXPECT_EQ(dialog->EditAlphabet->text(), QStringLiteral("a b _"));
+    // Mended, it goes through.
+    dialog->EditBlank->setFocus();
+    dialog->EditBlank->selectAll();
+    Type(dialog->EditBlank, QStringLiteral("_"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BAlphabetOk")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(form->Document.Alphabet().Blank(), 2);
+}
+
+// Every line of the dialog's texts stays in view when a reason of a refusal
+// comes up below the fields: the dialog grows to take it.
+TEST_F(AlphabetWindow, TheHintKeepsEveryLineWhenARefusalShows)
+{
+    const auto expectWhole = [&](AlphabetDialog* dialog, const char* when) {
+        QApplication::processEvents();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed) << when << ": " << label->text().toStdString();
+            EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint(0, 0)), label->size())))
+                << when << ": " << label->text().toStdString();
+        }
+    };
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("aba"), QString());
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    expectWhole(dialog, "a short reason");
+    SetAlphabet(QStringLiteral("a b _"), QStringLiteral(" "));
+    ASSERT_TRUE(dialog->isVisible());
+    expectWhole(dialog, "a long reason");
+    // Narrowed by the user, it grows in height again.
+    dialog->resize(dialog->minimumWidth(), dialog->height());
+    expectWhole(dialog, "narrowed");
+    const int tall = dialog->height();
+    dialog->reject();
+    form->MAlphabet->trigger();
+    expectWhole(dialog, "opened again");
+    EXPECT_LT(dialog->height(), tall) << "no room left for the reason gone";
+    dialog->reject();
+}
+
+// "Нет" to the rows that go keeps the dialog with what was typed in it.
+TEST_F(AlphabetWindow, KeepingTheRowsKeepsTheAlphabetTyped)
+{
+    TypeCommand(2, 2, QStringLiteral("0>1"));  // Q1 on "1"
+    int asked = 0;
+    bool answer = false;
+    form->AskRowsGo = [&](const std::string&) {
+        ++asked;
+        return answer;
+    };
+    AlphabetDialog* dialog = SetAlphabet(QStringLiteral("0 x y"), QStringLiteral("y"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(form->Document.Alphabet().IsDefault());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->EditAlphabet->text(), QStringLiteral("0 x y"));
+    EXPECT_EQ(dialog->EditBlank->text(), QStringLiteral("y"));
+    answer = true;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BAlphabetOk")), Qt::LeftButton);
+    EXPECT_EQ(asked, 2) << "asked once for each OK";
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(RowHeaders(), (QStringList{"0", "x", "y"}));
+    EXPECT_TRUE(Table()->Cell(2, 2).empty());
 }
 
 // Every symbol of each alphabet typed on the tape through its key; a
@@ -209,6 +289,48 @@ TEST_F(AlphabetWindow, ACommandWritingASymbolGoneIsReportedOnLeavingTheCell)
     EXPECT_EQ(sink.Ids().size(), 1u) << "a cell is reported once";
 }
 
+// A command left writing a symbol removed since is told when a run meets
+// it, as the check of its cell tells it, whichever way the run goes: the
+// run does not end there without a word.
+struct MeetingRow {
+    const char* name;
+    const char* button;
+    int clicks;  // of the button, each after the run suspended
+
+    friend void PrintTo(const MeetingRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class ACommandOfASymbolGone : public AlphabetWindow, public testing::WithParamInterface<MeetingRow> {};
+
+TEST_P(ACommandOfASymbolGone, IsToldWhenTheRunMeetsIt)
+{
+    const MeetingRow& row = GetParam();
+    SetAlphabet(QStringLiteral("a b c"), QString());
+    TypeCommand(2, 1, QStringLiteral("a>1"));  // Q1 over the a's
+    TypeCommand(2, 2, QStringLiteral("c>1"));  // and on b writes c
+    TypeOnTapeText(9, QStringLiteral("aab"));
+    ClickCell(Table(), 3, 1);  // the table's current cell is another
+    SetAlphabet(QStringLiteral("a b"), QString());  // c goes; its row held nothing
+    ASSERT_EQ(Table()->Cell(2, 2), "c>1");
+    ASSERT_TRUE(sink.shown.empty());
+
+    form->MFast->trigger();
+    QAction* command = Action(row.button);
+    for (int i = 0; i < row.clicks && !form->TBReturn->isEnabled(); ++i) {
+        Click(command);
+        ASSERT_TRUE(PumpUntil([&] { return !form->Run->Control.WorkerActive(); }, 20000));
+    }
+    EXPECT_TRUE(form->TBReturn->isEnabled()) << "the run ended";
+    EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::SyntaxError, MessageId::ProgramDone}));
+    EXPECT_TRUE(Table()->Cell(2, 2).empty());
+    EXPECT_EQ(form->State.HeadCell(), 11) << "ended on the b";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ACommandOfASymbolGone,
+                         testing::Values(MeetingRow{"StepByStep", "TBTrace", 4}, MeetingRow{"AtSpeed", "TBRun", 1},
+                                         MeetingRow{"Instant", "TBRunInstant", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The whole road: an alphabet, the program of an example typed in, a run,
 // a saved file of the second revision, opened again and checked.
 TEST_F(AlphabetWindow, TheWholeRoadOverLetters)
@@ -266,6 +388,59 @@ TEST_F(AlphabetWindow, TheWholeRoadOverLetters)
     ASSERT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 60000));
     EXPECT_EQ(check->Results->CheckSummary->text(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
 }
+
+// An instant run over any alphabet records its steps as a run at speed does:
+// step back walks it back to the start, and the diagram draws it.
+struct InstantRow {
+    const char* name;
+    QString symbols;  // the first two written by the machine
+    QString blank;
+
+    friend void PrintTo(const InstantRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class InstantOverAlphabets : public AlphabetWindow, public testing::WithParamInterface<InstantRow> {};
+
+TEST_P(InstantOverAlphabets, StepsBackToTheStartAndDraws)
+{
+    const InstantRow& row = GetParam();
+    SetAlphabet(row.symbols, row.blank);
+    const TapeAlphabet& a = form->Document.Alphabet();
+    ASSERT_FALSE(a.IsDefault());
+    // Q1 on the first symbol writes the second and goes right; on the second it stops.
+    const QString first = QString::fromStdString(a.Text(0)), second = QString::fromStdString(a.Text(1));
+    TypeCommand(2, 1, second + ">1");
+    TypeOnTapeText(9, first + first + first + second);
+    const std::string start = form->Document.Tape();
+
+    Click(form->TBRunInstant);
+    ASSERT_TRUE(PumpUntil([&] { return form->TBReturn->isEnabled(); }, 20000));
+    EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
+    EXPECT_EQ(Tape()->ShownText(11, 1), second);
+    int back = 0;
+    while (form->TBStepBack->isEnabled() && back < 10) {
+        Click(form->TBStepBack);
+        ++back;
+    }
+    EXPECT_EQ(back, 3);
+    EXPECT_EQ(form->Document.Tape(), start);
+
+    Click(form->TBSpaceTime);
+    auto* info = form->findChild<QLabel*>(QStringLiteral("SpaceTimeInfo"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->text().contains(QStringLiteral("Шаги 1–4"))) << info->text().toStdString();
+    auto* legend = form->findChild<QLabel*>(QStringLiteral("SpaceTimeLegend"));
+    ASSERT_TRUE(legend);
+    EXPECT_NE(legend->text().indexOf(second), -1) << legend->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Alphabets, InstantOverAlphabets,
+                         testing::Values(InstantRow{"TwoLetters", QStringLiteral("a b"), QString()},
+                                         InstantRow{"ThreeLetters", QStringLiteral("a b c"), QString()},
+                                         InstantRow{"LettersAndBlank", QStringLiteral("a b _"), QStringLiteral("_")},
+                                         InstantRow{"BlankFirst", QStringLiteral("_ x y"), QStringLiteral("_")},
+                                         InstantRow{"Cyrillic", QStringLiteral("а б □"), QStringLiteral("□")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A marker of the user's own beside the exercise's letters: the machine is
 // checked, and a marker it forgets on the tape fails the case with its cell.

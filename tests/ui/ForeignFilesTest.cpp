@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 namespace {
@@ -228,6 +230,71 @@ TEST_F(ForeignFiles, ExportWritesEachFormatByItsExtension)
     // A name without an extension takes the chosen kind's, JFLAP's first.
     ASSERT_TRUE(Export(Path("plain")));
     EXPECT_FALSE(ReadAll(Path("plain.jff")).isEmpty());
+}
+
+// A student's file of JFLAP 6.4, its states as blocks, over letters: imported,
+// run, and exported for a paper (the picture and the table compile with
+// pdflatex where TeX is installed) and back to JFLAP, halting in a final state.
+TEST_F(ForeignFiles, AJflapFileOfBlocksImportsRunsAndExportsForAPaper)
+{
+    const QByteArray jff =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?><!--Created with JFLAP 6.4.--><structure>&#13;\n"
+        "\t<type>turing</type>&#13;\n\t<automaton>&#13;\n"
+        "\t\t<block id=\"0\" name=\"q0\">&#13;\n\t\t\t<tag>Machine0</tag>&#13;\n\t\t\t<x>60.0</x>&#13;\n"
+        "\t\t\t<y>80.0</y>&#13;\n\t\t\t<initial/>&#13;\n\t\t</block>&#13;\n"
+        "\t\t<block id=\"1\" name=\"q1\">&#13;\n\t\t\t<tag>Machine1</tag>&#13;\n\t\t\t<x>200.0</x>&#13;\n"
+        "\t\t\t<y>80.0</y>&#13;\n\t\t\t<final/>&#13;\n\t\t</block>&#13;\n"
+        "\t\t<transition>&#13;\n\t\t\t<from>0</from>&#13;\n\t\t\t<to>0</to>&#13;\n\t\t\t<read>\xD0\x94</read>&#13;\n"
+        "\t\t\t<write>\xCE\xB1</write>&#13;\n\t\t\t<move>R</move>&#13;\n\t\t</transition>&#13;\n"
+        "\t\t<transition>&#13;\n\t\t\t<from>0</from>&#13;\n\t\t\t<to>1</to>&#13;\n\t\t\t<read/>&#13;\n"
+        "\t\t\t<write>\xD0\x94</write>&#13;\n\t\t\t<move>L</move>&#13;\n\t\t</transition>&#13;\n"
+        "\t\t<Machine0/>&#13;\n\t\t<Machine1/>&#13;\n\t</automaton>&#13;\n</structure>";
+    WriteAll(Path("student.jff"), jff);
+    ASSERT_TRUE(Import(Path("student.jff")));
+    // Read, with the one note that JFLAP's acceptance is a plain halt here.
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown.back().Id, MessageId::ImportNotes) << sink.shown.back().Text;
+    EXPECT_EQ(form->SGProg->Cell(2, 2), "\xCE\xB1>1");  // Q1 on Д
+    sink.shown.clear();
+    // On the empty tape: Д written on the start cell, then the halt.
+    ClickButton(form->ButtonOf(form->TBRunInstant));
+    ASSERT_TRUE(PumpUntil([&] { return !sink.shown.empty(); }, 10000));
+    EXPECT_EQ(sink.shown.back().Id, MessageId::ProgramDone);
+    ASSERT_EQ(form->SGLenta->Cell(9, 1).size(), 1u);  // the grid holds the symbol's code
+    EXPECT_EQ(form->Document.Alphabet().CellText(form->SGLenta->Cell(9, 1)[0]), "\xD0\x94");
+    sink.shown.clear();
+
+    ASSERT_TRUE(Export(Path("states.tikz")));
+    ASSERT_TRUE(Export(Path("table.tex")));
+    ASSERT_TRUE(Export(Path("table.md")));
+    const QByteArray tikz = ReadAll(Path("states.tikz"));
+    const QByteArray table = ReadAll(Path("table.tex"));
+    for (const QByteArray& tex : {tikz, table}) {
+        EXPECT_FALSE(tex.contains("\xE2\x96\xA1")) << tex.toStdString();  // no "□"
+        EXPECT_TRUE(tex.contains("\\textvisiblespace{}")) << tex.toStdString();
+        EXPECT_TRUE(tex.contains("\\tmsymbol{0414}{\xD0\x94}")) << tex.toStdString();
+        EXPECT_TRUE(tex.contains("\\ensuremath{\\alpha}")) << tex.toStdString();
+    }
+    EXPECT_TRUE(ReadAll(Path("table.md")).contains("| `\xD0\x94` |   | `\xCE\xB1>1` |"));
+    if (std::system("command -v pdflatex > /dev/null 2>&1") == 0) {
+        WriteAll(Path("paper.tex"), "\\documentclass{article}\n\\usepackage{tikz}\n\\usetikzlibrary{automata,arrows.meta}\n"
+                                    "\\begin{document}\n" + tikz + "\n\n" + table + "\\end{document}\n");
+        const QByteArray command = "cd '" + dir.path().toUtf8() +
+                                   "' && pdflatex -interaction=nonstopmode -halt-on-error paper.tex > log.txt 2>&1";
+        EXPECT_EQ(std::system(command.constData()), 0) << ReadAll(Path("log.txt")).toStdString();
+    }
+
+    // Back to JFLAP: q0 halts on α with no command; there it is a step into a final state.
+    ASSERT_TRUE(Export(Path("again.jff")));
+    const QByteArray again = ReadAll(Path("again.jff"));
+    const ForeignReading read = ForeignFormatById("jflap")->Read(std::string_view(again.constData(), static_cast<size_t>(again.size())));
+    ASSERT_TRUE(read.Machine) << read.Error.Message();
+    const ForeignTransition* halt = read.Machine->Find("Q1", "\xCE\xB1");
+    ASSERT_TRUE(halt) << again.toStdString();
+    EXPECT_EQ(halt->Move, ForeignMove::Stay);
+    EXPECT_EQ(halt->Write, "\xCE\xB1");
+    ASSERT_TRUE(read.Machine->FindState(halt->To));
+    EXPECT_EQ(read.Machine->FindState(halt->To)->End, ForeignEnd::Accept);
 }
 
 // The task typed into the window goes into none of the exports, and each

@@ -35,6 +35,7 @@ const std::vector<StateRow> kStateTable = {
     {"MNew", {1, 1, 0, 0, 0, 0, 0}},
     {"MOpen", {1, 1, 0, 0, 0, 0, 0}},
     {"MSave", {1, 1, 0, 0, 0, 0, 0}},
+    {"MAlphabet", {1, 1, 0, 0, 0, 0, 0}},
     {"TBSaveLenta", {-1, -1, 0, 0, 0, 0, 0}},
     {"TBRestoreLenta", {-1, -1, 0, 0, 0, 0, 0}},
     {"TBShowLenta", {-1, -1, 0, 0, 0, 0, 0}},
