@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -252,7 +253,7 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
 
 BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::string>& files, int threads,
                                const std::function<void(const MachineResult&)>& done,
-                               const std::function<void(int, int)>& progress)
+                               const std::function<void(int, int)>& progress, const ProgramFileReader& read)
 {
     const int total = static_cast<int>(files.size());
     const int cases = static_cast<int>(exercise.Cases.size());
@@ -270,12 +271,12 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
     const int units = total * parts;
     threads = std::min(threads, std::max(1, units));
 
-    // One part of one file's cases, or the whole file.
-    auto check = [&](int index, int part) {
+    auto readFile = [&](const std::string& file) { return read ? read(file) : ReadProgramFile(file); };
+    // One part of one file's cases, or the whole file, from the file's reading.
+    auto check = [&](int index, int part, const ProgramFileReading& reading) {
         const std::string& file = files[static_cast<size_t>(index)];
         MachineResult r;
         r.Name = file;
-        ProgramFileReading reading = ReadProgramFile(file);
         if (reading.Program && RefuseAlphabet(exercise, *reading.Program, r)) {
             // Told as a machine that does not read: no case ran.
         } else if (const auto& program = reading.Program) {
@@ -292,7 +293,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
             }
         } else {
             r.Damaged = true;
-            r.Problem = std::move(reading.Problem);
+            r.Problem = reading.Problem;
             r.ProblemKind = reading.Kind;
             r.DamagedAt = reading.DamagedAt;
         }
@@ -317,7 +318,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
     if (threads == 1) {
         // On one thread there is nothing to share: no worker, no handing over.
         for (int index = 0; index < total; ++index)
-            tell(check(index, 0));
+            tell(check(index, 0, readFile(files[static_cast<size_t>(index)])));
         return summary;
     }
 
@@ -330,6 +331,15 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
         int done = 0;
     };
     std::map<int, Pieces> pending;  // files with parts still running
+    // Each file is read once, by the first of its parts to start, and its
+    // parts share the machine: one copy in memory whatever the threads, and
+    // every part graded from the same version of the file.
+    struct Loading {
+        std::once_flag once;
+        ProgramFileReading reading;
+        int unstarted = 0;
+    };
+    std::map<int, std::shared_ptr<Loading>> loading;
     std::map<int, MachineResult> ready;
     int next = 0;     // the next unit a worker takes: file next / parts, part next % parts
     int emitted = 0;  // files taken from `ready` by the calling thread
@@ -356,6 +366,7 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
         for (;;) {
             int from;
             int count;
+            std::vector<std::shared_ptr<Loading>> loads;
             {
                 std::unique_lock lock(mutex);
                 ++waiting;
@@ -367,12 +378,27 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 const int room = held() - (next / parts - emitted);
                 count = std::clamp((units - next) / (2 * threads), 1, std::min(room, runLength()));
                 next += count;
+                for (int unit = from; unit < from + count; ++unit) {
+                    auto& slot = loading[unit / parts];
+                    if (!slot) {
+                        slot = std::make_shared<Loading>();
+                        slot->unstarted = parts;
+                    }
+                    loads.push_back(slot);
+                    if (--slot->unstarted == 0)
+                        loading.erase(unit / parts);  // the last part holds it now
+                }
             }
             const auto started = std::chrono::steady_clock::now();
             std::vector<std::pair<int, MachineResult>> results;
             results.reserve(static_cast<size_t>(count));
-            for (int unit = from; unit < from + count; ++unit)
-                results.emplace_back(unit, check(unit / parts, unit % parts));
+            for (int unit = from; unit < from + count; ++unit) {
+                Loading& load = *loads[static_cast<size_t>(unit - from)];
+                const std::string& file = files[static_cast<size_t>(unit / parts)];
+                std::call_once(load.once, [&] { load.reading = readFile(file); });
+                results.emplace_back(unit, check(unit / parts, unit % parts, load.reading));
+                loads[static_cast<size_t>(unit - from)].reset();  // the machine goes with the last part done
+            }
             const auto took = std::chrono::steady_clock::now() - started;
             bool wanted = false;
             {

@@ -3,8 +3,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -52,21 +54,73 @@ size_t LengthOfLead(unsigned char lead)
     return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
 }
 
+// The bytes of the UTF-8 sequence at bytes[at] as its lead and continuation
+// bytes shape it (1 for a stray byte), and whether it is a well-formed
+// character: no overlong form, no surrogate, nothing above U+10FFFF.
+std::pair<size_t, bool> SequenceAt(std::string_view bytes, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x80)
+        return {1, true};
+    size_t n = std::min(LengthOfLead(lead), bytes.size() - at);
+    if (n == 1)
+        return {1, false};
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(bytes[at + k]) & 0xC0) != 0x80)
+            return {1, false};
+    if (n < LengthOfLead(lead))
+        return {1, false};
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    const bool bad = lead == 0xC0 || lead == 0xC1 || lead > 0xF4 || (lead == 0xE0 && second < 0xA0)
+                     || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
+                     || (lead == 0xF4 && second > 0x8F);
+    return {n, !bad};
+}
+
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes)
 {
     if (IsAscii(bytes))
         return std::string(bytes);
-    thread_local Converter convert("UTF-8", "CP1251");
+    // The upper half once per thread: a text of megabytes is no megabyte of iconv calls.
+    thread_local const std::array<std::string, 128> upper = [] {
+        Converter convert("UTF-8", "CP1251");
+        std::array<std::string, 128> table;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const char c = static_cast<char>(0x80 + i);
+            if (c == '\x98')
+                table[i] = "\xC2\x98";
+            else if (!convert.Convert(std::string_view(&c, 1), table[i]))
+                table[i] = "?";
+        }
+        return table;
+    }();
     std::string out;
+    out.reserve(bytes.size() * 2);
     for (char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80)
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80)
             out += c;
-        else if (c == '\x98')
-            out += "\xC2\x98";
-        else if (!convert.Convert(std::string_view(&c, 1), out))
+        else
+            out += upper[u - 0x80];
+    }
+    return out;
+}
+
+std::string WellFormedUtf8(std::string_view bytes)
+{
+    if (IsAscii(bytes))
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const auto [n, good] = SequenceAt(bytes, at);
+        if (good)
+            out.append(bytes.substr(at, n));
+        else
             out += '?';
+        at += n;
     }
     return out;
 }

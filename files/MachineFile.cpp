@@ -193,11 +193,11 @@ MachineFile ReadFields(std::string_view data)
         if (!alphabet)
             r.Fail(ReadFailure::BadAlphabet, "symbols that make no alphabet");
         file.Alphabet = *alphabet;
-        file.TaskText = Utf8ToCp1251(r.Memo("task text"));
-        file.CommentText = Utf8ToCp1251(r.Memo("comments text"));
+        file.TaskText = WellFormedUtf8(r.Memo("task text"));
+        file.CommentText = WellFormedUtf8(r.Memo("comments text"));
     } else {
-        file.TaskText = r.Memo("task text");
-        file.CommentText = r.Memo("comments text");
+        file.TaskText = Cp1251ToUtf8(r.Memo("task text"));
+        file.CommentText = Cp1251ToUtf8(r.Memo("comments text"));
     }
     const TapeAlphabet* symbols = second ? &file.Alphabet : nullptr;
     file.MainTape = r.Snapshot("main tape", symbols);
@@ -297,6 +297,11 @@ private:
 MachineFileReading ReadMachineFile(std::string_view bytes)
 {
     MachineFileReading reading;
+    // A UTF-8 byte-order mark, as editors put before a text they save, is no
+    // part of the signature; offsets still count it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const size_t mark = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    bytes.remove_prefix(mark);
     try {
         reading.File = ReadFields(PrepareData(bytes));
     } catch (const Rejected& rejected) {
@@ -310,7 +315,7 @@ MachineFileReading ReadMachineFile(std::string_view bytes)
             if (seen++ == rejected.offset)
                 break;
         }
-        reading.Offset = static_cast<int64_t>(at);
+        reading.Offset = static_cast<int64_t>(at + mark);
         reading.Reason = std::string(FailureName(rejected.failure)) + ": " + rejected.reason;
     }
     return reading;
@@ -326,12 +331,12 @@ std::string WriteMachineFile(const MachineFile& file)
         for (const std::string& symbol : file.Alphabet.Symbols())
             w.Field(symbol);
         w.Number(file.Alphabet.Blank());
-        w.Memo(Cp1251ToUtf8(file.TaskText));
-        w.Memo(Cp1251ToUtf8(file.CommentText));
-    } else {
-        w.Field(kSignature);
         w.Memo(file.TaskText);
         w.Memo(file.CommentText);
+    } else {
+        w.Field(kSignature);
+        w.Memo(Utf8ToCp1251(file.TaskText));
+        w.Memo(Utf8ToCp1251(file.CommentText));
     }
     const TapeAlphabet* symbols = second ? &file.Alphabet : nullptr;
     w.Snapshot(file.MainTape, symbols);
@@ -348,6 +353,19 @@ std::string WriteMachineFile(const MachineFile& file)
     for (const std::string& cell : file.Cells)
         w.Field(cell.empty() ? std::string_view("!!") : std::string_view(cell));
     return w.Take();
+}
+
+std::string UnsavableCharacter(const MachineFile& file)
+{
+    if (!file.Alphabet.IsDefault())
+        return {};
+    std::string bad;
+    for (const std::string* text : {&file.TaskText, &file.CommentText}) {
+        Utf8ToCp1251(*text, &bad);
+        if (!bad.empty())
+            return bad;
+    }
+    return {};
 }
 
 TapeSnapshot CopySnapshot(const TapeSnapshot& snapshot)
