@@ -3,8 +3,10 @@
 // memory, which must not grow with the number of machines. Then a light
 // class (the same machines on 36 short cases, with the text report written
 // as turing-check writes it) on one thread and on every core side by side,
-// and the search for copies among the machines.
-//   check_bench [machines=1000] [threads=all cores] [light: the light class alone]
+// and the search for copies among the machines. Last, a tiny class: 1,054
+// machines on the six cases of examples/increment.toml, where the work of a
+// machine is less than the cost of handing it to a thread.
+//   check_bench [machines=1000] [threads=all cores] [light | tiny: that class alone]
 #include "Check.h"
 #include "ClassReport.h"
 #include "MachineFile.h"
@@ -14,10 +16,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -148,7 +152,8 @@ int main(int argc, char** argv)
 {
     SetDefaultAlphabet();
     const int machines = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int cores = argc > 2 ? std::atoi(argv[2]) : static_cast<int>(std::thread::hardware_concurrency());
+    const int asked = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int cores = asked > 0 ? asked : static_cast<int>(std::thread::hardware_concurrency());
 
     const fs::path dir = fs::temp_directory_path() / ("check-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -166,7 +171,8 @@ int main(int argc, char** argv)
 
     double load = 0;
     getloadavg(&load, 1);
-    const bool lightOnly = argc > 3 && std::string(argv[3]) == "light";
+    const std::string only = argc > 3 ? argv[3] : "";
+    const bool lightOnly = only == "light" || only == "tiny";
     if (!lightOnly) {
     const Pass one = Check(ex, files, 1);
     Print("one thread", 1, one);
@@ -213,6 +219,7 @@ int main(int argc, char** argv)
                 4 * cores, static_cast<long long>(kMaxExerciseCases));
     }
 
+    if (only != "tiny") {
     const Exercise light = LightExercise();
     size_t bytes = 0;
     const Pass lightOne = CheckWithReport(light, files, 1, bytes);
@@ -234,6 +241,79 @@ int main(int argc, char** argv)
     const std::chrono::duration<double> similarTook = std::chrono::steady_clock::now() - similarStart;
     std::printf("\ncopies among %d machines (read and compared): %.3f s, %zu groups, %zu near pairs\n", machines,
                 similarTook.count(), similar.Groups.size(), similar.Pairs.size());
+    }
+
+    // The tiny class: four kinds of increment (right, no carry, never stops,
+    // runs left), each check a few dozen microseconds; the median of 21 passes.
+    const ExerciseReading increment = LoadExercise(fs::path(TM_EXAMPLES_DIR) / "increment.toml");
+    if (!increment.Exercise) {
+        std::fprintf(stderr, "%s\n", increment.Error.ToString().c_str());
+        return 1;
+    }
+    const char* kinds[4][2] = {{"1!0", "0<1"}, {"1!0", "1!0"}, {"1!1", "0!1"}, {"0<1", "0<1"}};
+    std::vector<std::string> tiny;
+    for (int i = 0; i < 1054; ++i) {
+        MachineFile f;
+        f.StateCount = 2;
+        f.Cells = {"", kinds[i % 4][0], "", kinds[i % 4][1]};
+        const auto path = dir / ("tiny" + std::to_string(i) + ".vx0");
+        std::ofstream(path, std::ios::binary) << WriteMachineFile(f);
+        tiny.push_back(path.string());
+    }
+    auto median = [&](int threads) {
+        std::vector<Pass> passes;
+        for (int k = 0; k < 21; ++k)
+            passes.push_back(Check(*increment.Exercise, tiny, threads));
+        std::sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) { return a.seconds < b.seconds; });
+        return passes[passes.size() / 2];
+    };
+    const Pass tinyOne = median(1);
+    const Pass tinyAll = median(cores);
+    std::printf("\ntiny class: %zu machines x %zu cases of increment.toml, median of 21 passes\n", tiny.size(),
+                increment.Exercise->Cases.size());
+    std::printf("%-24s %12s %12s\n", "", "1 thread", (std::to_string(cores) + " threads").c_str());
+    std::printf("%-24s %10.4f s %10.4f s   speed-up %.2fx\n", "wall", tinyOne.seconds, tinyAll.seconds,
+                tinyOne.seconds / tinyAll.seconds);
+    std::printf("%-24s %10.4f s %10.4f s\n", "CPU", tinyOne.cpuSeconds, tinyAll.cpuSeconds);
+
+    // One machine on many light cases, as the window checks it: every
+    // binary number of 1 to 16 digits incremented, the progress told as the
+    // window takes it (under a lock of its own, for the UI thread).
+    Exercise many = *increment.Exercise;
+    many.Cases.clear();
+    for (int digits = 1; digits <= 16; ++digits)
+        for (int n = 0; n < (1 << digits); ++n) {
+            ExerciseCase c;
+            for (int b = digits - 1; b >= 0; --b)
+                c.Input += (n >> b & 1) != 0 ? '1' : '0';
+            c.Name = c.Input;
+            c.Start = c.InputAt + digits - 1;
+            many.Cases.push_back(std::move(c));
+        }
+    CheckProgram right;
+    right.StateCount = 2;
+    right.Cells = {"", kinds[0][0], "", kinds[0][1]};
+    auto window = [&](int threads) {
+        std::vector<double> walls;
+        std::mutex told;
+        int last = 0;
+        for (int k = 0; k < 5; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            const MachineResult r = CheckProgramCasesOnThreads(many, right, "right.vx0", threads, nullptr, [&](int done) {
+                std::lock_guard lock(told);
+                last = done;
+            });
+            walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (r.Passed != static_cast<int>(many.Cases.size()) || last != r.Passed)
+                std::fprintf(stderr, "the window's check went wrong\n");
+        }
+        std::sort(walls.begin(), walls.end());
+        return walls[walls.size() / 2];
+    };
+    const double windowOne = window(1);
+    const double windowAll = window(cores);
+    std::printf("\none machine, %zu light cases, as the window checks it (median of 5)\n", many.Cases.size());
+    std::printf("%-24s %10.4f s %10.4f s   speed-up %.2fx\n", "wall", windowOne, windowAll, windowOne / windowAll);
     fs::remove_all(dir);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -15,28 +16,52 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
         return refused;
     const size_t total = exercise.Cases.size();
     std::vector<std::optional<CaseResult>> results(total);
+    const int helpers = std::clamp(threads, 1, static_cast<int>(std::max<size_t>(total, 1))) - 1;
     std::atomic<size_t> next{0};
     std::mutex told;
     int done = 0;
-    // Cases are taken one at a time, so a few slow ones do not hold up a
-    // thread's whole share.
+    // A light case takes less time than handing it over and telling it, so
+    // cases are taken a run at a time, each run of about kRunTime by what
+    // the cases so far took and shrinking as the cases run out; a slow case
+    // is a run of its own, so a few of them do not hold up a thread's whole
+    // share; progress is told after each run, each count in turn.
+    constexpr int64_t kRunTime = 2'000'000;  // ns
+    constexpr size_t kLongestRun = 64;
+    std::atomic<int64_t> spent{0};  // ns, by the cases checked so far
+    std::atomic<int64_t> checked{0};
+    const size_t parties = static_cast<size_t>(helpers) + 1;
     auto work = [&] {
         auto runner = MakeExerciseRunner(exercise, program);
-        for (size_t i; (i = next++) < total;) {
-            if (cancel && cancel->load())
-                return;
-            CaseResult r = CheckCase(exercise, exercise.Cases[i], *runner, keepTapes, cancel);
-            if (cancel && cancel->load())
-                return;  // the run may have been cut short
-            r.Index = i;
-            results[i] = std::move(r);
+        for (;;) {
+            const int64_t n = checked.load();
+            const size_t timed = n == 0 ? 1 : static_cast<size_t>(std::clamp<int64_t>(
+                                                  kRunTime / std::max<int64_t>(1, spent.load() / n), 1, kLongestRun));
+            size_t from = next.load();
+            size_t count = 0;
+            do {
+                if (from >= total)
+                    return;
+                count = std::clamp<size_t>((total - from) / (2 * parties), 1, timed);
+            } while (!next.compare_exchange_weak(from, from + count));
+            const auto started = std::chrono::steady_clock::now();
+            for (size_t i = from; i < from + count; ++i) {
+                if (cancel && cancel->load())
+                    return;
+                CaseResult r = CheckCase(exercise, exercise.Cases[i], *runner, keepTapes, cancel);
+                if (cancel && cancel->load())
+                    return;  // the run may have been cut short
+                r.Index = i;
+                results[i] = std::move(r);
+            }
+            spent += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+            checked += static_cast<int64_t>(count);
             if (progress) {
                 std::lock_guard lock(told);
-                progress(++done);
+                for (size_t k = 0; k < count; ++k)
+                    progress(++done);
             }
         }
     };
-    const int helpers = std::clamp(threads, 1, static_cast<int>(std::max<size_t>(total, 1))) - 1;
     std::vector<std::thread> pool;
     for (int k = 0; k < helpers; ++k)
         pool.emplace_back(work);

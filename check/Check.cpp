@@ -262,15 +262,70 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
     // an exercise of many cases has fewer of them at a time (a worker that
     // runs too far ahead waits).
     constexpr int kMaxHeldCases = 500000;
-    const int window = std::clamp(kMaxHeldCases / std::max(1, cases), 1, 4 * threads);
+    const int mostHeld = std::max(1, kMaxHeldCases / std::max(1, cases));
+    const int window = std::min(mostHeld, 4 * threads);
     // Fewer files at a time than threads: each file's cases are split into
     // parts, so one machine with many cases still uses every core.
     const int inFlight = std::min(total, window);
     const int parts = total == 0 ? 1 : std::clamp(threads / inFlight, 1, std::max(1, cases));
     const int units = total * parts;
     threads = std::min(threads, std::max(1, units));
+
+    auto readFile = [&](const std::string& file) { return read ? read(file) : ReadProgramFile(file); };
+    // One part of one file's cases, or the whole file, from the file's reading.
+    auto check = [&](int index, int part, const ProgramFileReading& reading) {
+        const std::string& file = files[static_cast<size_t>(index)];
+        MachineResult r;
+        r.Name = file;
+        if (reading.Program && RefuseAlphabet(exercise, *reading.Program, r)) {
+            // Told as a machine that does not read: no case ran.
+        } else if (const auto& program = reading.Program) {
+            const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
+            const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
+            auto runner = MakeExerciseRunner(exercise, *program);
+            r.Cases.reserve(last - first);
+            for (size_t i = first; i < last; ++i) {
+                CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);
+                c.Index = i;
+                (c.Passed ? r.Passed : r.Failed) += 1;
+                r.Steps += c.Steps;
+                r.Cases.push_back(std::move(c));
+            }
+        } else {
+            r.Damaged = true;
+            r.Problem = reading.Problem;
+            r.ProblemKind = reading.Kind;
+            r.DamagedAt = reading.DamagedAt;
+        }
+        return r;
+    };
+
+    BatchSummary summary;
+    summary.Machines = total;
+    int told = 0;  // files handed to `done`
+    auto tell = [&](const MachineResult& r) {
+        ++told;
+        summary.MachinesPassed += r.AllPassed() ? 1 : 0;
+        summary.Damaged += r.Damaged ? 1 : 0;
+        summary.BadFormat += r.BadFormat() ? 1 : 0;
+        summary.Cases += static_cast<int64_t>(r.Cases.size());
+        summary.Steps += r.Steps;
+        if (done)
+            done(r);
+        if (progress)
+            progress(told, total);
+    };
+    if (threads == 1) {
+        // On one thread there is nothing to share: no worker, no handing over.
+        for (int index = 0; index < total; ++index)
+            tell(check(index, 0, readFile(files[static_cast<size_t>(index)])));
+        return summary;
+    }
+
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable toldCv;   // a worker waits here for room in the window
+    std::condition_variable readyCv;  // the calling thread waits here for the next file
+    int waiting = 0;                  // workers waiting for room
     struct Pieces {
         std::vector<MachineResult> part;
         int done = 0;
@@ -287,64 +342,83 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
     std::map<int, std::shared_ptr<Loading>> loading;
     std::map<int, MachineResult> ready;
     int next = 0;     // the next unit a worker takes: file next / parts, part next % parts
-    int emitted = 0;  // files handed to `done`
+    int emitted = 0;  // files taken from `ready` by the calling thread
 
+    // A light machine is checked in less time than it takes to hand it to a
+    // thread and its result back, so files are taken a run at a time, each
+    // run of about kRunTime by what the files so far took, the runs
+    // shrinking as the work runs out (guided scheduling) so that no thread
+    // is left with a long tail. A heavy machine is a run of its own. The
+    // window grows with the runs, so that each thread can be a few runs
+    // ahead, and never holds more than kMaxHeldCases cases.
+    constexpr std::chrono::nanoseconds kRunTime = std::chrono::milliseconds(2);
+    constexpr int kLongestRun = 64;
+    std::chrono::nanoseconds spent{0};  // by the units checked so far
+    int checked = 0;
+    auto runLength = [&] {
+        if (parts > 1 || checked == 0)
+            return 1;
+        const auto each = std::max<std::chrono::nanoseconds::rep>(1, spent.count() / checked);
+        return static_cast<int>(std::clamp<std::chrono::nanoseconds::rep>(kRunTime.count() / each, 1, kLongestRun));
+    };
+    auto held = [&] { return std::min(mostHeld, window * runLength()); };
     auto work = [&] {
         for (;;) {
-            int unit;
-            std::shared_ptr<Loading> load;
+            int from;
+            int count;
+            std::vector<std::shared_ptr<Loading>> loads;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return next >= units || next / parts - emitted < window; });
+                ++waiting;
+                toldCv.wait(lock, [&] { return next >= units || next / parts - emitted < held(); });
+                --waiting;
                 if (next >= units)
                     return;
-                unit = next++;
-                auto& slot = loading[unit / parts];
-                if (!slot) {
-                    slot = std::make_shared<Loading>();
-                    slot->unstarted = parts;
+                from = next;
+                const int room = held() - (next / parts - emitted);
+                count = std::clamp((units - next) / (2 * threads), 1, std::min(room, runLength()));
+                next += count;
+                for (int unit = from; unit < from + count; ++unit) {
+                    auto& slot = loading[unit / parts];
+                    if (!slot) {
+                        slot = std::make_shared<Loading>();
+                        slot->unstarted = parts;
+                    }
+                    loads.push_back(slot);
+                    if (--slot->unstarted == 0)
+                        loading.erase(unit / parts);  // the last part holds it now
                 }
-                load = slot;
-                if (--slot->unstarted == 0)
-                    loading.erase(unit / parts);  // the last part holds it now
             }
-            const int index = unit / parts;
-            const int part = unit % parts;
-            const std::string& file = files[static_cast<size_t>(index)];
-            MachineResult r;
-            r.Name = file;
-            std::call_once(load->once, [&] { load->reading = read ? read(file) : ReadProgramFile(file); });
-            const ProgramFileReading& reading = load->reading;
-            if (reading.Program && RefuseAlphabet(exercise, *reading.Program, r)) {
-                // Told as a machine that does not read: no case ran.
-            } else if (const auto& program = reading.Program) {
-                const size_t first = static_cast<size_t>(cases) * static_cast<size_t>(part) / static_cast<size_t>(parts);
-                const size_t last = static_cast<size_t>(cases) * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
-                auto runner = MakeExerciseRunner(exercise, *program);
-                r.Cases.reserve(last - first);
-                for (size_t i = first; i < last; ++i) {
-                    CaseResult c = CheckCase(exercise, exercise.Cases[i], *runner);
-                    c.Index = i;
-                    (c.Passed ? r.Passed : r.Failed) += 1;
-                    r.Steps += c.Steps;
-                    r.Cases.push_back(std::move(c));
-                }
-            } else {
-                r.Damaged = true;
-                r.Problem = reading.Problem;
-                r.ProblemKind = reading.Kind;
-                r.DamagedAt = reading.DamagedAt;
+            const auto started = std::chrono::steady_clock::now();
+            std::vector<std::pair<int, MachineResult>> results;
+            results.reserve(static_cast<size_t>(count));
+            for (int unit = from; unit < from + count; ++unit) {
+                Loading& load = *loads[static_cast<size_t>(unit - from)];
+                const std::string& file = files[static_cast<size_t>(unit / parts)];
+                std::call_once(load.once, [&] { load.reading = readFile(file); });
+                results.emplace_back(unit, check(unit / parts, unit % parts, load.reading));
+                loads[static_cast<size_t>(unit - from)].reset();  // the machine goes with the last part done
             }
-            load.reset();  // the machine goes with the last part done
+            const auto took = std::chrono::steady_clock::now() - started;
+            bool wanted = false;
             {
                 std::lock_guard lock(mutex);
-                Pieces& pieces = pending[index];
-                pieces.part.resize(static_cast<size_t>(parts));
-                pieces.part[static_cast<size_t>(part)] = std::move(r);
-                if (++pieces.done == parts) {
+                spent += took;
+                checked += count;
+                for (auto& [unit, r] : results) {
+                    const int index = unit / parts;
+                    if (parts == 1) {
+                        ready.emplace(index, std::move(r));
+                        wanted = wanted || index == emitted;
+                        continue;
+                    }
+                    Pieces& pieces = pending[index];
+                    pieces.part.resize(static_cast<size_t>(parts));
+                    pieces.part[static_cast<size_t>(unit % parts)] = std::move(r);
+                    if (++pieces.done < parts)
+                        continue;
                     MachineResult whole = std::move(pieces.part[0]);
-                    if (parts > 1)
-                        whole.Cases.reserve(static_cast<size_t>(cases));
+                    whole.Cases.reserve(static_cast<size_t>(cases));
                     for (int k = 1; k < parts; ++k) {
                         MachineResult& more = pieces.part[static_cast<size_t>(k)];
                         if (more.Damaged && !whole.Damaged) {
@@ -365,9 +439,11 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                     }
                     pending.erase(index);
                     ready.emplace(index, std::move(whole));
+                    wanted = wanted || index == emitted;
                 }
             }
-            changed.notify_all();
+            if (wanted)
+                readyCv.notify_one();
         }
     };
 
@@ -375,27 +451,22 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
     for (int i = 0; i < threads; ++i)
         pool.emplace_back(work);
 
-    BatchSummary summary;
-    summary.Machines = total;
-    while (emitted < total) {
-        MachineResult r;
+    // The results in the order of the files, as many at a time as are ready.
+    std::vector<MachineResult> batch;
+    while (told < total) {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return ready.count(emitted) > 0; });
-            auto it = ready.find(emitted);
-            r = std::move(it->second);
-            ready.erase(it);
-            ++emitted;
+            emitted += static_cast<int>(batch.size());
+            if (waiting > 0 && !batch.empty())
+                toldCv.notify_all();
+            batch.clear();
+            readyCv.wait(lock, [&] { return ready.count(emitted) > 0; });
+            for (auto it = ready.find(emitted); it != ready.end() && it->first == emitted + static_cast<int>(batch.size());
+                 it = ready.erase(it))
+                batch.push_back(std::move(it->second));
         }
-        changed.notify_all();
-        summary.MachinesPassed += r.AllPassed() ? 1 : 0;
-        summary.Damaged += r.Damaged ? 1 : 0;
-        summary.Cases += static_cast<int64_t>(r.Cases.size());
-        summary.Steps += r.Steps;
-        if (done)
-            done(r);
-        if (progress)
-            progress(emitted, total);
+        for (const MachineResult& r : batch)
+            tell(r);
     }
     for (auto& t : pool)
         t.join();

@@ -62,6 +62,13 @@ struct MachineResult {
     int Failed = 0;
     int64_t Steps = 0;
     bool AllPassed() const { return !Damaged && Failed == 0; }
+    // Not checked because the file does not read as a machine of its
+    // format (rather than a machine this exercise or this program cannot take).
+    bool BadFormat() const
+    {
+        return Damaged && ProblemKind != MachineProblem::Missing && ProblemKind != MachineProblem::Unreadable &&
+               ProblemKind != MachineProblem::AlphabetDiffers && ProblemKind != MachineProblem::Unsupported;
+    }
 };
 
 // Why a machine is not checked against the exercise, or empty: it lacks a
@@ -107,7 +114,8 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
 struct BatchSummary {
     int Machines = 0;
     int MachinesPassed = 0;
-    int Damaged = 0;
+    int Damaged = 0;    // machines not checked, for any reason
+    int BadFormat = 0;  // of those, files that do not read as a machine of their format
     int64_t Cases = 0;
     int64_t Steps = 0;
 };

@@ -1,5 +1,6 @@
 #include "ClassReport.h"
 
+#include "CheckTexts.h"
 #include "ProgramValues.h"
 #include "Report.h"
 #include "RussianNumbers.h"
@@ -173,5 +174,6 @@ std::string TotalsLine(const BatchSummary& s)
 {
     return "Машин: " + std::to_string(s.Machines) + ", зачтено: " + std::to_string(s.MachinesPassed) +
            ", не зачтено: " + std::to_string(s.Machines - s.MachinesPassed - s.Damaged) +
-           ", неверный формат: " + std::to_string(s.Damaged) + "\n";
+           ", неверный формат: " + std::to_string(s.BadFormat) +
+           (s.Damaged > s.BadFormat ? NotCheckedCountText(s.Damaged - s.BadFormat) : std::string()) + "\n";
 }

@@ -242,7 +242,7 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
 {
     CheckKeys(table, prefix,
               {"reference", "symbols", "min_length", "max_length", "random", "seed", "start", "at", "compare_head",
-               "compare_period", "step_limit", "weight"});
+               "compare_cells", "compare_period", "step_limit", "weight"});
     CaseGenerator g;
     g.Weight = Weight(table, prefix).value_or(1);
     g.Line = static_cast<int>(table.source().begin.line);
@@ -290,6 +290,7 @@ CaseGenerator ReadGenerator(const toml::table& table, const std::string& prefix,
     g.InputAt = Cell(table, prefix, "at").value_or(g.Start);
     CheckFits(table, prefix, "max_length", g.InputAt, static_cast<size_t>(g.MaxLength));
     g.CompareHead = Boolean(table, prefix, "compare_head").value_or(false);
+    g.CompareCells = Boolean(table, prefix, "compare_cells").value_or(false);
     g.ComparePeriod = Boolean(table, prefix, "compare_period").value_or(false);
     g.StepLimit = Integer(table, prefix, "step_limit", 1, kMaxStepLimit).value_or(exercise.StepLimit);
     return g;
@@ -504,6 +505,7 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
     if (const ForeignFormat* format = ForeignFormatOfName(name)) {
         const ForeignReading foreign = format->Read(*file.Bytes);
         std::string why = foreign.Machine ? std::string() : foreign.Error.Message();
+        MachineProblem kind = foreign.Error.NoCounterpart ? MachineProblem::Unsupported : MachineProblem::Damaged;
         if (foreign.Machine) {
             MachineDocument document;
             const ImportMapping mapped = MapForeignMachine(*foreign.Machine, format->Name(), name);
@@ -518,10 +520,11 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
                 return out;
             }
             why = mapped.Error;
+            kind = MachineProblem::Unsupported;
         }
         // A reader that gives no reason still leaves the words of the window's box.
         out.Problem = format->Name() + ": " + (why.empty() ? BadMachineFile() : why);
-        out.Kind = MachineProblem::Damaged;
+        out.Kind = kind;
         return out;
     }
     const auto reading = ReadMachineFile(*file.Bytes);
@@ -604,21 +607,22 @@ std::optional<ExerciseError> GenerateCases(Exercise& exercise, const std::filesy
                 if (g.ComparePeriod)
                     c.ExpectPeriod = want.LoopPeriod;
             } else {
-                // Only the written part is kept: a class of many cases would
-                // otherwise hold a whole tape for each.
                 for (size_t cell = 0; cell < want.Tape.size(); ++cell)
                     if (const char ch = want.Tape[cell]; ch != ' ' && !exercise.Alphabet.IsSymbolCode(ch))
                         return ExerciseError{source, g.Line, g.Column, field,
                                              ReferenceLeavesOwnSymbolText(g.Reference, fit.Alphabet.CellText(ch),
                                                                           static_cast<int32_t>(cell + 1),
                                                                           RunLengthText(input, exercise.Alphabet))};
+                // Only the written part is kept: a class of many cases would
+                // otherwise hold a whole tape for each. It stands where the
+                // reference left it only when the rule asks for the cells.
                 const size_t first = want.Tape.find_first_not_of(' ');
                 if (first == std::string::npos) {
                     c.ExpectTape = std::string();
-                    c.ExpectAt = 0;
                 } else {
                     c.ExpectTape = want.Tape.substr(first, want.Tape.find_last_not_of(' ') + 1 - first);
-                    c.ExpectAt = static_cast<int32_t>(first);
+                    if (g.CompareCells)
+                        c.ExpectAt = static_cast<int32_t>(first);
                 }
                 if (g.CompareHead)
                     c.ExpectHead = want.Head;

@@ -69,6 +69,9 @@ struct CaseGenerator {
     int32_t InputAt = 9;
     int32_t Start = 9;
     bool CompareHead = false;
+    // The tape compared cell by cell, as a case with expect_at is; without
+    // it the written part may stand anywhere, as in a case without.
+    bool CompareCells = false;
     // Where the reference loops, the machine must loop with its period.
     bool ComparePeriod = false;
     int64_t StepLimit = kExerciseStepLimit;
@@ -124,6 +127,7 @@ enum class MachineProblem {
     NotMachineFile,  // no machine file's signature
     Damaged,         // a machine file that breaks off or breaks its rules at a byte
     AlphabetDiffers, // a machine over another alphabet than the exercise's
+    Unsupported,     // another tool's well-formed machine with no counterpart here
 };
 
 // A machine file from disk as the checker sees it, or why it gives none.

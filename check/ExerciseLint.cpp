@@ -1,12 +1,14 @@
 #include "ExerciseLint.h"
 
 #include "Check.h"
+#include "CheckTexts.h"
 #include "ClassReport.h"
 #include "ProgramValues.h"
 #include "Report.h"
 #include "RussianNumbers.h"
 #include "ShownName.h"
 
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -54,6 +56,8 @@ std::string CaseListText(const Exercise& ex)
             out += "; лента пуста, как у эталона";
         } else if (c.Rule > 0 && c.ExpectTape && c.ExpectAt) {
             out += "; лента, как у эталона, с клетки " + std::to_string(*c.ExpectAt + 1) + ": " + Cells(*c.ExpectTape, ex.Alphabet);
+        } else if (c.Rule > 0 && c.ExpectTape) {
+            out += ReferenceWrittenPartText() + Cells(*c.ExpectTape, ex.Alphabet);
         } else if (c.ExpectTape && c.ExpectAt) {
             out += "; лента с клетки " + std::to_string(*c.ExpectAt + 1) + ": " + Cells(*c.ExpectTape, ex.Alphabet);
         } else if (c.ExpectTape) {
@@ -133,6 +137,54 @@ std::vector<LintWarning> LintExercise(const Exercise& ex)
                            "случай " + Quoted(c, i) + " не пройдёт ни одна машина: при выходе за пределы ленты "
                                                       "головка стоит в клетке 1 или 999, а ожидается клетка " +
                                std::to_string(*c.ExpectHead + 1)});
+    }
+
+    // A rule stricter than the written cases: a solution that meets every
+    // [[case]] (its answer elsewhere on the tape, its head where it likes)
+    // fails the rule's cases for what the written ones let pass. Each
+    // written case that checks a thing lets it go when none of them asks.
+    struct Loose {
+        int checks = 0;  // written cases that check the tape, halt, loop
+        int fix = 0;     // of those, the ones that ask for the cells, head, period
+    };
+    Loose tape, head, period;
+    for (const ExerciseCase& c : ex.Cases) {
+        if (c.Rule != 0)
+            continue;
+        if (c.ExpectTape) {
+            ++tape.checks;
+            tape.fix += c.ExpectAt.has_value();
+        }
+        if (c.ExpectEnding == Ending::Halt) {
+            ++head.checks;
+            head.fix += c.ExpectHead.has_value();
+        }
+        if (c.ExpectEnding == Ending::Loop) {
+            ++period.checks;
+            period.fix += c.ExpectPeriod.has_value();
+        }
+    }
+    std::map<int, size_t> firstOfRule;
+    std::map<int, std::array<int, 3>> strict;  // rule -> its cases with cells, head, period
+    for (size_t i = 0; i < ex.Cases.size(); ++i) {
+        const ExerciseCase& c = ex.Cases[i];
+        if (c.Rule == 0)
+            continue;
+        firstOfRule.emplace(c.Rule, i);
+        auto& n = strict[c.Rule];
+        n[0] += c.ExpectAt.has_value();
+        n[1] += c.ExpectHead.has_value();
+        n[2] += c.ExpectPeriod.has_value();
+    }
+    for (const auto& [rule, n] : strict) {
+        const ExerciseCase& c = ex.Cases[firstOfRule[rule]];
+        const std::string field = FieldOf(c, firstOfRule[rule]);
+        if (n[0] > 0 && tape.checks > 0 && tape.fix == 0)
+            out.push_back({c.Line, field, StricterCellsText(n[0])});
+        if (n[1] > 0 && head.checks > 0 && head.fix == 0)
+            out.push_back({c.Line, field, StricterHeadText(n[1])});
+        if (n[2] > 0 && period.checks > 0 && period.fix == 0)
+            out.push_back({c.Line, field, StricterPeriodText(n[2])});
     }
 
     // Cases the empty program passes: they tell nothing about a solution.

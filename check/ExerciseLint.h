@@ -19,8 +19,10 @@ struct LintWarning {
 };
 
 // What probably went wrong: a reference machine that does not halt on an
-// input, inputs that repeat, cases no machine can pass, and cases that even
-// the empty program passes. `exercise` holds its generated cases.
+// input, inputs that repeat, cases no machine can pass, a rule stricter
+// than the written cases (the cells, the head or the period compared where
+// no [[case]] asks for them), and cases that even the empty program passes.
+// `exercise` holds its generated cases.
 std::vector<LintWarning> LintExercise(const Exercise& exercise);
 
 // "file:line: предупреждение: поле «field»: text" per warning, and the count.

@@ -9,6 +9,7 @@ const char* MachineProblemKey(MachineProblem problem)
     case MachineProblem::NotMachineFile: return "not_machine_file";
     case MachineProblem::Damaged: return "damaged";
     case MachineProblem::AlphabetDiffers: return "alphabet_differs";
+    case MachineProblem::Unsupported: return "unsupported";
     }
     return "";
 }

@@ -4,5 +4,6 @@
 
 #include "Exercise.h"
 
-// "missing", "unreadable", "not_machine_file", "damaged"; "" for none.
+// "missing", "unreadable", "not_machine_file", "damaged", "alphabet_differs",
+// "unsupported"; "" for none.
 const char* MachineProblemKey(MachineProblem problem);

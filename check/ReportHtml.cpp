@@ -1,5 +1,6 @@
 #include "ReportHtml.h"
 
+#include "CheckTexts.h"
 #include "ClassReport.h"
 #include "ProgramValues.h"
 #include "Report.h"
@@ -209,7 +210,7 @@ void HtmlReport::SetSimilar(const Similarity& s, const std::vector<std::string>&
     if (s.Groups.empty()) {
         similar_ += "<p>Одинаковых машин нет.</p>\n";
     } else {
-        similar_ += "<p>Одинаковые машины (с точностью до номеров состояний и недостижимых состояний):</p>\n<ol>\n";
+        similar_ += "<p>Одинаковые машины (" + std::string(SameUpToText()) + "):</p>\n<ol>\n";
         for (const auto& g : s.Groups) {
             std::string members;
             for (size_t i : g)

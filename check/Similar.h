@@ -12,16 +12,28 @@
 #include <vector>
 
 // A program in canonical form: its states numbered in the order a
-// breadth-first walk from Q1 meets them (the symbol "0" before "1"), states
-// the walk never meets left out. Two machines that differ only in how
-// their states are numbered, or in states no run can reach, get the same form.
+// breadth-first walk from Q1 meets them, states the walk never meets left
+// out; its symbols by what they mean, not by their row: the blank (an empty
+// cell, whatever character a machine writes it with) first, then the others
+// by their text, symbols that no state met reads or writes left out. Two
+// machines that differ only in how their states are numbered, in the order
+// of their symbols, in the blank's character, or in states and symbols no
+// run can meet, get the same form.
 struct CanonicalProgram {
-    // Two cells per state, "0" then "1": "" for no command, else the symbol,
-    // the move and the canonical number of the next state ("1>2").
+    // The symbols read, in the order above: "" for the blank, else the
+    // symbol's text. Without a blank an empty cell reads as EmptyReadsAs.
+    std::vector<std::string> Symbols;
+    std::string EmptyReadsAs;
+    // Each symbol as this machine writes it, for reports.
+    std::vector<std::string> Shown;
+    // Symbols.size() cells per state, in the order of Symbols: "" for no
+    // command, else the symbol written in brackets ("[]" for an empty cell),
+    // the move and the canonical number of the next state ("[a]>2"; "-" for
+    // a state the table has no column for).
     std::vector<std::string> Cells;
     // The machine's own number of each canonical state.
     std::vector<int32_t> Original;
-    std::string Key;  // the cells joined, for grouping
+    std::string Key;  // all of the above that counts, for grouping
 };
 
 CanonicalProgram CanonicalForm(const CheckProgram& program);
@@ -30,7 +42,7 @@ struct SimilarPair {
     size_t First = 0;  // indices into the machines
     size_t Second = 0;
     int Differ = 0;    // cells of the canonical forms that differ
-    // The differing cells by the first machine's numbering: "Q3/1".
+    // The differing cells by the first machine's numbering and symbols: "Q3/a".
     std::vector<std::string> Cells;
 };
 

@@ -117,6 +117,7 @@ struct ReportChoice {
     std::string Junit;
     std::string Csv;
     std::string Gradescope;
+    std::string GradescopeMachine;  // the file of a submission to grade
     std::string Html;
     bool Recursive = true;  // folders are searched to every depth
 };
@@ -161,7 +162,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     JsonReport jsonReport(exercise);
     JunitReport junit(exercise);
     CsvReport csv;
-    GradescopeReport gradescope(exercise);
+    GradescopeReport gradescope(exercise, choice.GradescopeMachine);
     HtmlReport html(exercise, choice.Verbose ? std::numeric_limits<int>::max() : choice.Failures);
     // The default report: a line per machine as its result comes, then the
     // failing cases of each failing machine, a few per machine, so the
@@ -460,6 +461,10 @@ int main(int argc, char** argv)
                    "Записать результаты для автопроверки Gradescope (results.json);\n"
                    "готовая папка автопроверки: examples/gradescope")
         ->option_text("ФАЙЛ");
+    app.add_option("--gradescope-machine", choice.GradescopeMachine,
+                   "Какой файл работы оценивать для Gradescope (имя или путь, оканчивающийся им);\n"
+                   "без него — единственную машину работы, а из нескольких — лучшую")
+        ->option_text("ИМЯ");
     app.add_option("--html", choice.Html,
                    "Записать отчёт одной веб-страницей: таблица класса, копии, ленты\n"
                    "непройденных случаев клетками")
@@ -479,7 +484,8 @@ int main(int argc, char** argv)
     bool similar = false;
     app.add_flag("--similar", similar,
                  "Не проверять, а найти копии: машины, одинаковые с точностью до номеров\n"
-                 "состояний, и машины, отличающиеся немногими командами (задание не нужно)");
+                 "состояний и порядка символов, и машины, отличающиеся немногими командами\n"
+                 "(задание не нужно)");
 
     CLI::App* run = app.add_subcommand("run", "Выполнить одну машину и показать ленту, головку, состояние и шаги");
     run->group("Команды");

@@ -251,6 +251,68 @@ int main(int argc, char** argv)
     noNewDigit.commands.erase({1, "_"});
     Write(letters / "decimal-no-new-digit.vx0", noNewDigit);
 
+    // Copies over letters for --similar: the palindrome with its states
+    // renumbered, its symbols in another order, another character for the
+    // blank, a marker it never uses; and programs that differ from it.
+    const fs::path copies = cases / "similar-letters" / "work";
+    Write(copies / "p01-model.vx0", kPalindrome);
+    AnyMachine renumbered = kPalindrome;
+    renumbered.states = 9;
+    renumbered.commands.clear();
+    const int newNumber[] = {0, 1, 5, 8, 2, 7, 3, 4};  // Q1 stays the start
+    for (const auto& [at, text] : kPalindrome.commands) {
+        std::string command = text;
+        command.back() = static_cast<char>('0' + newNumber[command.back() - '0']);
+        renumbered.commands[{newNumber[at.first], at.second}] = command;
+    }
+    renumbered.commands[{6, "a"}] = "Н!0";  // Q6: no run reaches it
+    Write(copies / "p02-renumbered.vx0", renumbered);
+    AnyMachine reordered = kPalindrome;
+    reordered.symbols = "Н Д _ b a";
+    Write(copies / "p03-symbols-reordered.vx0", reordered);
+    AnyMachine otherBlank = kPalindrome;
+    otherBlank.symbols = "a b □ Д Н";
+    otherBlank.blank = "□";
+    otherBlank.commands.clear();
+    for (const auto& [at, text] : kPalindrome.commands) {
+        const std::string symbol = at.second == "_" ? "□" : at.second;
+        otherBlank.commands[{at.first, symbol}] = text[0] == '_' ? "□" + text.substr(1) : text;
+    }
+    Write(copies / "p04-blank-as-box.vx0", otherBlank);
+    AnyMachine marker = kPalindrome;
+    marker.symbols = "a b _ Д Н X";
+    Write(copies / "p05-unused-marker.vx0", marker);
+    Write(copies / "p07-ends-only.vx0", endsOnly);
+    Write(copies / "p08-keeps-letters.vx0", keeps);
+    // One answer written wrong, and a renumbered copy of that.
+    AnyMachine wrongAnswer = kPalindrome;
+    wrongAnswer.commands[{7, "_"}] = "Д!0";
+    Write(copies / "p09-wrong-answer.vx0", wrongAnswer);
+    AnyMachine wrongRenumbered = wrongAnswer;
+    wrongRenumbered.commands.clear();
+    for (const auto& [at, text] : wrongAnswer.commands) {
+        std::string command = text;
+        command.back() = static_cast<char>('0' + newNumber[command.back() - '0']);
+        wrongRenumbered.commands[{newNumber[at.first], at.second}] = command;
+    }
+    wrongRenumbered.states = 9;
+    Write(copies / "p10-wrong-answer-renumbered.vx0", wrongRenumbered);
+    // Programs with nothing in common with it: every letter to b, and an
+    // answer without looking at the word.
+    Write(copies / "p11-replace.vx0", kReplace);
+    // A right palindrome that writes its answer a cell to the right of where
+    // the model writes it: a rule must accept it as the written cases do.
+    AnyMachine answerRight = kPalindrome;
+    answerRight.states = 10;
+    for (const int q : {1, 3, 5})
+        answerRight.commands[{q, "_"}] = "_>8";
+    answerRight.commands[{7, "_"}] = "_>9";
+    answerRight.commands[{8, "_"}] = "Д!0";
+    answerRight.commands[{9, "_"}] = "Н!0";
+    Write(cases / "generated-anywhere" / "work" / "answer-a-cell-right.vx0", answerRight);
+    Write(copies / "p12-always-yes.vx0", {kPalindrome.task, "a b _ Д Н", "_", 2,
+                                          {{{1, "a"}, "Д!0"}, {{1, "b"}, "Д!0"}, {{1, "_"}, "Д!0"}}});
+
     // One class's work made with several tools, checked by one exercise: the
     // window's files here, the other tools' beside them in the case folders.
     Write(cases / "mixed-tools-increment" / "work" / "a-window.vx0", kIncrement);

@@ -102,9 +102,13 @@ std::optional<ForeignError> FinishReading(ForeignMachine& machine,
     machine.AddState(machine.Start);
     std::set<std::pair<std::string, std::string>> seen;
     for (const ForeignTransition& t : machine.Transitions) {
-        if (!seen.insert({t.From, t.Read}).second)
-            return error(t, "машина недетерминирована: второй переход из состояния «" + t.From + "» по символу "
-                                     + ShownSymbol(t.Read) + "; здесь у каждой пары «состояние, символ» одна команда");
+        if (!seen.insert({t.From, t.Read}).second) {
+            ForeignError choice = error(t, "машина недетерминирована: второй переход из состояния «" + t.From
+                                               + "» по символу " + ShownSymbol(t.Read)
+                                               + "; здесь у каждой пары «состояние, символ» одна команда");
+            choice.NoCounterpart = true;
+            return choice;
+        }
         machine.AddState(t.From);
         machine.AddState(t.To);
         machine.AddSymbol(t.Read);

@@ -86,6 +86,9 @@ struct ForeignError {
     int Line = 0;         // 1-based; 0 when the problem has no line
     std::string Element;  // the element or key, when the format has them
     std::string Text;     // Russian
+    // A well-formed file of a machine with no counterpart here (several
+    // tapes, a choice of moves, building blocks), not a damaged one.
+    bool NoCounterpart = false;
 
     // "строка 12, <transition>: ...": the whole message of the problem.
     std::string Message() const;

@@ -85,6 +85,10 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
         out.Error = {line, std::move(element), std::move(text)};
         return out;
     };
+    const auto refuse = [&](int line, std::string element, std::string text) {
+        out.Error = {line, std::move(element), std::move(text), true};
+        return out;
+    };
     if (bytes.size() > static_cast<size_t>(kMaxForeignFileBytes))
         return fail(0, {}, "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ");
     pugi::xml_document doc;
@@ -104,7 +108,7 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
     if (const pugi::xml_node tapes = structure.child("tapes")) {
         const std::string count = Trimmed(tapes.child_value());
         if (count != "1")
-            return fail(lineOf(tapes), "<tapes>", "у машины " + count + " ленты; здесь машина с одной лентой");
+            return refuse(lineOf(tapes), "<tapes>", "у машины " + count + " ленты; здесь машина с одной лентой");
     }
     pugi::xml_node automaton = structure.child("automaton");
     if (!automaton)
@@ -140,9 +144,9 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
         if (kind != "state" && kind != "block")
             continue;
         if (kind == "block" && holdsMachine(state))
-            return fail(lineOf(state), "<block>",
-                        "строительные блоки JFLAP (машина внутри состояния «" + std::string(state.attribute("name").value())
-                            + "») здесь не поддерживаются");
+            return refuse(lineOf(state), "<block>",
+                          "строительные блоки JFLAP (машина внутри состояния «" + std::string(state.attribute("name").value())
+                              + "») здесь не поддерживаются");
         if (++count > kMaxForeignStates)
             return fail(lineOf(state), "<" + std::string(kind) + ">", "больше " + std::to_string(kMaxForeignStates) + " состояний");
         const std::string element = "<" + std::string(kind) + ">";
@@ -188,7 +192,7 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
         if (!node)
             return ForeignError{lineOf(transition), "<transition>", "нет элемента " + element};
         if (node.attribute("tape"))
-            return ForeignError{lineOf(node), element, "переход для нескольких лент; здесь машина с одной лентой"};
+            return ForeignError{lineOf(node), element, "переход для нескольких лент; здесь машина с одной лентой", true};
         symbol = node.child_value();
         if (symbol == kShownBlank)
             symbol.clear();
@@ -228,7 +232,7 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
             return out.Error = *e, out;
         const pugi::xml_node moveNode = transition.child("move");
         if (moveNode.attribute("tape"))
-            return fail(lineOf(moveNode), "<move>", "переход для нескольких лент; здесь машина с одной лентой");
+            return refuse(lineOf(moveNode), "<move>", "переход для нескольких лент; здесь машина с одной лентой");
         const std::string move = Trimmed(moveNode.child_value());
         if (move == "L")
             p.T.Move = ForeignMove::Left;
@@ -267,9 +271,9 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
             if (given.count({p.T.From, symbol}) || (p.ButBlank && symbol == kBlank))
                 continue;
             if (!byWildcard.insert({p.T.From, symbol}).second)
-                return fail(p.T.Line, "<transition>",
-                            "машина недетерминирована: второй переход «~» или «!» из состояния «" + p.T.From
-                                + "» по символу " + ShownSymbol(symbol));
+                return refuse(p.T.Line, "<transition>",
+                              "машина недетерминирована: второй переход «~» или «!» из состояния «" + p.T.From
+                                  + "» по символу " + ShownSymbol(symbol));
             if (m.Transitions.size() >= static_cast<size_t>(kMaxForeignTransitions))
                 return fail(p.T.Line, "<transition>", "с «~» выходит больше " + std::to_string(kMaxForeignTransitions) + " переходов");
             ForeignTransition t = p.T;

@@ -123,6 +123,10 @@ ForeignReading MorphettFormat::Read(std::string_view bytes) const
         out.Error = {line, {}, std::move(text)};
         return out;
     };
+    const auto refuse = [&](int line, std::string text) {
+        out.Error = {line, {}, std::move(text), true};
+        return out;
+    };
     if (bytes.size() > static_cast<size_t>(kMaxForeignFileBytes))
         return fail(0, "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ");
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -194,9 +198,9 @@ ForeignReading MorphettFormat::Read(std::string_view bytes) const
     for (const Rule& r : rules) {
         const int kind = (r.From == kWild ? 2 : 0) + (r.Read == kWild ? 1 : 0);
         if (!byKind.emplace(std::tuple{kind, r.From, r.Read}, &r).second)
-            return fail(r.Line, "машина недетерминирована: второе правило для состояния «" + r.From + "» и символа "
-                                    + (r.Read == kWild ? std::string("*") : ShownSymbol(r.Read))
-                                    + "; здесь у каждой пары «состояние, символ» одна команда");
+            return refuse(r.Line, "машина недетерминирована: второе правило для состояния «" + r.From + "» и символа "
+                                      + (r.Read == kWild ? std::string("*") : ShownSymbol(r.Read))
+                                      + "; здесь у каждой пары «состояние, символ» одна команда");
     }
     std::vector<std::string> alphabet{kBlank};
     alphabet.insert(alphabet.end(), m.Symbols.begin(), m.Symbols.end());

@@ -21,6 +21,7 @@ struct YamlError {
     int Line;
     std::string Element;
     std::string Text;
+    bool NoCounterpart = false;
 };
 
 int LineOf(const YAML::Node& node) { return node.Mark().is_null() ? 0 : node.Mark().line + 1; }
@@ -211,7 +212,7 @@ public:
             const std::string k = Scalar(item.first);
             if (k == "tapes") {
                 if (Scalar(item.second) != "1")
-                    throw YamlError{LineOf(item.first), "tapes", "у машины " + Scalar(item.second) + " ленты; здесь машина с одной лентой"};
+                    throw YamlError{LineOf(item.first), "tapes", "у машины " + Scalar(item.second) + " ленты; здесь машина с одной лентой", true};
             } else if (k != "blank" && k != "start state" && k != "input" && k != "table" && k != "synonyms") {
                 m_.Notes.push_back("ключ «" + k + "» файла не используется");
             }
@@ -337,7 +338,7 @@ ForeignReading TuringIoFormat::Read(std::string_view bytes) const
         const YAML::Node root = YAML::Load(std::string(bytes));
         Reader(m).Read(root);
     } catch (const YamlError& e) {
-        out.Error = {e.Line, e.Element, e.Text};
+        out.Error = {e.Line, e.Element, e.Text, e.NoCounterpart};
         return out;
     } catch (const YAML::Exception& e) {
         out.Error = {e.mark.is_null() ? 0 : e.mark.line + 1, {}, "файл повреждён: YAML не читается (" + e.msg + ")"};

@@ -50,3 +50,71 @@ std::string NotCheckedSummary(const std::string& title, const std::string& why)
 {
     return "Задание " + Quoted(title) + ": машина не проверена: " + why;
 }
+
+const char* SameUpToText()
+{
+    return "с точностью до номеров состояний и порядка символов; недостижимые состояния и символы, которых не читает "
+           "и не пишет ни одна команда, не в счёт";
+}
+
+const char* NotCheckedVerdict() { return "не проверено"; }
+const char* ReasonColumnTitle() { return "причина"; }
+std::string NotCheckedCountText(int count) { return ", не проверено: " + std::to_string(count); }
+
+std::string GradedNamedText(const std::string& file)
+{
+    return "Оценена машина " + Quoted(file) + ": её файл назван в настройке автопроверки.";
+}
+
+std::string NamedMissingText(const std::string& name)
+{
+    return "В работе нет файла " + Quoted(name) + ", названного в настройке автопроверки.";
+}
+
+std::string GradedOnlyText(const std::string& file) { return "Оценена машина " + Quoted(file) + "."; }
+
+std::string GradedBestText(int machines, const std::string& file)
+{
+    return "В работе машин: " + std::to_string(machines) + "; оценена одна, лучшая: " + Quoted(file) + ".";
+}
+
+std::string OtherMachineText(const std::string& file, int passed, int cases)
+{
+    return Quoted(file) + " (пройдено " + std::to_string(passed) + " из " + std::to_string(cases) + ")";
+}
+
+std::string OtherUncheckedText(const std::string& file, const std::string& why)
+{
+    return Quoted(file) + " (не проверена: " + why + ")";
+}
+
+std::string NotGradedText(const std::vector<std::string>& others)
+{
+    std::string list;
+    for (const std::string& o : others)
+        list += (list.empty() ? "" : ", ") + o;
+    return "Не оценены: " + list + ".";
+}
+
+std::string StricterCellsText(int cases)
+{
+    return "правило сравнивает ленту по клеткам (compare_cells = true), а случаи [[case]] принимают записанную часть "
+           "ленты где угодно (expect без expect_at): машина, записавшая ответ в другом месте, проходит их, а случаев "
+           "этого правила не пройдёт: " + std::to_string(cases);
+}
+
+std::string StricterHeadText(int cases)
+{
+    return "правило сравнивает клетку каретки (compare_head = true), а ни один случай [[case]] её не проверяет "
+           "(head): машина, остановившая каретку в другой клетке, проходит их, а случаев этого правила не пройдёт: " +
+           std::to_string(cases);
+}
+
+std::string StricterPeriodText(int cases)
+{
+    return "правило сравнивает период зацикливания (compare_period = true), а ни один случай [[case]] с ending = "
+           "\"loop\" его не проверяет (period): машина с другим периодом цикла проходит их, а случаев этого правила не "
+           "пройдёт: " + std::to_string(cases);
+}
+
+const char* ReferenceWrittenPartText() { return "; записанная часть ленты, как у эталона: "; }

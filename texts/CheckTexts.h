@@ -22,3 +22,33 @@ std::string ReferenceLeavesOwnSymbolText(const std::string& reference, const std
                                          const std::string& input);
 // The check window's line for a machine that was not checked.
 std::string NotCheckedSummary(const std::string& title, const std::string& why);
+
+// The words of a class's reports (turing-check and its files).
+
+// What the machines of one group of copies are the same up to.
+const char* SameUpToText();
+// The gradebook's «результат» of a machine that was not checked; the header
+// of its column of reasons.
+const char* NotCheckedVerdict();
+const char* ReasonColumnTitle();
+// The totals' count of machines not checked for another reason than a file
+// that does not read: ", не проверено: 3".
+std::string NotCheckedCountText(int count);
+
+// Gradescope: which machine of a submission was graded, and why (files as
+// shown). Each of the others with its counts or why it was not checked.
+std::string GradedNamedText(const std::string& file);
+std::string NamedMissingText(const std::string& name);
+std::string GradedOnlyText(const std::string& file);
+std::string GradedBestText(int machines, const std::string& file);
+std::string OtherMachineText(const std::string& file, int passed, int cases);
+std::string OtherUncheckedText(const std::string& file, const std::string& why);
+std::string NotGradedText(const std::vector<std::string>& others);
+
+// lint: a [[generate]] rule that compares the cells, the head or the period
+// where no written case does; the number of the rule's cases it concerns.
+std::string StricterCellsText(int cases);
+std::string StricterHeadText(int cases);
+std::string StricterPeriodText(int cases);
+// The case list: a rule's expected written part, wherever it stands.
+const char* ReferenceWrittenPartText();

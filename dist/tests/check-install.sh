@@ -60,10 +60,15 @@ check_install() {
   same_list "installed files" "$scratch/expected" "$scratch/actual"
   [ -x "$prefix/bin/turing" ] || fail "bin/turing is not executable"
   if [ "$with_checker" = 1 ]; then
-    # The autograder folders' example exercise is a link to the installed one.
-    [ -f "$prefix/share/turing/examples/gradescope/increment.toml" ] || fail "gradescope/increment.toml does not resolve"
-    [ -f "$prefix/share/turing/examples/github-classroom/.github/exercise.toml" ] ||
-      fail "github-classroom/.github/exercise.toml does not resolve"
+    # The autograder folders hold files, not links: a teacher copies them
+    # elsewhere with cp -r, which would leave a link dangling.
+    links=$(find "$prefix/share/turing/examples" -type l)
+    [ -z "$links" ] || fail "links among the examples: $links"
+    cp -r "$prefix/share/turing/examples/gradescope" "$prefix/share/turing/examples/github-classroom" "$scratch/"
+    cmp -s "$scratch/gradescope/increment.toml" "$prefix/share/turing/examples/increment.toml" ||
+      fail "gradescope/increment.toml, copied, is not the example exercise"
+    cmp -s "$scratch/github-classroom/.github/exercise.toml" "$prefix/share/turing/examples/increment.toml" ||
+      fail "github-classroom/.github/exercise.toml, copied, is not the example exercise"
     [ -x "$prefix/share/turing/examples/gradescope/run_autograder" ] || fail "run_autograder is not executable"
   fi
 

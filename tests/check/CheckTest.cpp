@@ -462,6 +462,83 @@ TEST_F(CheckTest, BatchesKeepFileOrderOnAnyNumberOfThreads)
     std::filesystem::remove_all(dir);
 }
 
+// The threads of this process, as the system counts them.
+size_t ThreadsNow()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// A class of many light machines: taken a run of files at a time, on any
+// number of threads, it comes back as one thread gives it, in order, with
+// the progress told on the calling thread; on one thread no other thread
+// runs at all, since there is nothing to share.
+TEST_F(CheckTest, ALargeLightClassIsSharedInRunsAndOneThreadStartsNone)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("check-light-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < 700; ++i) {
+        const auto path = dir / ("m" + std::to_string(i) + ".vx0");
+        std::ofstream out(path, std::ios::binary);
+        if (i % 97 == 5) {
+            out << "not a machine";
+        } else {
+            MachineFile f;
+            f.StateCount = 2;
+            f.Cells = {"", "1!0", "", i % 5 == 0 ? "1!0" : "0<1"};
+            out << WriteMachineFile(f);
+        }
+        files.push_back(path.string());
+    }
+    Exercise ex;
+    for (const char* input : {"1011", "111", "0", "1"}) {
+        ExerciseCase c;
+        c.Name = input;
+        c.Input = input;
+        c.ExpectTape = input == std::string("1011") ? "1100" : input == std::string("111") ? "1000" : input == std::string("0") ? "1" : "10";
+        ex.Cases.push_back(c);
+    }
+
+    const auto caller = std::this_thread::get_id();
+    [[maybe_unused]] const size_t before = ThreadsNow();
+    std::string single;
+    for (int threads : {1, 3, 16}) {
+        std::string text;
+        std::vector<int> told;
+        [[maybe_unused]] size_t most = 0;
+        const BatchSummary s = CheckMachineFiles(
+            ex, files, threads,
+            [&](const MachineResult& r) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                most = std::max(most, ThreadsNow());
+                text += MachineText(r);
+            },
+            [&](int done, int total) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                EXPECT_EQ(total, 700);
+                told.push_back(done);
+            });
+        EXPECT_EQ(s.Machines, 700);
+        EXPECT_EQ(s.Damaged, 8);
+        ASSERT_EQ(told.size(), 700u) << threads;
+        for (size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(told[i], static_cast<int>(i + 1));
+        if (threads == 1) {
+#ifndef __EMSCRIPTEN__
+            // Under Node the process's threads are Node's too, which come and go as it likes.
+            EXPECT_EQ(most, before) << "a one-thread check started a thread of its own";
+#endif
+            single = text;
+        } else {
+            EXPECT_EQ(text, single) << threads;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {
@@ -645,6 +722,12 @@ TEST_F(CheckTest, EveryProblemOfAMachineHasItsWords)
         std::ofstream(dir / "huge.txt", std::ios::binary) << "0 1 1 r 0\n";
         fs::resize_file(dir / "huge.txt", static_cast<uintmax_t>(kMaxForeignFileBytes) + 1);
     }
+#ifdef __EMSCRIPTEN__
+    // The page reads no JFLAP or YAML: such a file is one it has no reader for.
+    constexpr MachineProblem kDesktopFormatDamaged = MachineProblem::Unsupported;
+#else
+    constexpr MachineProblem kDesktopFormatDamaged = MachineProblem::Damaged;
+#endif
     const struct {
         const char* name;
         MachineProblem kind;
@@ -658,12 +741,13 @@ TEST_F(CheckTest, EveryProblemOfAMachineHasItsWords)
         {"unreadable.vx0", MachineProblem::Unreadable},
         {"note.vx0", MachineProblem::NotMachineFile},
         {"cut.vx0", MachineProblem::Damaged},
-        {"cut.jff", MachineProblem::Damaged},
-        {"not-turing.jff", MachineProblem::Damaged},
-        {"two-rules.txt", MachineProblem::Damaged},
-        {"tapes.yaml", MachineProblem::Damaged},
+        {"cut.jff", kDesktopFormatDamaged},
+        {"not-turing.jff", kDesktopFormatDamaged},
+        // Well-formed machines with no counterpart here: not checked, not damaged.
+        {"two-rules.txt", MachineProblem::Unsupported},
+        {"tapes.yaml", MachineProblem::Unsupported},
         {"not-utf8.txt", MachineProblem::Damaged},
-        {"invisible.yaml", MachineProblem::Damaged},
+        {"invisible.yaml", kDesktopFormatDamaged},
         {"huge.txt", MachineProblem::Damaged},
         {"over-letters.vx0", MachineProblem::AlphabetDiffers},
     };
@@ -695,7 +779,7 @@ TEST_F(CheckTest, EveryProblemOfAMachineHasItsWords)
         }
     }
     // Every kind there is, but none.
-    EXPECT_EQ(kinds.size(), 5u);
+    EXPECT_EQ(kinds.size(), 6u);
     for (FileProblem p : {FileProblem::Missing, FileProblem::DanglingLink, FileProblem::LinkLoop, FileProblem::NoAccess,
                           FileProblem::Folder, FileProblem::NotRegular, FileProblem::TooLarge, FileProblem::ReadFailed})
         EXPECT_NE(FileProblemText(p, "машины", kMaxMachineFileBytes), "") << static_cast<int>(p);
@@ -895,6 +979,57 @@ TEST_F(CheckTest, ACancelKeepsTheCasesThatRanToTheirEndWithTheirPlaces)
     EXPECT_EQ(m.Cases[0].Name, "случай 1");
     EXPECT_EQ(m.Cases[1].Index, 2u);
     EXPECT_EQ(m.Cases[1].Name, "случай 3");
+}
+
+}  // namespace
+
+namespace {
+
+// Another tool's well-formed machine that has no counterpart here is not
+// checked, with its reason, and is no damaged file: the totals count it as
+// not checked, not as a bad format, as they count a machine over another
+// alphabet.
+TEST_F(CheckTest, AForeignMachineWithNoCounterpartIsNotCheckedRatherThanBadlyFormed)
+{
+    const std::filesystem::path formats = std::filesystem::path(TM_CHECK_CASES_DIR) / ".." / ".." / "formats" / "cases";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("check-kinds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // The page has no JFLAP reader: any .jff is one it cannot take, not a damaged one.
+#ifdef __EMSCRIPTEN__
+    const MachineProblem brokenJflap = MachineProblem::Unsupported;
+#else
+    const MachineProblem brokenJflap = MachineProblem::Damaged;
+#endif
+    std::ofstream(dir / "broken.jff", std::ios::binary) << "<structure><type>turing";
+    std::ofstream(dir / "broken.vx0", std::ios::binary) << "Vexmor 01 5 abc";
+    const struct {
+        std::filesystem::path file;
+        MachineProblem kind;
+        const char* key;
+    } rows[] = {
+        {formats / "jflap" / "two-tapes.jff", MachineProblem::Unsupported, "unsupported"},
+        {formats / "jflap" / "nondeterministic.jff", MachineProblem::Unsupported, "unsupported"},
+        {formats / "morphett" / "nondeterministic.txt", MachineProblem::Unsupported, "unsupported"},
+        {dir / "broken.jff", brokenJflap, MachineProblemKey(brokenJflap)},
+        {dir / "broken.vx0", MachineProblem::Damaged, "damaged"},
+    };
+    std::vector<std::string> files;
+    for (const auto& row : rows) {
+        const ProgramFileReading reading = ReadProgramFile(row.file);
+        EXPECT_FALSE(reading.Program) << row.file;
+        EXPECT_EQ(reading.Kind, row.kind) << row.file << ": " << reading.Problem;
+        EXPECT_STREQ(MachineProblemKey(reading.Kind), row.key);
+        files.push_back(row.file.string());
+    }
+    Exercise ex;
+    ex.Cases.push_back(Case("1100", 6));
+    const BatchSummary s = CheckMachineFiles(ex, files, 2, {});
+    EXPECT_EQ(s.Damaged, 5);
+    const int bad = brokenJflap == MachineProblem::Damaged ? 2 : 1;
+    EXPECT_EQ(s.BadFormat, bad);
+    EXPECT_EQ(TotalsLine(s), "Машин: 5, зачтено: 0, не зачтено: 0, неверный формат: " + std::to_string(bad) +
+                                 ", не проверено: " + std::to_string(5 - bad) + "\n");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -162,6 +162,16 @@ TEST(CsvReportTest, FieldsAreQuotedAsRfc4180Says)
         // "Иванов" in Windows-1251, as an old archive may name a file: the gradebook stays UTF-8.
         {"\xC8\xE2\xE0\xED\xEE\xE2.vx0", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.vx0"},
         {"", ""},
+        // What begins as a formula stays text behind an apostrophe (OWASP, CSV injection).
+        {"=HYPERLINK(\"http://evil.example\",\"5\").vx0", "\"'=HYPERLINK(\"\"http://evil.example\"\",\"\"5\"\").vx0\""},
+        {"=1+2", "'=1+2"},
+        {"+7.vx0", "'+7.vx0"},
+        {"-draft.vx0", "'-draft.vx0"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd.vx0", "'\tcmd.vx0"},
+        {"\rcmd.vx0", "\"'\rcmd.vx0\""},
+        {"a=b-c.vx0", "a=b-c.vx0"},
+        {"'quoted", "'quoted"},
     };
     for (const auto& row : table)
         EXPECT_EQ(CsvField(row.text), row.field) << row.text;
@@ -186,11 +196,105 @@ TEST(CsvReportTest, ARowPerMachineWithEndingsVerdictAndScore)
     damaged.Damaged = true;
     damaged.Problem = "Неверный формат файла";
     csv.Add(damaged);
+    MachineResult refused = damaged;
+    refused.Name = "c.vx0";
+    refused.Problem = "алфавит машины «a b»";
+    refused.ProblemKind = MachineProblem::AlphabetDiffers;
+    csv.Add(refused);
     const std::string& text = csv.Text();
     ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
     const size_t second = text.find("\r\n") + 2;
-    EXPECT_EQ(text.substr(second), "\"a,b.vx0\",2,1,2,0,1,0,не зачтено,0.6667\r\n"
-                                   "d.vx0,0,0,0,0,0,0,Неверный формат файла,0.0000\r\n");
+    EXPECT_EQ(text.substr(3, second - 3),
+              "файл,пройдено,не пройдено,останов,выход за пределы ленты,зацикливание,предел шагов,результат,балл,причина\r\n");
+    // «результат» takes one of three values; why a machine was not checked has a column of its own.
+    EXPECT_EQ(text.substr(second), "\"a,b.vx0\",2,1,2,0,1,0,не зачтено,0.6667,\r\n"
+                                   "d.vx0,0,0,0,0,0,0,не проверено,0.0000,Неверный формат файла\r\n"
+                                   "c.vx0,0,0,0,0,0,0,не проверено,0.0000,алфавит машины «a b»\r\n");
+}
+
+}  // namespace
+
+#include "ProgramValues.h"
+#include "ReportGradescope.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A submission is one student's: one machine is graded, the output says
+// which, and the score is never more than the exercise's.
+TEST(GradescopeReportTest, OneMachineOfASubmissionIsGraded)
+{
+    SetDefaultAlphabet();
+    const ExerciseReading reading = LoadExercise(std::filesystem::path(TM_EXAMPLES_DIR) / "increment.toml");
+    ASSERT_TRUE(reading.Exercise) << reading.Error.ToString();
+    const Exercise& ex = *reading.Exercise;
+    auto program = [](const char* zero, const char* one) {
+        CheckProgram p;
+        p.StateCount = 2;
+        p.Cells = {"", zero, "", one};
+        return p;
+    };
+    const MachineResult right = CheckProgramCases(ex, program("1!0", "0<1"), "работа/increment.vx0");
+    const MachineResult copy = CheckProgramCases(ex, program("1!0", "0<1"), "работа/копия.vx0");
+    const MachineResult draft = CheckProgramCases(ex, program("1!0", "1!0"), "работа/черновик.vx0");
+    MachineResult damaged;
+    damaged.Name = "работа/испорчен.vx0";
+    damaged.Damaged = true;
+    damaged.Problem = "Неверный формат файла";
+    ASSERT_EQ(right.Passed, 6);
+    ASSERT_EQ(draft.Passed, 2);
+
+    const struct {
+        const char* what;
+        std::vector<MachineResult> submission;
+        std::string named;
+        double score;
+        std::string graded;  // the file whose cases are the tests
+        std::string said;    // in the output
+    } rows[] = {
+        {"the only machine", {draft}, "", 2, "работа/черновик.vx0", "Оценена машина «работа/черновик.vx0»."},
+        {"a right machine and a copy of it", {right, copy}, "", 6, "работа/increment.vx0",
+         "В работе машин: 2; оценена одна, лучшая: «работа/increment.vx0». Не оценены: «работа/копия.vx0» (пройдено 6 из 6)."},
+        {"a wrong draft before the right machine", {draft, right}, "", 6, "работа/increment.vx0",
+         "оценена одна, лучшая: «работа/increment.vx0». Не оценены: «работа/черновик.vx0» (пройдено 2 из 6)."},
+        {"a file that does not read beside the right one", {damaged, right}, "", 6, "работа/increment.vx0",
+         "Не оценены: «работа/испорчен.vx0» (не проверена: Неверный формат файла)."},
+        {"the file the set-up names, though another is better", {right, draft}, "черновик.vx0", 2,
+         "работа/черновик.vx0", "Оценена машина «работа/черновик.vx0»: её файл назван в настройке автопроверки."},
+        {"the set-up names a path", {right, draft}, "работа/increment.vx0", 6, "работа/increment.vx0",
+         "её файл назван в настройке автопроверки"},
+        {"a name that only ends like the file is not it", {right, draft}, "vx0", 6, "работа/increment.vx0",
+         "В работе нет файла «vx0», названного в настройке автопроверки. В работе машин: 2; оценена одна, лучшая"},
+        {"the file the set-up names is missing", {draft}, "increment.vx0", 2, "работа/черновик.vx0",
+         "В работе нет файла «increment.vx0», названного в настройке автопроверки. Оценена машина «работа/черновик.vx0»."},
+        {"only a file that does not read", {damaged}, "", 0, "", "Оценена машина «работа/испорчен.vx0»."},
+    };
+    for (const auto& row : rows) {
+        GradescopeReport report(ex, row.named);
+        for (const MachineResult& m : row.submission)
+            report.Add(m);
+        const auto json = nlohmann::json::parse(report.Text());
+        EXPECT_EQ(json["score"].get<double>(), row.score) << row.what;
+        const std::string output = json["output"].get<std::string>();
+        EXPECT_NE(output.find(row.said), std::string::npos) << row.what << "\n" << output;
+        double most = 0;
+        for (const auto& test : json["tests"])
+            most += test["max_score"].get<double>();
+        EXPECT_EQ(most, 6) << row.what;
+        if (!row.graded.empty()) {
+            ASSERT_EQ(json["tests"].size(), 6u) << row.what;
+            // The tests are the graded machine's, named by their cases alone.
+            EXPECT_EQ(json["tests"][0]["name"], ex.Cases[0].Name) << row.what;
+            const MachineResult& graded = *std::find_if(row.submission.begin(), row.submission.end(),
+                                                        [&](const MachineResult& m) { return m.Name == row.graded; });
+            for (size_t i = 0; i < 6; ++i)
+                EXPECT_EQ(json["tests"][i]["status"], graded.Cases[i].Passed ? "passed" : "failed") << row.what << i;
+        } else {
+            ASSERT_EQ(json["tests"].size(), 1u) << row.what;
+            EXPECT_EQ(json["tests"][0]["name"], "чтение файла машины");
+        }
+    }
 }
 
 }  // namespace

@@ -142,14 +142,25 @@ TEST(ExerciseTest, EveryInputOfEachLengthInCountingOrder)
     ASSERT_EQ(loader.asked.size(), 1u);
     EXPECT_EQ(loader.asked[0], std::filesystem::path("base/m/ref.vx0"));
 
-    // The expectation is what the reference left: "1" + 1 = "10" at 9..10.
+    // The expectation is what the reference left: "1" + 1 = "10", its
+    // written part wherever it stands, as a case without expect_at has it.
     const ExerciseCase& one = r.Exercise->Cases[1];
-    ASSERT_TRUE(one.ExpectTape && one.ExpectAt);
+    ASSERT_TRUE(one.ExpectTape);
     EXPECT_EQ(*one.ExpectTape, "10");
-    EXPECT_EQ(*one.ExpectAt, 8);
+    EXPECT_FALSE(one.ExpectAt);
     EXPECT_EQ(one.ExpectEnding, Ending::Halt);
     EXPECT_FALSE(one.ExpectHead);
     EXPECT_EQ(one.Name, "эталон 2: 1");  // numbered as the exercise lists its cases
+
+    // Asked for, the cells count too: at 9..10, as the reference left them.
+    auto cells = Read("title = \"x\"\n[[generate]]\nreference = \"m/ref.vx0\"\nmin_length = 1\nmax_length = 2\n"
+                      "compare_cells = true\n");
+    ASSERT_TRUE(cells.Exercise) << cells.Error.ToString();
+    ASSERT_FALSE(GenerateCases(*cells.Exercise, "base", "ex.toml", std::ref(loader)));
+    const ExerciseCase& fixed = cells.Exercise->Cases[1];
+    ASSERT_TRUE(fixed.ExpectTape && fixed.ExpectAt);
+    EXPECT_EQ(*fixed.ExpectTape, "10");
+    EXPECT_EQ(*fixed.ExpectAt, 8);
 }
 
 TEST(ExerciseTest, RandomInputsRepeatWithTheSeedAndKeepTheirBounds)

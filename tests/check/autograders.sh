@@ -11,11 +11,21 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 right=$examples/increment-model.vx0
 wrong=$(dirname "$0")/cases/increment-class/work/b-no-carry.vx0
 
+# The folders are copied as a teacher copies them (cp -r keeps a link a
+# link), so their example exercise is a file of its own, the same as the
+# one beside the examples.
+for copy in "$examples/gradescope/increment.toml" "$examples/github-classroom/.github/exercise.toml"; do
+  [ -f "$copy" ] && [ ! -L "$copy" ] || fail "$copy is not a file of its own"
+  cmp -s "$copy" "$examples/increment.toml" || fail "$copy differs from examples/increment.toml"
+done
+
 # Gradescope: the zip's content under /autograder/source, the work under submission/.
 gradescope() {  # name, then the machine files of the submission
   local root=$work/$1; shift
   mkdir -p "$root/submission/папка ученика"
-  cp -rL "$examples/gradescope" "$root/source"
+  cp -r "$examples/gradescope" "$root/source"
+  # The set-up may name the file to grade: machine=NAME in run_autograder.
+  [ -n "${named:-}" ] && sed -i "s/^machine=\"\"$/machine=\"$named\"/" "$root/source/run_autograder"
   for f in "$@"; do cp "$f" "$root/submission/папка ученика/"; done
   AUTOGRADER_ROOT=$root "$root/source/run_autograder" >/dev/null 2>&1 || fail "run_autograder exited $?"
   echo "$root/results/results.json"
@@ -35,7 +45,32 @@ r = json.load(open(sys.argv[1]))
 assert r["score"] == 2, r["score"]
 failed = [t for t in r["tests"] if t["status"] == "failed"]
 assert len(failed) == 4 and all(t["score"] == 0 and "НЕ ПРОЙДЕН" in t["output"] for t in failed), failed
-assert r["output"].endswith("пройдено случаев: 2 из 6"), r["output"]
+assert r["output"].split("\n")[0].endswith("пройдено случаев: 2 из 6"), r["output"]
+assert r["output"].endswith("Оценена машина «./папка ученика/b-no-carry.vx0»."), r["output"]
+PY
+# Several files of one student: one machine is graded, never more than the most.
+cp "$right" "$work/копия.vx0"
+results=$(gradescope right-and-copy "$right" "$work/копия.vx0")
+python3 - "$results" <<'PY' || fail "right submission with a copy: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 6, r["score"]
+assert len(r["tests"]) == 6 and sum(t["max_score"] for t in r["tests"]) == 6, r["tests"]
+assert "оценена одна, лучшая: «./папка ученика/increment-model.vx0»" in r["output"], r["output"]
+PY
+results=$(gradescope right-and-draft "$wrong" "$right")
+python3 - "$results" <<'PY' || fail "right submission with a wrong draft: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 6 and len(r["tests"]) == 6, r
+assert "Не оценены: «./папка ученика/b-no-carry.vx0» (пройдено 2 из 6)" in r["output"], r["output"]
+PY
+results=$(named=b-no-carry.vx0 gradescope named-draft "$wrong" "$right")
+python3 - "$results" <<'PY' || fail "the file the set-up names: $results"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["score"] == 2 and len(r["tests"]) == 6, r
+assert "её файл назван в настройке автопроверки" in r["output"], r["output"]
 PY
 results=$(gradescope empty)
 python3 - "$results" <<'PY' || fail "empty submission: $results"
@@ -55,7 +90,7 @@ PY
 classroom() {  # machine file; prints the exit code
   local repo=$work/classroom-$(basename "$1")
   mkdir -p "$repo/решение"
-  cp -rL "$examples/github-classroom/.github" "$repo/.github"
+  cp -r "$examples/github-classroom/.github" "$repo/.github"
   cp "$right" "$repo/.github/reference-not-checked.vx0"  # a teacher's file in .github is not a student's
   cp "$1" "$repo/решение/"
   (cd "$repo" && eval "$command" >/dev/null) && echo 0 || echo $?

@@ -372,19 +372,8 @@ TEST_F(AlphabetWindow, TheWholeRoadOverLetters)
 
     auto* check = form->findChild<Form1Check*>(QStringLiteral("Form1Check"));
     ASSERT_TRUE(check);
-    bool typed = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
-        if (typed || !dialog)
-            return;
-        typed = true;
-        EnterFileName(dialog, kExamples + "/replace-ab.toml");
-    });
-    timer.start();
-    check->MCheckExercise->trigger();
-    ASSERT_TRUE(typed);
+    ASSERT_TRUE(AnswerFileDialog("CheckOpenDialog", kExamples + "/replace-ab.toml",
+                                 [&] { check->MCheckExercise->trigger(); }));
     ASSERT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 60000));
     EXPECT_EQ(check->Results->CheckSummary->text(), QStringLiteral("Задание «Замена a на b»: пройдено 133 из 133"));
 }
@@ -458,19 +447,8 @@ TEST_F(AlphabetWindow, AMarkerOfOnesOwnBesideTheExercisesLetters)
     auto* check = form->findChild<Form1Check*>(QStringLiteral("Form1Check"));
     ASSERT_TRUE(check);
     const auto checked = [&] {
-        bool typed = false;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
-            if (typed || !dialog)
-                return;
-            typed = true;
-            EnterFileName(dialog, kExamples + "/replace-ab.toml");
-        });
-        timer.start();
-        check->MCheckExercise->trigger();
-        EXPECT_TRUE(typed);
+        EXPECT_TRUE(AnswerFileDialog("CheckOpenDialog", kExamples + "/replace-ab.toml",
+                                     [&] { check->MCheckExercise->trigger(); }));
         EXPECT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 60000));
         return check->Results->CheckSummary->text();
     };

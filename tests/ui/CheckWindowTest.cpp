@@ -42,19 +42,7 @@ protected:
     // and confirms it with Enter; expects the dialog to show, or not.
     void ChooseExercise(QAction* item, const QString& path, bool shows = true)
     {
-        bool typed = false;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
-            if (typed || !dialog)
-                return;
-            typed = true;
-            EnterFileName(dialog, path);
-        });
-        timer.start();
-        item->trigger();
-        EXPECT_EQ(typed, shows);
+        EXPECT_EQ(AnswerFileDialog("CheckOpenDialog", path, [&] { item->trigger(); }), shows);
     }
     bool CheckAgainst(const QString& path)
     {

@@ -242,19 +242,8 @@ const PauseCommand kPauseCommands[] = {
      [](PausedRun& t) {
          auto* check = t.form->findChild<Form1Check*>(QStringLiteral("Form1Check"));
          ASSERT_TRUE(check);
-         bool typed = false;
-         QTimer timer;
-         timer.setInterval(5);
-         QObject::connect(&timer, &QTimer::timeout, [&] {
-             QFileDialog* dialog = ShownFileDialog("CheckOpenDialog");
-             if (typed || !dialog)
-                 return;
-             typed = true;
-             EnterFileName(dialog, QStringLiteral(TM_EXAMPLES_DIR "/replace-ab.toml"));
-         });
-         timer.start();
-         check->MCheckExercise->trigger();
-         ASSERT_TRUE(typed);
+         ASSERT_TRUE(AnswerFileDialog("CheckOpenDialog", QStringLiteral(TM_EXAMPLES_DIR "/replace-ab.toml"),
+                                      [&] { check->MCheckExercise->trigger(); }));
          ASSERT_TRUE(PumpUntil([&] { return !check->Checking() && check->Results->isVisible(); }, 60000));
          // A case's input would replace the run's tape.
          auto* load = check->Results->findChild<QPushButton*>(QStringLiteral("BLoadCase"));

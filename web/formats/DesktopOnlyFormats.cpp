@@ -11,6 +11,8 @@ ForeignReading Refused()
 {
     ForeignReading r;
     r.Error.Text = kDesktopOnly;
+    // Not a damaged file: one the page has no reader for.
+    r.Error.NoCounterpart = true;
     return r;
 }
 
