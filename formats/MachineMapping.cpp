@@ -28,32 +28,16 @@ struct SymbolRows {
     std::string Error;
 };
 
-// Whether the blank reads as "0" does in every state: the same symbol
-// written, the same move, the same next state, or no transition for either.
-// So do our own machines over "0" and "1" written out.
-bool BlankReadsAsZero(const ForeignMachine& machine)
-{
-    std::map<std::string, std::pair<const ForeignTransition*, const ForeignTransition*>> byState;
-    for (const ForeignTransition& t : machine.Transitions)
-        if (t.Read == "0")
-            byState[t.From].first = &t;
-        else if (t.Read == kBlank)
-            byState[t.From].second = &t;
-    return std::all_of(byState.begin(), byState.end(), [](const auto& entry) {
-        const auto [zero, blank] = entry.second;
-        return zero && blank && zero->Write == blank->Write && zero->Move == blank->Move && zero->To == blank->To;
-    });
-}
-
 SymbolRows RowsFor(const ForeignMachine& machine)
 {
     SymbolRows out;
     // Over "1" and the blank, or over "0" and "1" with a blank that reads as
-    // "0": the alphabet of a new machine, an empty cell its "0".
+    // "0" (so do our own machines over them written out): the alphabet of a
+    // new machine, an empty cell its "0".
     const bool zero = std::count(machine.Symbols.begin(), machine.Symbols.end(), "0") > 0;
     const bool binary = std::all_of(machine.Symbols.begin(), machine.Symbols.end(),
                                     [](const std::string& s) { return s == "0" || s == "1"; })
-                        && (!zero || BlankReadsAsZero(machine));
+                        && (!zero || ReadsAsBlank(machine, "0"));
     if (binary) {
         out.Row[kBlank] = 0;
         out.Row["0"] = 0;
@@ -253,6 +237,8 @@ ForeignMachine ForeignOfDocument(const MachineDocument& document)
     const auto symbolOfCode = [&](char code) { return code == '\0' || code == ' ' ? kBlank : symbolOf(alphabet.IndexOfCode(code)); };
     if (named)
         m.BlankName = alphabet.Text(alphabet.Blank());
+    else
+        m.EmptyReadsAs = alphabet.Text(alphabet.EmptyIndex());
     for (int32_t i = 0; i < alphabet.Size(); ++i)
         if (!named || i != alphabet.Blank())
             m.Symbols.push_back(alphabet.Text(i));
