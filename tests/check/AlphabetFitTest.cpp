@@ -258,14 +258,16 @@ TEST(AlphabetFit, TheWindowsExportsOfTheModelsPassTheirExercises)
     const auto dir = std::filesystem::temp_directory_path() / ("alphabet-fit-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     int models = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
-        const std::string file = entry.path().filename().string();
-        const std::string suffix = "-model.vx0";
-        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kExamples)) {
+        if (entry.path().extension() != ".vx0")
             continue;
-        const std::string name = file.substr(0, file.size() - suffix.size());
+        // Each model beside its exercise: "increment-model.vx0", "increment.toml".
+        const std::string file = entry.path().filename().string();
+        std::string name = entry.path().stem().string();
+        ASSERT_TRUE(name.ends_with("-model")) << file << " has no exercise";
+        name.resize(name.size() - 6);
         ++models;
-        const auto exercise = LoadExercise(kExamples + "/" + name + ".toml");
+        const auto exercise = LoadExercise(entry.path().parent_path() / (name + ".toml"));
         ASSERT_TRUE(exercise.Exercise) << exercise.Error.ToString();
         const ProgramFileReading model = ReadProgramFile(entry.path());
         ASSERT_TRUE(model.Program) << model.Problem;
