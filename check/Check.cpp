@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -252,7 +253,7 @@ MachineResult CheckProgramCases(const Exercise& exercise, const CheckProgram& pr
 
 BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::string>& files, int threads,
                                const std::function<void(const MachineResult&)>& done,
-                               const std::function<void(int, int)>& progress)
+                               const std::function<void(int, int)>& progress, const ProgramFileReader& read)
 {
     const int total = static_cast<int>(files.size());
     const int cases = static_cast<int>(exercise.Cases.size());
@@ -275,6 +276,15 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
         int done = 0;
     };
     std::map<int, Pieces> pending;  // files with parts still running
+    // Each file is read once, by the first of its parts to start, and its
+    // parts share the machine: one copy in memory whatever the threads, and
+    // every part graded from the same version of the file.
+    struct Loading {
+        std::once_flag once;
+        ProgramFileReading reading;
+        int unstarted = 0;
+    };
+    std::map<int, std::shared_ptr<Loading>> loading;
     std::map<int, MachineResult> ready;
     int next = 0;     // the next unit a worker takes: file next / parts, part next % parts
     int emitted = 0;  // files handed to `done`
@@ -282,19 +292,29 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
     auto work = [&] {
         for (;;) {
             int unit;
+            std::shared_ptr<Loading> load;
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return next >= units || next / parts - emitted < window; });
                 if (next >= units)
                     return;
                 unit = next++;
+                auto& slot = loading[unit / parts];
+                if (!slot) {
+                    slot = std::make_shared<Loading>();
+                    slot->unstarted = parts;
+                }
+                load = slot;
+                if (--slot->unstarted == 0)
+                    loading.erase(unit / parts);  // the last part holds it now
             }
             const int index = unit / parts;
             const int part = unit % parts;
             const std::string& file = files[static_cast<size_t>(index)];
             MachineResult r;
             r.Name = file;
-            ProgramFileReading reading = ReadProgramFile(file);
+            std::call_once(load->once, [&] { load->reading = read ? read(file) : ReadProgramFile(file); });
+            const ProgramFileReading& reading = load->reading;
             if (reading.Program && RefuseAlphabet(exercise, *reading.Program, r)) {
                 // Told as a machine that does not read: no case ran.
             } else if (const auto& program = reading.Program) {
@@ -311,10 +331,11 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
                 }
             } else {
                 r.Damaged = true;
-                r.Problem = std::move(reading.Problem);
+                r.Problem = reading.Problem;
                 r.ProblemKind = reading.Kind;
                 r.DamagedAt = reading.DamagedAt;
             }
+            load.reset();  // the machine goes with the last part done
             {
                 std::lock_guard lock(mutex);
                 Pieces& pieces = pending[index];

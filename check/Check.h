@@ -111,9 +111,13 @@ struct BatchSummary {
     int64_t Cases = 0;
     int64_t Steps = 0;
 };
+// Each file is read once (by `read`, ReadProgramFile when empty), however
+// many threads share its cases.
+using ProgramFileReader = std::function<ProgramFileReading(const std::string& file)>;
 BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::string>& files, int threads,
                                const std::function<void(const MachineResult&)>& done,
-                               const std::function<void(int done, int total)>& progress = {});
+                               const std::function<void(int done, int total)>& progress = {},
+                               const ProgramFileReader& read = {});
 
 // "останов на шаге 12", "выход за пределы ленты ...", ... for people: the
 // numbers are grouped as Russian groups them (PlainDigits joins them again).

@@ -510,17 +510,28 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
             if (mapped.Machine) {
                 LoadImportedMachine(*mapped.Machine, document, {});
                 out.Program = ProgramOfDocument(document);
+                out.Tape = EmptyTape();
+                const TapeAlphabet& alphabet = document.Alphabet();
+                for (size_t i = 0; i < out.Tape.size() && i < document.Tape().size(); ++i)
+                    if (const char code = alphabet.Stored(document.Tape()[i]); code != '\0')
+                        out.Tape[i] = code;
                 return out;
             }
             why = mapped.Error;
         }
-        out.Problem = format->Name() + ": " + why;
+        // A reader that gives no reason still leaves the words of the window's box.
+        out.Problem = format->Name() + ": " + (why.empty() ? BadMachineFile() : why);
         out.Kind = MachineProblem::Damaged;
         return out;
     }
     const auto reading = ReadMachineFile(*file.Bytes);
     if (reading.File) {
         out.Program = ProgramOfFile(*reading.File);
+        out.Tape = EmptyTape();
+        const TapeSnapshot& own = reading.File->MainTape;
+        for (int32_t i = 0; i < own.Count; ++i)
+            if (const char code = reading.File->Alphabet.Stored(own.Symbols[static_cast<size_t>(i)]); code != '\0')
+                out.Tape[static_cast<size_t>(own.Positions[static_cast<size_t>(i)])] = code;
     } else {
         out.Problem = BadMachineFile();
         out.Kind = reading.Failure == ReadFailure::BadSignature ? MachineProblem::NotMachineFile : MachineProblem::Damaged;

@@ -132,6 +132,9 @@ struct ProgramFileReading {
     std::string Problem;  // Russian: "не найден", "нет доступа", "Неверный формат файла"...
     MachineProblem Kind = MachineProblem::None;
     int64_t DamagedAt = -1;  // the byte (from 0) where a damaged file stops reading
+    // The machine's own tape as the file holds it: kTapeLength codes, ' ' for
+    // an empty cell (the blank too); empty when there is no machine.
+    std::string Tape;
 };
 ProgramFileReading ReadProgramFile(const std::filesystem::path& path);
 

@@ -10,9 +10,11 @@
 
 std::string ShownTape(const std::string& cells, const TapeAlphabet& alphabet)
 {
+    // Where "_" is a symbol and there is no blank, an empty cell is a space:
+    // never one of the symbols.
     std::string empty = EmptyCellName(alphabet);
     if (empty.empty())
-        empty = "_";
+        empty = " ";
     std::string out;
     for (char c : cells)
         out += c == ' ' ? empty : alphabet.IsSymbolCode(c) ? alphabet.Text(alphabet.IndexOfCode(c)) : std::string(1, c);

@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -166,6 +168,18 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     // verdicts of a whole class stand together at the top.
     std::string details;
     BatchSummary summary;
+    // The HTML report's copies come from the programs the check read: each
+    // file is read once, and the copies are of the versions graded.
+    std::map<std::string, std::optional<CheckProgram>> graded;
+    std::mutex gradedMutex;
+    ProgramFileReader read;
+    if (!choice.Html.empty())
+        read = [&](const std::string& file) {
+            ProgramFileReading reading = ReadProgramFile(file);
+            std::lock_guard lock(gradedMutex);
+            graded[file] = reading.Program;
+            return reading;
+        };
     {
         Progress progress;
         summary = CheckMachineFiles(
@@ -193,7 +207,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                 if (!choice.Html.empty())
                     html.Add(r);
             },
-            [&](int done, int total) { progress.Tell(done, total); });
+            [&](int done, int total) { progress.Tell(done, total); }, read);
     }
     if (json)
         std::cout << jsonReport.Text(summary);
@@ -210,10 +224,9 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     if (!choice.Gradescope.empty() && !WriteReport(choice.Gradescope, gradescope.Text(), "результаты Gradescope"))
         return kBadUsage;
     if (!choice.Html.empty()) {
-        // The page's copies section reads the programs once more; nothing runs.
         std::vector<std::optional<CheckProgram>> programs;
         for (const auto& f : files)
-            programs.push_back(LoadProgramFile(f));
+            programs.push_back(graded[f]);
         html.SetSimilar(FindSimilar(programs), files);
         if (!WriteReport(choice.Html, html.Text(summary), "отчёт HTML"))
             return kBadUsage;
@@ -268,31 +281,34 @@ int Similar(const std::vector<std::string>& args, bool recursive)
 int Run(const std::string& path, const std::optional<std::string>& tape, std::optional<int> start, std::optional<int> at,
         int64_t maxSteps)
 {
-    const auto bytes = ReadMachineFileBytes(path);
-    const auto reading = ReadMachineFile(bytes ? std::string_view(*bytes) : std::string_view());
-    if (!bytes || !reading.File) {
-        std::cerr << path << ": " << MachineFileProblem(path) << "\n";
+    // Read as the class check reads it, in every format it takes.
+    ProgramFileReading reading = ReadProgramFile(path);
+    if (!reading.Program) {
+        std::cerr << path << ": " << reading.Problem << "\n";
         return kBadUsage;
     }
-    const CheckProgram program = ProgramOfFile(*reading.File);
+    const CheckProgram& program = *reading.Program;
+    const TapeAlphabet& alphabet = program.Alphabet;
     RunRequest request{EmptyTape(), start ? *start - 1 : program.HeadCell, maxSteps};
     if (tape) {
-        // In the machine's alphabet, an empty cell as an exercise names it.
-        const TapeAlphabet& alphabet = reading.File->Alphabet;
+        // In the machine's alphabet, an empty cell as an exercise names it or
+        // as a space, which no symbol is (the only way where "_" is a symbol
+        // and there is no blank).
         const std::string empty = EmptyCellName(alphabet);
         std::string symbols;
         for (const std::string& ch : SplitCharacters(*tape).value_or(std::vector<std::string>{"\x7f"})) {
-            const char code = ch == empty ? ' ' : alphabet.CodeOfText(ch);
+            const char code = ch == empty || ch == " " ? ' ' : alphabet.CodeOfText(ch);
             if (code == '\0') {
                 std::string allowed;
                 for (int32_t i = 0; i < alphabet.Size(); ++i)
                     if (i != alphabet.Blank())
                         allowed += (allowed.empty() ? "" : ", ") + alphabet.Text(i);
                 std::cerr << "turing-check: на ленте допустимы только символы " << allowed
-                          << (empty.empty() ? "" : " и " + empty) << "\n";
+                          << (empty.empty() ? "" : " и " + empty) << " (пустая клетка — "
+                          << (empty.empty() ? "пробел" : empty + " или пробел") << ")\n";
                 return kBadUsage;
             }
-            symbols += code;
+            symbols += alphabet.Stored(code) == '\0' ? ' ' : code;
         }
         const size_t from = static_cast<size_t>(at ? *at - 1 : request.Start);
         if (from + symbols.size() > static_cast<size_t>(kTapeLength)) {
@@ -301,10 +317,7 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
         }
         request.Tape.replace(from, symbols.size(), symbols);
     } else {
-        // The machine's own tape, as the file holds it.
-        const TapeSnapshot& own = reading.File->MainTape;
-        for (int32_t i = 0; i < own.Count; ++i)
-            request.Tape[static_cast<size_t>(own.Positions[static_cast<size_t>(i)])] = own.Symbols[static_cast<size_t>(i)];
+        request.Tape = std::move(reading.Tape);
     }
     const RunOutcome run = MakeCaseRunner(program)->Run(request);
     CaseResult shown;
@@ -313,13 +326,17 @@ int Run(const std::string& path, const std::optional<std::string>& tape, std::op
     shown.LoopStart = run.LoopStart;
     shown.LoopPeriod = run.LoopPeriod;
 
-    const auto first = run.Tape.find_first_not_of(' ');
+    // The blank is an empty cell wherever the run left it, as the window shows it.
+    std::string cells = run.Tape;
+    for (char& c : cells)
+        c = alphabet.Stored(c) == '\0' ? ' ' : c;
+    const auto first = cells.find_first_not_of(' ');
     if (first == std::string::npos) {
         std::cout << "лента: пуста\n";
     } else {
-        const auto last = run.Tape.find_last_not_of(' ');
+        const auto last = cells.find_last_not_of(' ');
         std::cout << "лента (клетки " << first + 1 << "–" << last + 1 << "): "
-                  << ShownTape(run.Tape.substr(first, last - first + 1), reading.File->Alphabet) << "\n";
+                  << ShownTape(cells.substr(first, last - first + 1), alphabet) << "\n";
     }
     std::cout << "головка: клетка " << run.Head + 1 << "\n"
               << "состояние: Q" << run.State << "\n"
@@ -471,10 +488,11 @@ int main(int argc, char** argv)
     std::string tape;
     int start = 0;
     int64_t maxSteps = kExerciseStepLimit;
-    run->add_option("machine", runMachine, "Файл машины (.vx0)")->required()->option_text("МАШИНА");
+    run->add_option("machine", runMachine, "Файл машины (.vx0, .jff, .yaml, .yml, .txt)")->required()->option_text("МАШИНА");
     CLI::Option* tapeOpt =
-        run->add_option("--tape", tape, "Входная лента: 0, 1 и _ (пустая клетка), с начальной клетки;\n"
-                                        "без неё — лента из файла машины")
+        run->add_option("--tape", tape, "Входная лента в алфавите машины, с начальной клетки; пустая клетка —\n"
+                                        "пустой символ машины (без него — _, если _ не её символ) или пробел;\n"
+                                        "без параметра — лента из файла машины")
             ->option_text("ЛЕНТА")
             ->group("Параметры");
     CLI::Option* startOpt = run->add_option("--start", start, "Начальная клетка, 1–999 (по умолчанию — из файла)")

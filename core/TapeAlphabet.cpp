@@ -1,6 +1,7 @@
 #include "TapeAlphabet.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -72,6 +73,23 @@ std::optional<std::vector<std::string>> SplitCharacters(std::string_view utf8)
     return out;
 }
 
+bool IsUtf8(std::string_view text)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        // ASCII runs are most of any text: skip them without decoding.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const size_t n = LengthOfLead(static_cast<unsigned char>(text[at]));
+        if (at + n > text.size() || !CodePoint(text.substr(at, n)))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
 std::string_view FirstCharacter(std::string_view utf8)
 {
     if (utf8.empty())
@@ -87,15 +105,21 @@ bool IsPrintableCharacter(std::string_view character)
     const auto cp = CodePoint(character);
     if (!cp)
         return false;
+    // A symbol is seen on its cell by itself: no control, space, format
+    // character, combining mark (it would join the character before it),
+    // variation selector or filler, nothing Unicode keeps out.
+    struct Range {
+        char32_t First, Last;
+    };
+    static constexpr Range kInvisible[] = {
+#include "InvisibleCharacters.inc"
+    };
     const char32_t c = *cp;
-    // Controls, spaces of every width, marks that only join the character
-    // before them, invisible formatting, and the code points Unicode keeps out.
-    if (c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x300 && c <= 0x36F) || c == 0x1680
-        || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F)
-        || c == 0x3000 || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF) || (c >= 0xE000 && c <= 0xF8FF)
-        || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE || c >= 0xE0000)
+    if (c >= 0xE0000)
         return false;
-    return true;
+    const Range* after = std::upper_bound(std::begin(kInvisible), std::end(kInvisible), c,
+                                          [](char32_t v, const Range& r) { return v < r.First; });
+    return after == std::begin(kInvisible) || c > (after - 1)->Last;
 }
 
 std::shared_ptr<const TapeAlphabet::Data> TapeAlphabet::Build(std::vector<std::string> texts, int32_t blank)

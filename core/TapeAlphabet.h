@@ -112,7 +112,11 @@ private:
 // The characters of a UTF-8 text, each as its own UTF-8 text; nothing when
 // the text is no valid UTF-8.
 std::optional<std::vector<std::string>> SplitCharacters(std::string_view utf8);
-// Whether one character (UTF-8) may be a symbol: printable, no space.
+// Whether a text is valid UTF-8, checked where it stands (a file of many
+// megabytes is not split into characters to know).
+bool IsUtf8(std::string_view text);
+// Whether one character (UTF-8) may be a symbol: visible on its own, so no
+// space, control or format character, combining mark, variation selector or filler.
 bool IsPrintableCharacter(std::string_view character);
 // The first character of a UTF-8 text, or the first byte when it is broken.
 std::string_view FirstCharacter(std::string_view utf8);

@@ -297,6 +297,11 @@ private:
 MachineFileReading ReadMachineFile(std::string_view bytes)
 {
     MachineFileReading reading;
+    // A UTF-8 byte-order mark, as editors put before a text they save, is no
+    // part of the signature; offsets still count it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const size_t mark = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    bytes.remove_prefix(mark);
     try {
         reading.File = ReadFields(PrepareData(bytes));
     } catch (const Rejected& rejected) {
@@ -310,7 +315,7 @@ MachineFileReading ReadMachineFile(std::string_view bytes)
             if (seen++ == rejected.offset)
                 break;
         }
-        reading.Offset = static_cast<int64_t>(at);
+        reading.Offset = static_cast<int64_t>(at + mark);
         reading.Reason = std::string(FailureName(rejected.failure)) + ": " + rejected.reason;
     }
     return reading;

@@ -102,8 +102,9 @@ std::string ForeignError::Message() const
 
 bool IsOneCharacter(std::string_view text)
 {
-    const auto chars = SplitCharacters(text);
-    return chars && chars->size() == 1 && IsPrintableCharacter(text);
+    // One whole character is what IsPrintableCharacter takes: a long word is
+    // refused without being split.
+    return IsPrintableCharacter(text);
 }
 
 bool IsStateName(std::string_view name)

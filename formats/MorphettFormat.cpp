@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,18 @@ ForeignEnd EndOf(std::string_view name)
     return ForeignEnd::Halt;
 }
 
+// The end of the line that starts at `at` and where the next one starts: a
+// line ends with LF, CR LF or a CR alone (as old Mac editors end it).
+std::pair<size_t, size_t> LineEnd(std::string_view bytes, size_t at)
+{
+    const size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string_view::npos)
+        return {bytes.size(), bytes.size() + 1};
+    if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+        return {end, end + 2};
+    return {end, end + 1};
+}
+
 struct Rule {
     std::string From, Read, Write, To;
     ForeignMove Move;
@@ -92,15 +105,13 @@ bool MorphettFormat::LooksLike(std::string_view bytes) const
     // The first line that is not a comment has five words and a direction.
     size_t at = 0;
     for (int lines = 0; at < bytes.size() && lines < 200; ++lines) {
-        size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+        const auto [end, next] = LineEnd(bytes, at);
         std::string_view line = bytes.substr(at, end - at);
         line = line.substr(0, line.find(';'));
         const auto words = Words(line);
         if (!words.empty())
             return (words.size() == 5 || (words.size() == 6 && words[5] == "!")) && MoveOf(words[3]).has_value();
-        at = end + 1;
+        at = next;
     }
     return false;
 }
@@ -116,7 +127,7 @@ ForeignReading MorphettFormat::Read(std::string_view bytes) const
         return fail(0, "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ");
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    if (!SplitCharacters(bytes))
+    if (!IsUtf8(bytes))
         return fail(0, "текст не в кодировке UTF-8");
 
     ForeignMachine m;
@@ -133,11 +144,9 @@ ForeignReading MorphettFormat::Read(std::string_view bytes) const
     size_t at = 0;
     while (at <= bytes.size()) {
         ++lineNo;
-        size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+        const auto [end, next] = LineEnd(bytes, at);
         std::string_view line = bytes.substr(at, end - at);
-        at = end + 1;
+        at = next;
         line = line.substr(0, line.find(';'));
         auto words = Words(line);
         if (words.empty())

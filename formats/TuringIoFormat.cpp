@@ -261,6 +261,9 @@ public:
         if (const YAML::Node input = root["input"]) {
             if (!input.IsScalar())
                 throw YamlError{LineOf(input), "input", "лента (input) должна быть строкой"};
+            // A character has at most four bytes: a longer text is refused unsplit.
+            if (input.Scalar().size() > 4 * static_cast<size_t>(kMaxForeignInput))
+                throw YamlError{LineOf(input), "input", "лента длиннее " + std::to_string(kMaxForeignInput) + " знаков"};
             const auto chars = SplitCharacters(input.Scalar());
             if (!chars)
                 throw YamlError{LineOf(input), "input", "лента (input) не в UTF-8"};
@@ -321,7 +324,7 @@ ForeignReading TuringIoFormat::Read(std::string_view bytes) const
         out.Error = {0, {}, "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ"};
         return out;
     }
-    if (!SplitCharacters(bytes)) {
+    if (!IsUtf8(bytes)) {
         out.Error = {0, {}, "текст не в кодировке UTF-8"};
         return out;
     }

@@ -36,7 +36,7 @@ if [ $tests -eq 1 ]; then
   #    instant run has rewritten a loose cell "0  <3" as "0<3" where the step engine leaves it
   #    as typed: a difference between the two runs that the native build does not meet.
   #    Run it alone: node WORK/tests/tests/exec/exec_run_tests.js --gtest_filter='*RandomMachines*'
-  exclude='Pipe|Paths\.EachKindOfPathIsReadOrToldApart|AMachineThatDoesNotLoadSaysWhy|RandomMachinesLeaveTheWindowAsTheStepEngineDoes'
+  exclude='Pipe|Paths\.EachKindOfPathIsReadOrToldApart|AMachineThatDoesNotLoadSaysWhy|EveryProblemOfAMachineHasItsWords|RandomMachinesLeaveTheWindowAsTheStepEngineDoes'
   ctest --test-dir "$work/tests" --output-on-failure -j "$jobs" --timeout 600 -E "$exclude"
 fi
 

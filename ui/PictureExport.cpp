@@ -1,32 +1,39 @@
 #include "PictureExport.h"
 
 #include "MessageBoxSink.h"
+#include "SaveFile.h"
 
+#include <QBuffer>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
+
+#include <cstring>
+#include <string>
+#include <string_view>
 
 bool SaveExport(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ShowWriteFailure(path, file.errorString());
-        return false;
-    }
-    if (!write(file)) {
+    // Made whole in memory, then saved as a machine is: the old file stays
+    // until the new one is complete, and a kill leaves nothing beside it.
+    QBuffer made;
+    made.open(QIODevice::WriteOnly);
+    if (!write(made)) {
         // A picture that could not be made leaves the device without a reason.
-        const QString reason = file.errorString().isEmpty() ? QStringLiteral("Unknown error") : file.errorString();
-        file.cancelWriting();
+        const QString reason = made.errorString().isEmpty() ? QStringLiteral("Unknown error") : made.errorString();
         ShowWriteFailure(path, reason);
         return false;
     }
-    if (!file.commit()) {
-        ShowWriteFailure(path, file.errorString());
+    const QByteArray& bytes = made.data();
+    const SaveOutcome saved =
+        ReplaceFile(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (saved.Error != 0) {
+        ShowWriteFailure(path, QString::fromLocal8Bit(std::strerror(saved.Error)));
         return false;
     }
     return true;

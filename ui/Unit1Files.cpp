@@ -10,6 +10,7 @@
 #include "MachineFileBridge.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "SaveFile.h"
 #include "TextCodec.h"
 #include "Unit2.h"
 
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -217,31 +217,20 @@ bool TForm1::SaveMachineFile()
             return false;
         }
     }
-    // Written beside the old file and renamed over it only when complete.
-    // Unbuffered, because a buffered QSaveFile takes a short write (a full
-    // disk, a size limit) for success and commits the cut file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Written beside the old file and renamed over it only when complete;
+    // the temporary cannot outlive a save that is killed.
+    const SaveOutcome saved = ReplaceFile(State.FileName, bytes);
+    if (saved.Error != 0) {
         // A folder that lets the file be changed but nothing be added
         // beside it, such as a class folder of students' files.
-        if (info.isFile() && !QFileInfo(info.absolutePath()).isWritable()) {
+        if (!saved.Began && info.isFile() && !QFileInfo(info.absolutePath()).isWritable()) {
             if (!WriteInPlace(path, bytes))
                 return false;
             MarkMachineUnchanged();
             ++successfulSaves_;
             return true;
         }
-        ShowWriteFailure(path, file.errorString());
-        return false;
-    }
-    if (!WriteWhole(file, bytes)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        ShowWriteFailure(path, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        ShowWriteFailure(path, file.errorString());
+        ShowWriteFailure(path, QString::fromLocal8Bit(std::strerror(saved.Error)));
         return false;
     }
     MarkMachineUnchanged();

@@ -1,7 +1,13 @@
 #include "Check.h"
-
+#include "ClassReport.h"
+#include "ForeignMachine.h"
+#include "InputFile.h"
+#include "MachineDocument.h"
 #include "MachineFile.h"
+#include "MachineFileBridge.h"
+#include "MachineLoad.h"
 #include "ProgramValues.h"
+#include "RecordingSink.h"
 #include "Report.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +22,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -593,6 +603,215 @@ TEST_F(CheckTest, AMachineThatDoesNotLoadSaysWhy)
         EXPECT_EQ(loading.DamagedAt, row.at) << row.name;
     }
     std::filesystem::remove_all(dir);
+}
+
+// Whatever keeps a machine from being checked is told in words: every kind of
+// problem, from every reader, in the machine's result, its report line and
+// the JSON report's key.
+TEST_F(CheckTest, EveryProblemOfAMachineHasItsWords)
+{
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / ("check-words-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder.vx0");
+    MachineFile file;
+    file.StateCount = 2;
+    file.Cells = {"", "0>1", "", "1<1"};
+    const std::string whole = WriteMachineFile(file);
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    };
+    write("cut.vx0", whole.substr(0, whole.size() - 5));
+    write("note.vx0", "записка");
+    write("cut.jff", "<structure><type>turing</type><automaton><state id=\"0\"");
+    write("not-turing.jff", "<structure><type>fa</type><automaton/></structure>");
+    write("two-rules.txt", "0 1 1 r 0\n0 1 0 l 0\n");
+    write("tapes.yaml", "tapes: 2\nstart state: a\ntable:\n  a:\n");
+    write("not-utf8.txt", "0 \xFF 1 r 0\n");
+    write("invisible.yaml", "blank: ' '\nstart state: a\ntable:\n  a:\n    \"\u180E\": {R: a}\n");
+    MachineFile letters;
+    letters.Alphabet = *TapeAlphabet::FromText("a b", "");
+    letters.StateCount = 2;
+    letters.Cells = {"", "b>1", "", "a<1"};
+    write("over-letters.vx0", WriteMachineFile(letters));
+    ASSERT_EQ(::mkfifo((dir / "pipe.vx0").c_str(), 0600), 0);
+    fs::create_symlink(dir / "absent", dir / "dangling.vx0");
+    fs::create_symlink(dir / "loop-b.vx0", dir / "loop-a.vx0");
+    fs::create_symlink(dir / "loop-a.vx0", dir / "loop-b.vx0");
+    fs::create_symlink("/proc/self/mem", dir / "unreadable.vx0");
+    {
+        // Larger than any machine file, without taking the disk.
+        std::ofstream(dir / "huge.vx0", std::ios::binary) << "Vexmor 01";
+        fs::resize_file(dir / "huge.vx0", static_cast<uintmax_t>(kMaxMachineFileBytes) + 1);
+        std::ofstream(dir / "huge.txt", std::ios::binary) << "0 1 1 r 0\n";
+        fs::resize_file(dir / "huge.txt", static_cast<uintmax_t>(kMaxForeignFileBytes) + 1);
+    }
+    const struct {
+        const char* name;
+        MachineProblem kind;
+    } table[] = {
+        {"absent.vx0", MachineProblem::Missing},
+        {"dangling.vx0", MachineProblem::Missing},
+        {"loop-a.vx0", MachineProblem::Unreadable},
+        {"folder.vx0", MachineProblem::Unreadable},
+        {"pipe.vx0", MachineProblem::Unreadable},
+        {"huge.vx0", MachineProblem::Unreadable},
+        {"unreadable.vx0", MachineProblem::Unreadable},
+        {"note.vx0", MachineProblem::NotMachineFile},
+        {"cut.vx0", MachineProblem::Damaged},
+        {"cut.jff", MachineProblem::Damaged},
+        {"not-turing.jff", MachineProblem::Damaged},
+        {"two-rules.txt", MachineProblem::Damaged},
+        {"tapes.yaml", MachineProblem::Damaged},
+        {"not-utf8.txt", MachineProblem::Damaged},
+        {"invisible.yaml", MachineProblem::Damaged},
+        {"huge.txt", MachineProblem::Damaged},
+        {"over-letters.vx0", MachineProblem::AlphabetDiffers},
+    };
+    Exercise ex;
+    ex.Cases.push_back(Case("1", 9));
+    std::vector<std::string> files;
+    for (const auto& row : table)
+        files.push_back((dir / row.name).string());
+    std::vector<MachineResult> results;
+    CheckMachineFiles(ex, files, 4, [&](const MachineResult& r) { results.push_back(r); });
+    ASSERT_EQ(results.size(), std::size(table));
+    std::set<MachineProblem> kinds;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const MachineResult& r = results[i];
+        SCOPED_TRACE(table[i].name);
+        kinds.insert(r.ProblemKind);
+        EXPECT_TRUE(r.Damaged);
+        EXPECT_EQ(r.ProblemKind, table[i].kind) << r.Problem;
+        EXPECT_NE(std::string(MachineProblemKey(r.ProblemKind)), "");
+        // Words, not a format's name alone.
+        EXPECT_GT(r.Problem.size(), 6u) << r.Problem;
+        EXPECT_NE(r.Problem.back(), ' ') << r.Problem;
+        EXPECT_NE(r.Problem.back(), ':') << r.Problem;
+        EXPECT_NE(MachineLine(r).find(r.Problem), std::string::npos) << MachineLine(r);
+        if (table[i].kind != MachineProblem::AlphabetDiffers) {
+            const ProgramFileReading reading = ReadProgramFile(files[i]);
+            EXPECT_EQ(reading.Problem, r.Problem);
+            EXPECT_EQ(MachineFileProblem(files[i]), r.Problem);
+        }
+    }
+    // Every kind there is, but none.
+    EXPECT_EQ(kinds.size(), 5u);
+    for (FileProblem p : {FileProblem::Missing, FileProblem::DanglingLink, FileProblem::LinkLoop, FileProblem::NoAccess,
+                          FileProblem::Folder, FileProblem::NotRegular, FileProblem::TooLarge, FileProblem::ReadFailed})
+        EXPECT_NE(FileProblemText(p, "машины", kMaxMachineFileBytes), "") << static_cast<int>(p);
+    fs::remove_all(dir);
+}
+
+// The tape a machine file gives the checker and `run` is the tape the window
+// loads from it, over random alphabets with and without a blank and tapes
+// that hold the blank's symbol; and a run from it ends as the window's step
+// engine ends it, at its first step too.
+TEST_F(CheckTest, AFilesTapeReadsAsTheWindowLoadsIt)
+{
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / ("check-own-tape-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::mt19937 random(2026);
+    const std::vector<std::string> pool{"a", "b", "_", "0", "1", "\u03B1", "\u0416", "X", "#"};
+    int firstStep = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> symbols = pool;
+        std::shuffle(symbols.begin(), symbols.end(), random);
+        symbols.resize(2 + random() % 4);
+        const int32_t blank = random() % 2 ? static_cast<int32_t>(random() % symbols.size()) : -1;
+        MachineFile file;
+        file.Alphabet = *TapeAlphabet::Make(symbols, blank);
+        const TapeAlphabet& a = file.Alphabet;
+        file.StateCount = 1 + static_cast<int32_t>(random() % 3);
+        const int32_t columns = MachineFile::ColumnsOf(file.StateCount);
+        file.Cells.assign(static_cast<size_t>(a.Size() * columns), std::string());
+        for (std::string& cell : file.Cells)
+            if (random() % 3 != 0)
+                cell = a.Text(static_cast<int32_t>(random() % a.Size())) + std::string(1, "<>!"[random() % 3]) +
+                       std::to_string(random() % (file.StateCount + 1));
+        file.HeadCell = 5 + static_cast<int32_t>(random() % 10);
+        // Every symbol on the tape, the blank's own too, as a file may hold it.
+        for (int32_t cell = 3; cell < 20; ++cell)
+            if (random() % 2) {
+                file.MainTape.Positions.push_back(cell);
+                file.MainTape.Symbols.push_back(a.Code(static_cast<int32_t>(random() % a.Size())));
+            }
+        file.MainTape.Count = static_cast<int32_t>(file.MainTape.Positions.size());
+        const auto path = dir / ("m" + std::to_string(round) + ".vx0");
+        std::ofstream(path, std::ios::binary) << WriteMachineFile(file);
+        SCOPED_TRACE(path.string());
+
+        const ProgramFileReading reading = ReadProgramFile(path);
+        ASSERT_TRUE(reading.Program) << reading.Problem;
+        MachineDocument window;
+        RecordingSink sink;
+        LoadMachineDocument(*ReadMachineFile(WriteMachineFile(file)).File, window, sink);
+        std::string loaded = window.Tape();
+        for (char& c : loaded)
+            c = c == '\0' ? ' ' : c;
+        ASSERT_EQ(reading.Tape, loaded);
+
+        const RunRequest request{reading.Tape, reading.Program->HeadCell, 200};
+        const RunOutcome fast = MakeCaseRunner(*reading.Program)->Run(request);
+        const RunOutcome slow = MakeStepEngineRunner(*reading.Program)->Run(request);
+        firstStep += fast.Steps == 1 ? 1 : 0;
+        const auto shown = [&](std::string tape) {
+            for (char& c : tape)
+                c = a.Stored(c) == '\0' ? ' ' : c;
+            return tape;
+        };
+        // The step engine proves no loop: a loop is compared by its ending alone.
+        if (fast.End == Ending::Loop) {
+            EXPECT_EQ(slow.End, Ending::StepLimit);
+            continue;
+        }
+        EXPECT_EQ(shown(fast.Tape), shown(slow.Tape));
+        EXPECT_EQ(fast.Head, slow.Head);
+        EXPECT_EQ(fast.Steps, slow.Steps);
+        EXPECT_EQ(fast.End, slow.End);
+    }
+    EXPECT_GT(firstStep, 20);  // runs that end at their first step are among them
+    fs::remove_all(dir);
+}
+
+// A file is read once however many threads share its cases: one copy in
+// memory, and a file that changes while it is checked is graded from one
+// version. Here every reading of a file gives the next version of it, the
+// first right and every later one wrong.
+TEST_F(CheckTest, AFileIsReadOnceWhateverTheThreads)
+{
+    Exercise ex;
+    for (int i = 0; i < 64; ++i) {
+        ExerciseCase c = Case("1100", 6);
+        c.Name = "case " + std::to_string(i);
+        c.Input = "1011";
+        c.InputAt = 6;
+        ex.Cases.push_back(c);
+    }
+    const std::vector<std::string> files{"a.vx0", "b.vx0", "c.vx0"};
+    for (int threads : {1, 2, 3, 8, 64}) {
+        std::mutex mutex;
+        std::map<std::string, int> reads;
+        const ProgramFileReader read = [&](const std::string& file) {
+            std::lock_guard lock(mutex);
+            ProgramFileReading r;
+            r.Program = reads[file]++ == 0 ? Increment() : Program(2, {});
+            r.Tape = EmptyTape();
+            return r;
+        };
+        std::vector<std::string> graded;
+        const BatchSummary s = CheckMachineFiles(
+            ex, files, threads,
+            [&](const MachineResult& r) {
+                graded.push_back(r.Name);
+                EXPECT_EQ(r.Passed, 64) << r.Name << " on " << threads << " threads";
+            },
+            {}, read);
+        EXPECT_EQ(graded, files);
+        EXPECT_EQ(s.MachinesPassed, 3) << threads;
+        for (const std::string& file : files)
+            EXPECT_EQ(reads[file], 1) << file << " on " << threads << " threads";
+    }
 }
 
 // The window's check of one machine on every core gives what one thread gives,

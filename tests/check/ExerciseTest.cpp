@@ -1,9 +1,10 @@
 #include "Exercise.h"
-
+#include "ExerciseInvariants.h"
 #include "ProgramValues.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -308,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "case[1].tape: на ленте допустимы только символы a, _"},
         AlphabetRow{"RepeatedSymbol", "alphabet = \"aba\"", "a", "",
                     "alphabet: Символ «a» встречается в алфавите дважды"},
+        AlphabetRow{"InvisibleSymbol", "alphabet = \"a \u180E\"", "a", "",
+                    "alphabet: Знак «\u180E» не может быть символом: он непечатаемый"},
+        AlphabetRow{"CombiningSymbol", "alphabet = \"a b\u20D7\"", "a", "",
+                    "alphabet: Знак «\u20D7» не может быть символом: он непечатаемый"},
         AlphabetRow{"BlankOutsideTheAlphabet", "alphabet = \"ab\"\nblank = \"_\"", "a", "",
                     "blank: Пустой символ «_» должен быть одним из символов алфавита"},
         AlphabetRow{"BlankIsASpace", "alphabet = \"a b _\"\nblank = \" \"", "a", "",
@@ -335,3 +340,31 @@ max_length = 1
 }
 
 }  // namespace
+
+// The fuzzer's promises hold for every seed it starts from and for every
+// shipped example, whatever its alphabet: a fuzzer that aborts on a valid
+// exercise never gets past it.
+TEST(ExerciseTest, TheFuzzersPromisesHoldForItsSeedsAndTheExamples)
+{
+    namespace fs = std::filesystem;
+    int read = 0, overOtherAlphabets = 0;
+    for (const char* folder : {TM_EXERCISE_FUZZ_SEEDS_DIR, TM_EXAMPLES_DIR}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() != ".toml")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const ExerciseReading r = ReadExercise(text, entry.path().filename().string());
+            const char* broken = exercise_invariants::Broken(r);
+            EXPECT_EQ(broken, nullptr) << broken;
+            ++read;
+            if (r.Exercise && !r.Exercise->Alphabet.IsDefault())
+                ++overOtherAlphabets;
+        }
+    }
+    EXPECT_GE(read, 30);
+    // Seeds that use `alphabet` and `blank`, so the fuzzer starts from them.
+    EXPECT_GE(overOtherAlphabets, 7);
+}
+

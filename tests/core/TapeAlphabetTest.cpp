@@ -52,6 +52,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"BrokenUtf8", "a\xD0", "", AlphabetProblem::NotPrintable},
                     Refused{"NoBreakSpace", "a\u00A0", "", AlphabetProblem::NotPrintable},
                     Refused{"BlankNotASymbol", "ab", "_", AlphabetProblem::BlankNotSymbol},
+                    // Characters that draw nothing by themselves, or only on the one before them.
+                    Refused{"ArabicLetterMark", "a\u061C", "", AlphabetProblem::NotPrintable},
+                    Refused{"VariationSelector16", "a\uFE0F", "", AlphabetProblem::NotPrintable},
+                    Refused{"VariationSelector17", "a\U000E0100", "", AlphabetProblem::NotPrintable},
+                    Refused{"MongolianVowelSeparator", "a\u180E", "", AlphabetProblem::NotPrintable},
+                    Refused{"MongolianFreeVariationSelector", "a\u180B", "", AlphabetProblem::NotPrintable},
+                    Refused{"HangulFiller", "a\u3164", "", AlphabetProblem::NotPrintable},
+                    Refused{"HangulChoseongFiller", "a\u115F", "", AlphabetProblem::NotPrintable},
+                    Refused{"HalfwidthHangulFiller", "a\uFFA0", "", AlphabetProblem::NotPrintable},
+                    Refused{"BrailleBlank", "a\u2800", "", AlphabetProblem::NotPrintable},
+                    Refused{"CombiningArrowAbove", "a\u20D7", "", AlphabetProblem::NotPrintable},
+                    Refused{"CombiningCyrillicTitlo", "a\u0483", "", AlphabetProblem::NotPrintable},
+                    Refused{"CombiningAcute", "a\u0301", "", AlphabetProblem::NotPrintable},
+                    Refused{"DevanagariSignVisarga", "a\u0903", "", AlphabetProblem::NotPrintable},
+                    Refused{"EnclosingCircle", "a\u20DD", "", AlphabetProblem::NotPrintable},
+                    Refused{"ZeroWidthJoiner", "a\u200D", "", AlphabetProblem::NotPrintable},
+                    Refused{"SoftHyphen", "a\u00AD", "", AlphabetProblem::NotPrintable},
+                    Refused{"LeftToRightIsolate", "a\u2066", "", AlphabetProblem::NotPrintable},
+                    Refused{"InterlinearAnnotation", "a\uFFF9", "", AlphabetProblem::NotPrintable},
+                    Refused{"TagLetter", "a\U000E0041", "", AlphabetProblem::NotPrintable},
+                    Refused{"LineSeparator", "a\u2028", "", AlphabetProblem::NotPrintable},
+                    Refused{"IdeographicSpace", "a\u3000", "", AlphabetProblem::NotPrintable},
+                    Refused{"PrivateUse", "a\uE000", "", AlphabetProblem::NotPrintable},
+                    Refused{"InvisibleBlank", "a\u115F", "\u115F", AlphabetProblem::NotPrintable},
                     Refused{"BlankOfTwoCharacters", "ab", "ab", AlphabetProblem::BlankNotSymbol},
                     // A space is no blank; it is not taken for "no blank" either.
                     Refused{"BlankIsASpace", "a b _", " ", AlphabetProblem::BlankIsSpace},
@@ -59,6 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"TooMany", DistinctSymbols(TapeAlphabet::kMaxSymbols + 1), "",
                             AlphabetProblem::TooManySymbols}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Visible characters of every kind stay symbols: letters of other scripts,
+// signs, a box, an emoji, a character of its own that looks like a mark.
+TEST(TapeAlphabet, VisibleCharactersOfEveryScriptAreSymbols)
+{
+    for (const char* symbol : {"\u03B1", "\u0416", "\u05D0", "\u0628", "\u0915", "\u6F22", "\uAC00", "\u25A1",
+                               "\u2605", "\u2211", "\u00B4", "\u02C6", "\u3005", "\U0001F600", "\U0001D400", "#", "~"}) {
+        AlphabetProblem problem = AlphabetProblem::None;
+        EXPECT_TRUE(TapeAlphabet::FromText(std::string("a ") + symbol, "", &problem)) << symbol;
+        EXPECT_EQ(problem, AlphabetProblem::None) << symbol;
+    }
+}
+
+// Validity of UTF-8 without splitting the text: what SplitCharacters takes.
+TEST(TapeAlphabet, Utf8IsCheckedInPlaceAsSplitCharactersChecksIt)
+{
+    for (const std::string& text : {std::string(), std::string("abc"), std::string("\u0416\U0001F600"), std::string("a\0b", 3),
+                                   std::string("\xD0"), std::string("\xC0\x80"), std::string("\xED\xA0\x80"),
+                                   std::string("\xF4\x90\x80\x80"), std::string("a\xFF"), std::string("\x80"),
+                                   std::string("\xE2\x82"), std::string("\xE2\x82\xAC")})
+        EXPECT_EQ(IsUtf8(text), SplitCharacters(text).has_value()) << text;
+}
 
 TEST(TapeAlphabet, TakesManySymbolsAndGivesEachItsOwnCode)
 {

@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{"TooManySymbols", "Vexmor 02 1000 ", ReadFailure::BadAlphabet},
                     Bad{"RepeatedSymbol", "Vexmor 02 2 a a -1 0  0  ", ReadFailure::BadAlphabet},
                     Bad{"WordOfTwoCharacters", "Vexmor 02 2 a bc -1 0  0  ", ReadFailure::BadAlphabet},
+                    Bad{"VariationSelector", "Vexmor 02 2 a \xEF\xB8\x8F -1 0  0  ", ReadFailure::BadAlphabet},
+                    Bad{"HangulFiller", "Vexmor 02 2 a \xE3\x85\xA4 -1 0  0  ", ReadFailure::BadAlphabet},
+                    Bad{"CombiningMarkAlone", "Vexmor 02 2 a \xD2\x83 -1 0  0  ", ReadFailure::BadAlphabet},
                     Bad{"BlankOutside", "Vexmor 02 2 a b 2 0  0  ", ReadFailure::BadAlphabet},
                     Bad{"ForeignLetterOnTape", "Vexmor 02 2 a b -1 0  0  1 \xD0\x96 3 ", ReadFailure::BadSymbol},
                     Bad{"ShortTapeWord", "Vexmor 02 2 a b -1 0  0  2 a 3 4 ", ReadFailure::ShortSymbols},
@@ -187,6 +190,11 @@ TEST(AlphabetFile, TheFuzzersSeedReads)
     EXPECT_EQ(reading.File->TaskText, "\xC7\xE0\xE4\xE0\xF7\xE0\r\n");
     EXPECT_EQ(reading.File->Cells.size(), 8u);
     EXPECT_EQ(reading.File->Cells[6], "\"\"\">1");
+    // The same with a byte-order mark, so the fuzzer starts past one too.
+    std::ifstream marked(TM_FUZZ_SEEDS_DIR "/byte-order-mark.vx0", std::ios::binary);
+    const std::string markedBytes((std::istreambuf_iterator<char>(marked)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(markedBytes, "\xEF\xBB\xBF" + bytes);
+    EXPECT_TRUE(ReadMachineFile(markedBytes).File);
 }
 
 }  // namespace

@@ -89,6 +89,36 @@ TEST(MachineFileTest, MemoLineBreaksInAFileReadAlike)
     EXPECT_EQ(Read(File("5 -1 2  0  ", "0 0 ", "1 !! !! ")).TaskText, "-1 2 \r\n");
 }
 
+// A byte-order mark before the signature, as an editor saving UTF-8 puts it,
+// reads as the file without it, in both revisions; a damaged file's offset
+// still counts the mark's bytes, and a mark alone or one cut short is no machine.
+TEST(MachineFileTest, AByteOrderMarkBeforeTheSignatureIsRead)
+{
+    MachineFile first;
+    first.StateCount = 2;
+    first.Cells = {"", "1>1", "", "0!0"};
+    MachineFile second;
+    second.Alphabet = *TapeAlphabet::FromText("a b _", "_");
+    second.TaskText = "task";
+    second.StateCount = 2;
+    second.Cells = {"", "b>1", "", "a<1", "", ""};
+    for (const std::string& bytes : {WriteMachineFile(first), WriteMachineFile(second)}) {
+        SCOPED_TRACE(bytes.substr(0, 9));
+        const MachineFileReading plain = ReadMachineFile(bytes);
+        const MachineFileReading marked = ReadMachineFile("\xEF\xBB\xBF" + bytes);
+        ASSERT_TRUE(plain.File);
+        ASSERT_TRUE(marked.File) << marked.Reason;
+        EXPECT_EQ(WriteMachineFile(*marked.File), WriteMachineFile(*plain.File));
+        const std::string cut = bytes.substr(0, bytes.size() - 4);
+        const MachineFileReading damaged = ReadMachineFile("\xEF\xBB\xBF" + cut);
+        EXPECT_FALSE(damaged.File);
+        EXPECT_EQ(damaged.Failure, ReadMachineFile(cut).Failure);
+        EXPECT_EQ(damaged.Offset, ReadMachineFile(cut).Offset + 3);
+    }
+    for (const std::string bad : {"\xEF\xBB\xBF", "\xEF\xBBVexmor 01", "\xEF\xBB\xBF\xEF\xBB\xBFVexmor 01"})
+        EXPECT_EQ(ReadMachineFile(bad).Failure, ReadFailure::BadSignature);
+}
+
 TEST(MachineFileTest, Tapes)
 {
     MachineFile file;

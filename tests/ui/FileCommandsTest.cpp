@@ -1,6 +1,7 @@
 // The file commands through the real main window: tool bar and menu, the two
 // dialogs answered by typing a name, files on disk read back.
 #include "MachineFile.h"
+#include "SaveFile.h"
 #include "TextCodec.h"
 #include "UiTestSupport.h"
 #include "Unit2.h"
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -431,6 +433,30 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
     // The system's reason in Russian, as all the program says.
     EXPECT_EQ(sink.shown[0].Text, "Не удалось записать файл " + Path("missing/machine.vx0").toStdString()
                                       + ": Файл или каталог не существует");
+}
+
+// A save killed between naming its temporary and renaming it leaves a whole
+// copy beside the file; the next save, of this window or another, removes it.
+TEST_F(FileCommands, SaveRemovesTheLeftoverOfAKilledSave)
+{
+    ASSERT_TRUE(SaveAs(Path("killed")));
+    const QString path = Path("killed.vx0");
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string leftover = SaveLeftoverName(path.toStdString(), static_cast<long>(child));
+    {
+        QFile copy(QString::fromStdString(leftover));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(ReadAll(path));
+    }
+    TypeOnTape(9, '1');
+    Click(form->TBSave);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"killed.vx0"});
+    EXPECT_TRUE(ReadAll(path).contains(" 1 1 9 "));
 }
 
 // A folder where nothing can be added or removed while its files stay

@@ -5,9 +5,11 @@
 #include "Exercise.h"
 #include "ForeignFormat.h"
 #include "MachineFile.h"
+#include "SaveFile.h"
 #include "UiTestSupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMessageBox>
@@ -21,6 +23,8 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -259,6 +263,24 @@ TEST_F(ForeignFiles, ExportsOfTheIncrementModelPassItsExercise)
         EXPECT_EQ(result.Passed, 6);
         EXPECT_EQ(result.Failed, 0);
     }
+}
+
+// An export is saved as a machine is, through a temporary that a kill
+// cannot leave behind, and the leftover of an export that was killed is
+// removed by the next one.
+TEST_F(ForeignFiles, AnExportLeavesNothingBesideItsFile)
+{
+    WriteAll(Path("unary.yaml"), kUnaryYaml);
+    ASSERT_TRUE(Import(Path("unary.yaml")));
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    WriteAll(QString::fromStdString(SaveLeftoverName(Path("out.tex").toStdString(), static_cast<long>(child))), "cut");
+    ASSERT_TRUE(Export(Path("out.tex")));
+    EXPECT_TRUE(ReadAll(Path("out.tex")).startsWith("\\begin{tabular}"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"out.tex", "unary.yaml"}));
 }
 
 // A student's file of JFLAP 6.4, its states as blocks, over letters: imported,

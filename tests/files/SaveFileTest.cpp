@@ -1,0 +1,188 @@
+// Replacing a file on disk: the new bytes or the old file, the permissions
+// kept, and no temporary left beside it, not even by a save that was killed.
+#include "SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("save-file-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void Write(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    // A process that has ended: what a save killed at any instant leaves as its number.
+    static long DeadProcess()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return static_cast<long>(child);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SaveFile, ANewFileAndAReplacedOneHoldTheBytesAndNothingIsLeftBeside)
+{
+    const std::string path = Path("m.vx0");
+    SaveOutcome out = ReplaceFile(path, "first");
+    EXPECT_EQ(out.Error, 0);
+    EXPECT_EQ(Read(path), "first");
+    ::chmod(path.c_str(), 0640);
+    out = ReplaceFile(path, std::string(100000, 'x'));
+    EXPECT_EQ(out.Error, 0);
+    EXPECT_EQ(Read(path), std::string(100000, 'x'));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);  // the file's permissions stay
+    EXPECT_EQ(Names(), std::set<std::string>{"m.vx0"});
+}
+
+// Saving through a link writes the file it points to, as it would be edited
+// in place: the link stays, and so does a chain of them.
+TEST_F(SaveFile, ALinkIsSavedThroughToItsFile)
+{
+    fs::create_directories(dir_ / "real");
+    Write(Path("real/m.vx0"), "old");
+    fs::create_symlink("real/m.vx0", dir_ / "near.vx0");
+    fs::create_symlink(dir_ / "near.vx0", dir_ / "far.vx0");
+    ASSERT_EQ(ReplaceFile(Path("far.vx0"), "new").Error, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "far.vx0"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "near.vx0"));
+    EXPECT_EQ(Read(Path("real/m.vx0")), "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{"far.vx0", "near.vx0", "real"}));
+    // A link to nothing yet makes the file it names.
+    fs::create_symlink("real/new.vx0", dir_ / "ahead.vx0");
+    ASSERT_EQ(ReplaceFile(Path("ahead.vx0"), "made").Error, 0);
+    EXPECT_EQ(Read(Path("real/new.vx0")), "made");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "ahead.vx0"));
+}
+
+// A save killed after its temporary got its name and before the rename
+// leaves a whole copy named SaveLeftoverName(file, its process); the next
+// save of that file removes it. A live process's temporary may be renamed
+// this instant and stays, and so does every other file.
+TEST_F(SaveFile, ALeftoverOfAKilledSaveIsRemovedByTheNextSave)
+{
+    const std::string path = Path("m.vx0");
+    Write(path, "old");
+    const long dead = DeadProcess();
+    const std::string leftover = SaveLeftoverName(path, dead);
+    EXPECT_EQ(leftover, path + ".saving-" + std::to_string(dead));
+    Write(leftover, "a whole copy");
+    const std::string live = SaveLeftoverName(path, static_cast<long>(::getppid()));
+    Write(live, "being renamed");
+    const std::string otherFile = SaveLeftoverName(Path("other.vx0"), dead);
+    Write(otherFile, "another file's");
+    for (const char* name : {"m.vx0.backup", "m.vx0.saving-", "m.vx0.saving-12x", "m.vx0.saving-007", "m.vx0.AbCdEf"})
+        Write(Path(name), "the user's");
+    fs::create_directory(SaveLeftoverName(path, DeadProcess()));  // not a file
+
+    ASSERT_EQ(ReplaceFile(path, "new").Error, 0);
+    EXPECT_EQ(Read(path), "new");
+    std::set<std::string> names = Names();
+    EXPECT_EQ(names.count(fs::path(leftover).filename().string()), 0u);
+    EXPECT_EQ(names.count(fs::path(live).filename().string()), 1u);
+    EXPECT_EQ(names.count(fs::path(otherFile).filename().string()), 1u);
+    for (const char* name : {"m.vx0.backup", "m.vx0.saving-", "m.vx0.saving-12x", "m.vx0.saving-007", "m.vx0.AbCdEf"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(names.size(), 9u);
+}
+
+// Saves killed at every instant of their course, from the first byte to the
+// rename: the file is always the old one or the new one, whole, and the next
+// save leaves it alone in its folder.
+TEST_F(SaveFile, AKillAtAnyInstantLeavesTheOldOrTheNewFileAndTheNextSaveNothingElse)
+{
+    const std::string path = Path("m.vx0");
+    const std::string old(1 << 20, 'o');
+    const std::string fresh(1 << 20, 'n');
+    Write(path, old);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;)
+                ReplaceFile(path, fresh);
+        }
+        ::usleep(static_cast<useconds_t>(200 + 97 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = Read(path);
+        EXPECT_TRUE(now == old || now == fresh) << "round " << round << ": " << now.size() << " bytes";
+        ASSERT_EQ(ReplaceFile(path, old).Error, 0);
+        EXPECT_EQ(Names(), std::set<std::string>{"m.vx0"}) << "round " << round;
+    }
+}
+
+// A write that fails keeps the old file whole and leaves nothing beside it;
+// a folder that is not there is told before anything is written.
+TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndLeavesNothing)
+{
+    const std::string path = Path("m.vx0");
+    Write(path, "old");
+    {
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const SaveOutcome out = ReplaceFile(path, std::string(5000, 'y'));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+        EXPECT_EQ(out.Error, EFBIG);
+        EXPECT_TRUE(out.Began);
+    }
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"m.vx0"});
+
+    const SaveOutcome missing = ReplaceFile(Path("missing/m.vx0"), "x");
+    EXPECT_EQ(missing.Error, ENOENT);
+    EXPECT_FALSE(missing.Began);
+    const SaveOutcome folder = ReplaceFile(dir_.string(), "x");
+    EXPECT_EQ(folder.Error, EISDIR);
+}
+
+}  // namespace
