@@ -3,6 +3,7 @@
 #include "ClassReport.h"
 #include "RussianNumbers.h"
 #include "ShownName.h"
+#include "Utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,9 +31,8 @@ std::string TapeLines(const CaseResult& r, const std::string& pad) { return Case
 // that starts no well-formed character, a surrogate, U+FFFE or U+FFFF.
 size_t XmlCharLength(const std::string& text, size_t at)
 {
-    uint32_t code = 0;
-    const size_t len = Utf8Length(text, at, code);
-    return code == 0xFFFE || code == 0xFFFF ? 0 : len;
+    const Utf8Char c = Utf8At(text, at);
+    return !c.Code || *c.Code == 0xFFFE || *c.Code == 0xFFFF ? 0 : c.Length;
 }
 
 }  // namespace

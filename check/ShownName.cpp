@@ -1,5 +1,7 @@
 #include "ShownName.h"
 
+#include "Utf8.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -22,38 +24,6 @@ std::string Hex(const char* format, uint32_t value)
 
 }  // namespace
 
-size_t Utf8Length(std::string_view text, size_t at, uint32_t& code)
-{
-    auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
-    const unsigned lead = byte(at);
-    size_t len = 0;
-    unsigned low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        len = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        len = 3;
-        code = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        len = 4;
-        code = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (size_t i = 1; i < len; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-        code = code << 6 | (byte(at + i) & 0x3F);
-    }
-    return len;
-}
-
 std::string ShownName(const std::string& name)
 {
     std::string out;
@@ -69,15 +39,12 @@ std::string ShownName(const std::string& name)
             ++i;
             continue;
         }
-        uint32_t code = 0;
-        const size_t len = Utf8Length(name, i, code);
-        if (len == 0) {
+        const Utf8Char c = Utf8At(name, i);
+        if (!c.Code)
             out += Hex("\\x%02X", byte);  // not UTF-8: the byte as it is
-            ++i;
-        } else {
-            out += Steers(code) ? Hex("\\u%04X", code) : name.substr(i, len);
-            i += len;
-        }
+        else
+            out += Steers(*c.Code) ? Hex("\\u%04X", *c.Code) : name.substr(i, c.Length);
+        i += c.Length;
     }
     return out;
 }

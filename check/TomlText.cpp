@@ -1,6 +1,7 @@
 #include "TomlText.h"
 
 #include "ShownName.h"
+#include "Utf8.h"
 
 #include <utility>
 #include <vector>
@@ -145,9 +146,8 @@ TextPlace FirstNonUtf8(std::string_view text)
 {
     TextPlace place{1, 1};
     for (size_t i = 0; i < text.size();) {
-        uint32_t code = 0;
-        const size_t len = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8Length(text, i, code);
-        if (len == 0)
+        const Utf8Char c = Utf8At(text, i);
+        if (!c.Code)
             return place;
         if (text[i] == '\n') {
             ++place.Line;
@@ -155,7 +155,7 @@ TextPlace FirstNonUtf8(std::string_view text)
         } else {
             ++place.Column;
         }
-        i += len;
+        i += c.Length;
     }
     return {};
 }

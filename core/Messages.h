@@ -28,6 +28,8 @@ enum class MessageId {
     ImportNotes,                // an imported machine: what did not carry over
     ExportFailed,               // the machine cannot be written in that format: why
     ExportNotes,                // an exported machine: the file and what the format does not keep
+    SaveLosesCharacters,        // the question before a save in Windows-1251 writes a character as '?', with the character
+    MemoTextCut,                // a text too long to show whole: which, its characters and how many are shown
 };
 
 // What goes into a message's text: a text (UTF-8) for its "%c" or "%s" and

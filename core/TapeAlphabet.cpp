@@ -1,108 +1,48 @@
 #include "TapeAlphabet.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
-namespace {
-
-// The code point of one UTF-8 character, or nothing when it is broken,
-// overlong or a surrogate.
-std::optional<char32_t> CodePoint(std::string_view c)
-{
-    if (c.empty())
-        return std::nullopt;
-    const auto b = [&](size_t i) { return static_cast<unsigned char>(c[i]); };
-    const unsigned char lead = b(0);
-    size_t length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        length = 1;
-        cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (c.size() != length)
-        return std::nullopt;
-    for (size_t i = 1; i < length; ++i) {
-        if ((b(i) & 0xC0) != 0x80)
-            return std::nullopt;
-        cp = (cp << 6) | (b(i) & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return std::nullopt;
-    return cp;
-}
-
-size_t LengthOfLead(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
-}  // namespace
-
 std::optional<std::vector<std::string>> SplitCharacters(std::string_view utf8)
 {
     std::vector<std::string> out;
-    size_t at = 0;
-    while (at < utf8.size()) {
-        const size_t n = LengthOfLead(static_cast<unsigned char>(utf8[at]));
-        if (at + n > utf8.size() || !CodePoint(utf8.substr(at, n)))
+    for (size_t at = 0; at < utf8.size();) {
+        const Utf8Char c = Utf8At(utf8, at);
+        if (!c.Code)
             return std::nullopt;
-        out.emplace_back(utf8.substr(at, n));
-        at += n;
+        out.emplace_back(utf8.substr(at, c.Length));
+        at += c.Length;
     }
     return out;
 }
 
 bool IsUtf8(std::string_view text)
 {
-    size_t at = 0;
-    while (at < text.size()) {
+    for (size_t at = 0; at < text.size();) {
         // ASCII runs are most of any text: skip them without decoding.
         if (static_cast<unsigned char>(text[at]) < 0x80) {
             ++at;
             continue;
         }
-        const size_t n = LengthOfLead(static_cast<unsigned char>(text[at]));
-        if (at + n > text.size() || !CodePoint(text.substr(at, n)))
+        const Utf8Char c = Utf8At(text, at);
+        if (!c.Code)
             return false;
-        at += n;
+        at += c.Length;
     }
     return true;
 }
 
 std::string_view FirstCharacter(std::string_view utf8)
 {
-    if (utf8.empty())
-        return utf8;
-    const size_t n = LengthOfLead(static_cast<unsigned char>(utf8[0]));
-    if (n <= utf8.size() && CodePoint(utf8.substr(0, n)))
-        return utf8.substr(0, n);
-    return utf8.substr(0, 1);
+    return utf8.empty() ? utf8 : utf8.substr(0, Utf8At(utf8, 0).Length);
 }
 
 bool IsPrintableCharacter(std::string_view character)
 {
-    const auto cp = CodePoint(character);
+    const auto cp = CodePointOf(character);
     if (!cp)
         return false;
     // A symbol is seen on its cell by itself: no control, space, format

@@ -10,6 +10,7 @@ void UndoStack::PushDone(std::unique_ptr<UndoCommand> command)
         return;
     if (index_ < commands_.size()) {
         commands_.erase(commands_.begin() + static_cast<std::ptrdiff_t>(index_), commands_.end());
+        serials_.resize(index_);
         if (clean_ > static_cast<long long>(index_))
             clean_ = -1;
     }
@@ -20,9 +21,11 @@ void UndoStack::PushDone(std::unique_ptr<UndoCommand> command)
         return;
     }
     commands_.push_back(std::move(command));
+    serials_.push_back(++lastSerial_);
     ++index_;
     if (commands_.size() > limit_) {
         commands_.erase(commands_.begin());
+        serials_.erase(serials_.begin());
         --index_;
         if (clean_ >= 0)
             --clean_;
@@ -61,6 +64,7 @@ void UndoStack::SetClean()
 void UndoStack::Clear()
 {
     commands_.clear();
+    serials_.clear();
     index_ = 0;
     clean_ = 0;
     Changed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,11 @@ public:
     void Redo();
 
     size_t Index() const { return index_; }
+    // Which action Undo would take back (Redo do again): a number of its own
+    // that no other action of the stack's life gets; 0 when none. A front end
+    // keeps by it what belongs to an action beside the machine.
+    uint64_t UndoSerial() const { return CanUndo() ? serials_[index_ - 1] : 0; }
+    uint64_t RedoSerial() const { return CanRedo() ? serials_[index_] : 0; }
     size_t Count() const { return commands_.size(); }
     size_t Limit() const { return limit_; }
 
@@ -68,6 +74,8 @@ private:
     }
 
     std::vector<std::unique_ptr<UndoCommand>> commands_;
+    std::vector<uint64_t> serials_;  // one per command
+    uint64_t lastSerial_ = 0;
     size_t index_ = 0;
     // -1 when no index reaches the saved machine any more.
     long long clean_ = 0;

@@ -4,7 +4,6 @@
 #include "MachineFile.h"
 #include "ProgramValues.h"
 
-#include <iconv.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,25 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ToCp1251(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("CP1251", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error("iconv_open");
-    std::string in = utf8;
-    std::string out(in.size() + 1, '\0');
-    char* src = in.data();
-    size_t left = in.size();
-    char* dst = out.data();
-    size_t room = out.size();
-    const size_t r = iconv(cd, &src, &left, &dst, &room);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1))
-        throw std::runtime_error("text not in Windows-1251: " + utf8);
-    out.resize(out.size() - room);
-    return out;
-}
-
 // A machine: its task text and its commands by (state, symbol).
 struct Machine {
     std::string task;
@@ -49,8 +29,8 @@ struct Machine {
 void Write(const fs::path& path, const Machine& m)
 {
     MachineFile f;
-    f.TaskText = ToCp1251("Условия задачи:\n" + m.task + "\n");
-    f.CommentText = ToCp1251("Комментарии:\n");
+    f.TaskText = "Условия задачи:\n" + m.task + "\n";
+    f.CommentText = "Комментарии:\n";
     for (size_t i = 0; i < m.tape.size(); ++i)
         if (m.tape[i] != '_') {
             f.MainTape.Symbols.push_back(m.tape[i]);
@@ -121,8 +101,8 @@ void Write(const fs::path& path, const AnyMachine& m)
         throw std::runtime_error("no alphabet: " + m.symbols);
     MachineFile f;
     f.Alphabet = *alphabet;
-    f.TaskText = ToCp1251("Условия задачи:\n" + m.task + "\n");
-    f.CommentText = ToCp1251("Комментарии:\n");
+    f.TaskText = "Условия задачи:\n" + m.task + "\n";
+    f.CommentText = "Комментарии:\n";
     f.HeadCell = kStartHeadCell;
     f.StateCount = m.states;
     for (const std::string& symbol : alphabet->Symbols())

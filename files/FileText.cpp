@@ -1,10 +1,14 @@
 #include "FileText.h"
 
+#include "Utf8.h"
+
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -47,26 +51,50 @@ bool IsAscii(std::string_view bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-size_t LengthOfLead(unsigned char lead)
-{
-    return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-}
-
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes)
 {
     if (IsAscii(bytes))
         return std::string(bytes);
-    thread_local Converter convert("UTF-8", "CP1251");
+    // The upper half once per thread: a text of megabytes is no megabyte of iconv calls.
+    thread_local const std::array<std::string, 128> upper = [] {
+        Converter convert("UTF-8", "CP1251");
+        std::array<std::string, 128> table;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const char c = static_cast<char>(0x80 + i);
+            if (c == '\x98')
+                table[i] = "\xC2\x98";
+            else if (!convert.Convert(std::string_view(&c, 1), table[i]))
+                table[i] = "?";
+        }
+        return table;
+    }();
     std::string out;
+    out.reserve(bytes.size() * 2);
     for (char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80)
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80)
             out += c;
-        else if (c == '\x98')
-            out += "\xC2\x98";
-        else if (!convert.Convert(std::string_view(&c, 1), out))
+        else
+            out += upper[u - 0x80];
+    }
+    return out;
+}
+
+std::string WellFormedUtf8(std::string_view bytes)
+{
+    if (IsAscii(bytes))
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const Utf8Char c = Utf8At(bytes, at);
+        if (c.Code)
+            out.append(bytes.substr(at, c.Length));
+        else
             out += '?';
+        at += c.Length;
     }
     return out;
 }
@@ -80,16 +108,9 @@ std::string Utf8ToCp1251(std::string_view utf8, std::string* unencodable)
     thread_local Converter convert("CP1251", "UTF-8");
     std::string out;
     for (size_t at = 0; at < utf8.size();) {
-        // A broken sequence costs its first byte alone: what follows it (a
-        // line break, say) is read on its own.
-        size_t n = std::min(LengthOfLead(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(utf8[at + k]) & 0xC0) != 0x80) {
-                n = 1;
-                break;
-            }
-        const std::string_view one = utf8.substr(at, n);
-        at += n;
+        const Utf8Char c = Utf8At(utf8, at);
+        const std::string_view one = utf8.substr(at, c.Length);
+        at += c.Length;
         if (one.size() == 1 && static_cast<unsigned char>(one[0]) < 0x80)
             out += one[0];
         else if (one == "\xC2\x98")

@@ -193,11 +193,11 @@ MachineFile ReadFields(std::string_view data)
         if (!alphabet)
             r.Fail(ReadFailure::BadAlphabet, "symbols that make no alphabet");
         file.Alphabet = *alphabet;
-        file.TaskText = Utf8ToCp1251(r.Memo("task text"));
-        file.CommentText = Utf8ToCp1251(r.Memo("comments text"));
+        file.TaskText = WellFormedUtf8(r.Memo("task text"));
+        file.CommentText = WellFormedUtf8(r.Memo("comments text"));
     } else {
-        file.TaskText = r.Memo("task text");
-        file.CommentText = r.Memo("comments text");
+        file.TaskText = Cp1251ToUtf8(r.Memo("task text"));
+        file.CommentText = Cp1251ToUtf8(r.Memo("comments text"));
     }
     const TapeAlphabet* symbols = second ? &file.Alphabet : nullptr;
     file.MainTape = r.Snapshot("main tape", symbols);
@@ -331,12 +331,12 @@ std::string WriteMachineFile(const MachineFile& file)
         for (const std::string& symbol : file.Alphabet.Symbols())
             w.Field(symbol);
         w.Number(file.Alphabet.Blank());
-        w.Memo(Cp1251ToUtf8(file.TaskText));
-        w.Memo(Cp1251ToUtf8(file.CommentText));
-    } else {
-        w.Field(kSignature);
         w.Memo(file.TaskText);
         w.Memo(file.CommentText);
+    } else {
+        w.Field(kSignature);
+        w.Memo(Utf8ToCp1251(file.TaskText));
+        w.Memo(Utf8ToCp1251(file.CommentText));
     }
     const TapeAlphabet* symbols = second ? &file.Alphabet : nullptr;
     w.Snapshot(file.MainTape, symbols);
@@ -353,6 +353,19 @@ std::string WriteMachineFile(const MachineFile& file)
     for (const std::string& cell : file.Cells)
         w.Field(cell.empty() ? std::string_view("!!") : std::string_view(cell));
     return w.Take();
+}
+
+std::string UnsavableCharacter(const MachineFile& file)
+{
+    if (!file.Alphabet.IsDefault())
+        return {};
+    std::string bad;
+    for (const std::string* text : {&file.TaskText, &file.CommentText}) {
+        Utf8ToCp1251(*text, &bad);
+        if (!bad.empty())
+            return bad;
+    }
+    return {};
 }
 
 TapeSnapshot CopySnapshot(const TapeSnapshot& snapshot)

@@ -20,7 +20,8 @@ constexpr int32_t kMaxFileStates = 100000;
 constexpr int64_t kMaxMachineFileBytes = 64 * 1024 * 1024;
 
 // One machine as a file holds it, fields 1 to 19 in file order. Texts are
-// Windows-1251 bytes; tape symbols are the alphabet's codes (TapeAlphabet).
+// UTF-8 (the first revision's Windows-1251 is read into it and written from
+// it); tape symbols are the alphabet's codes (TapeAlphabet).
 //
 // A machine over "0" and "1" without a blank is written as the first
 // revision ("Vexmor 01"), byte for byte as it always was. Any other alphabet
@@ -88,8 +89,14 @@ MachineFileReading ReadMachineFile(std::string_view bytes);
 
 // The bytes of the file. Memo line breaks of any kind (CR LF, LF, CR) are
 // written as CR LF, and a byte 0x1A, which would end the data on reading, is
-// left out of the memo texts.
+// left out of the memo texts. A character of the texts that the first
+// revision's Windows-1251 lacks is written there as '?'.
 std::string WriteMachineFile(const MachineFile& file);
+
+// The first character of the texts (UTF-8) that the file's revision cannot
+// hold and WriteMachineFile writes as '?'; empty when every one goes in.
+// Only the first revision, a machine over "0" and "1" without a blank, loses any.
+std::string UnsavableCharacter(const MachineFile& file);
 
 // A copy of a snapshot (snapshots themselves are move-only).
 TapeSnapshot CopySnapshot(const TapeSnapshot& snapshot);

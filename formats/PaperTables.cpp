@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "MachineDocument.h"
+#include "Utf8.h"
 
 #include <cstdio>
 
@@ -19,14 +20,7 @@ std::string BlankText(const MachineDocument& document)
 // The code point of one UTF-8 character (or of a lone byte).
 uint32_t CodePoint(std::string_view c)
 {
-    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(c[i])); };
-    if (c.size() == 2)
-        return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    if (c.size() == 3)
-        return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    if (c.size() == 4)
-        return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-    return byte(0);
+    return CodePointOf(c).value_or(c.empty() ? 0 : static_cast<unsigned char>(c[0]));
 }
 
 // Greek letters and signs that LaTeX's math fonts have, with no package.

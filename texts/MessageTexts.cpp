@@ -21,7 +21,7 @@ constexpr const char* kTitleCommand = "Машина тьюринга (анали
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
 
-constexpr std::array<MessageEntry, 20> kMessages{{
+constexpr std::array<MessageEntry, 22> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -46,6 +46,12 @@ constexpr std::array<MessageEntry, 20> kMessages{{
     {"Машина импортирована, но не всё перенесено: %s", kTitle, MessageIcon::Information},
     {"Машина не экспортирована: %s", kTitle, MessageIcon::Error},
     {"Машина экспортирована, но не всё записано: %s", kTitle, MessageIcon::Information},
+    {"Машина над «0» и «1» сохраняется в кодировке Windows-1251, а в ней нет символа «%s» из условия "
+     "задачи или комментариев: такие символы будут записаны в файл как «?». Сохранить?",
+     kTitle, MessageIcon::Warning},
+    {"%s: текст слишком длинный для окна (символов: %d), показаны первые %d. Изменить его в окне нельзя; "
+     "машина хранит и сохраняет его целиком.",
+     kTitle, MessageIcon::Information},
 }};
 
 }  // namespace

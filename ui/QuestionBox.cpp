@@ -16,22 +16,27 @@ SaveAnswer QuestionBoxSink::Ask(MessageId id, const MessageArgs& args)
     const MessageEntry& entry = MessageEntryOf(id);
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(entry.Title), QString::fromStdString(FormatMessage(id, args)),
                     QMessageBox::NoButton, nullptr);
-    box.setObjectName(QStringLiteral("SaveChangesBox"));
+    box.setObjectName(id == MessageId::SaveChanges ? QStringLiteral("SaveChangesBox")
+                                                   : QStringLiteral("SaveLosesCharactersBox"));
     // A file name could pass for markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    // Only the question about a changed machine has a choice to drop it.
+    QPushButton* discard = id == MessageId::SaveChanges
+                               ? box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole)
+                               : nullptr;
     QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
     save->setObjectName(QStringLiteral("SaveButton"));
-    discard->setObjectName(QStringLiteral("DontSaveButton"));
+    if (discard)
+        discard->setObjectName(QStringLiteral("DontSaveButton"));
     cancel->setObjectName(QStringLiteral("CancelButton"));
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();
     if (box.clickedButton() == save)
         return SaveAnswer::Save;
-    if (box.clickedButton() == discard)
+    if (discard && box.clickedButton() == discard)
         return SaveAnswer::DontSave;
     return SaveAnswer::Cancel;
 }

@@ -7,8 +7,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTextOption>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class AlphabetDialog;
@@ -54,6 +57,19 @@ public:
     // A new machine; with a new history unless it is an action of its own
     // ("Новая машина по заданию...").
     void NewMachine(bool newHistory = true);
+    // Puts a text of the machine into a memo. Following an edit (an undo or a
+    // redo), only what differs is replaced and the caret goes after it;
+    // otherwise the memo starts anew at the text's beginning.
+    // A text longer than kMemoShownCharacters (kMemoShownInLongLines with a
+    // long line) is shown cut there, read-only, and the user is told; the
+    // document keeps and saves it whole.
+    void ShowMemoText(QPlainTextEdit* memo, const std::string& text, bool followEdit = false);
+    // The action just committed put a machine without a file name in the
+    // place of the one named so: its undo gives the name back.
+    void KeepFileNameOfAction(const std::string& before);
+    // Whether the memo shows this text of the document, whole or cut.
+    bool MemoShows(const QPlainTextEdit* memo, const std::string& text) const;
+
     void UpdateStatusBar();
     void ScrollTapeToHead();
     // Paints now what has changed since the last painting, and nothing else:
@@ -358,11 +374,40 @@ private:
     int editDepth_ = 0;
     // The window writes a memo from the document.
     bool showingText_ = false;
+    // A memo's text comes from the machine, not from typing: nothing in it is refused.
+    bool memoFromMachine_ = false;
+    // A memo showing part of a long text, task first, and which text it is.
+    struct MemoCut {
+        bool Cut = false;
+        size_t Size = 0;
+        size_t Hash = 0;
+    };
+    std::array<MemoCut, 2> memoCut_;
+    // The file names around the actions that changed the name, by the action's serial.
+    struct ActionNames {
+        std::string Before;
+        std::string After;
+    };
+    std::map<uint64_t, ActionNames> actionNames_;
+    void FollowActionName(uint64_t serial, bool undone);
+    // How the memos wrap a line of ordinary length.
+    QTextOption::WrapMode memoWrap_ = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    void FitMemoWrap(QPlainTextEdit* memo, qsizetype longestLine);
+    void FitMemoWrapBefore(QPlainTextEdit* memo, qsizetype longestLine);
     bool undoUpdateQueued_ = false;
     // The open run was saved while it went on: what it did before the save
     // is an action already, and Return is an edit of its own.
     bool runOpenedAtSave_ = false;
 };
+
+// A line longer than this wraps anywhere, not at a word's end.
+constexpr qsizetype kMemoLongLine = 10000;
+// The most characters a memo shows: the layout of a text costs tens of bytes
+// a character, and a file may bring 64 MB. A line longer than kMemoLongLine
+// is laid out whole at once (lines of ordinary length only as they come into
+// view), so a text that holds one is shown to a quarter of that.
+constexpr qsizetype kMemoShownCharacters = 4 * 1024 * 1024;
+constexpr qsizetype kMemoShownInLongLines = 1024 * 1024;
 
 // Commits with these keys in a row join into one action, as typing does.
 constexpr int kTaskTyping = 1;
@@ -386,8 +431,8 @@ private:
     int mergeKey_;
 };
 
-// A memo's text as the document and a file hold it: Windows-1251 bytes, line
-// breaks as LF; and a text of the document or a file as the memo shows it.
+// A memo's text as the document holds it: UTF-8, line breaks as LF; and a
+// text of the document or a file as the memo shows it.
 std::string MemoBytes(const QPlainTextEdit* memo);
 QString MemoText(const std::string& bytes);
 

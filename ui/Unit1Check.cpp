@@ -103,15 +103,21 @@ void Form1Check::NewFromExercise(const QString& path)
         Fail(reading.Error);
         return;
     }
-    // An edit like any other: the machine before it is one undo away.
-    EditScope edit(form_, "новая машина по заданию");
-    form_.NewMachine(false);
-    // The new machine works over the exercise's symbols.
-    form_.Document.SetAlphabet(reading.Exercise->Alphabet);
-    QString task = QStringLiteral("Условия задачи:\n") + QString::fromStdString(reading.Exercise->Title);
-    if (!reading.Exercise->Statement.empty())
-        task += QStringLiteral("\n") + QString::fromStdString(reading.Exercise->Statement);
-    form_.MemoDano->setPlainText(task);
+    const std::string name = form_.State.FileName;
+    const uint64_t last = form_.Document.History().UndoSerial();
+    {
+        // An edit like any other: the machine before it is one undo away, with its file's name.
+        EditScope edit(form_, "новая машина по заданию");
+        form_.NewMachine(false);
+        // The new machine works over the exercise's symbols.
+        form_.Document.SetAlphabet(reading.Exercise->Alphabet);
+        std::string task = "Условия задачи:\n" + reading.Exercise->Title;
+        if (!reading.Exercise->Statement.empty())
+            task += "\n" + reading.Exercise->Statement;
+        form_.ShowMemoText(form_.MemoDano, task);
+    }
+    if (form_.Document.History().UndoSerial() != last)
+        form_.KeepFileNameOfAction(name);
 }
 
 void Form1Check::StartCheck(const QString& path)

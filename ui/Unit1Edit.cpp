@@ -75,7 +75,8 @@ void TForm1::BuildEditControls()
         const char* name = memo == MemoDano ? "ввод условия задачи" : "ввод комментария";
         const int key = memo == MemoDano ? kTaskTyping : kCommentTyping;
         connect(memo->document(), &QTextDocument::contentsChanged, this, [this, memo, which, name, key] {
-            if (showingText_)
+            // A memo that shows part of its text never gives it back.
+            if (showingText_ || memoCut_[memo == MemoDano ? 0 : 1].Cut)
                 return;
             EditScope edit(*this, name, key);
             Document.SetText(which, MemoBytes(memo));
@@ -181,6 +182,7 @@ void TForm1::ShowBufferButtons()
 void TForm1::StartNewHistory()
 {
     Document.StartHistory();
+    actionNames_.clear();
     unchangedMachine_ = CaptureMachine();
     UpdateUndoActions();
 }
@@ -226,15 +228,37 @@ void TForm1::MUndoClick()
     if (editDepth_ > 0 || Document.RunOpen())
         return;
     Document.Commit(kTypingAction);
+    const uint64_t serial = Document.History().UndoSerial();
     Document.Undo();
+    FollowActionName(serial, true);
     ShowDocument();
+}
+
+void TForm1::KeepFileNameOfAction(const std::string& before)
+{
+    if (const uint64_t serial = Document.History().UndoSerial())
+        actionNames_[serial] = {before, State.FileName};
+}
+
+void TForm1::FollowActionName(uint64_t serial, bool undone)
+{
+    const auto names = actionNames_.find(serial);
+    if (names == actionNames_.end())
+        return;
+    // The name now is what the action left, perhaps a name saved since.
+    if (undone)
+        names->second.After = State.FileName;
+    State.FileName = undone ? names->second.Before : names->second.After;
+    UpdateCaption();
 }
 
 void TForm1::MRedoClick()
 {
     if (editDepth_ > 0 || !Document.CanRedo())
         return;
+    const uint64_t serial = Document.History().RedoSerial();
     Document.Redo();
+    FollowActionName(serial, false);
     ShowDocument();
 }
 
@@ -253,8 +277,8 @@ void TForm1::ShowDocument()
     showingText_ = true;
     for (QPlainTextEdit* memo : {MemoDano, MemoCom}) {
         const std::string& text = Document.Text(memo == MemoDano ? DocumentText::Task : DocumentText::Comment);
-        if (MemoBytes(memo) != text)
-            memo->setPlainText(MemoText(text));
+        if (!MemoShows(memo, text))
+            ShowMemoText(memo, text, true);
     }
     showingText_ = false;
 

@@ -9,6 +9,7 @@
 #include "MessageTexts.h"
 #include "MachineFileBridge.h"
 #include "MessageBoxSink.h"
+#include "QuestionBox.h"
 #include "Messages.h"
 #include "SaveFile.h"
 #include "TextCodec.h"
@@ -174,22 +175,25 @@ void RefuseUnencodable(QPlainTextEdit* memo, EditedRange& edited)
 
 }  // namespace
 
-// A memo's text as a file holds it: Windows-1251 bytes; the writer makes
-// every line break CR LF. Taken raw, because toPlainText() turns a no-break
-// space (0xA0 in Windows-1251) into a plain one.
-std::string MemoBytes(const QPlainTextEdit* memo)
+// A memo's text with its line breaks as LF. Taken raw, because
+// toPlainText() turns a no-break space into a plain one.
+QString MemoPlainText(const QPlainTextEdit* memo)
 {
     QString text = memo->document()->toRawText();
     for (QChar& ch : text)
         if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
             ch = u'\n';
-    return ToCp1251(text);
+    return text;
 }
 
-// A memo text of a file, CR LF line breaks, as the memo shows it.
+// A memo's text as the document holds it: UTF-8; the writer makes every line
+// break CR LF.
+std::string MemoBytes(const QPlainTextEdit* memo) { return MemoPlainText(memo).toStdString(); }
+
+// A text of the document or a file, any line breaks, as the memo shows it.
 QString MemoText(const std::string& bytes)
 {
-    QString text = FromCp1251(bytes);
+    QString text = FromUtf8(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -205,6 +209,11 @@ MachineFile TForm1::CaptureMachine()
 bool TForm1::SaveMachineFile()
 {
     MachineFile machine = CaptureMachine();
+    // A machine over "0" and "1" keeps the file of the first revision, whose
+    // texts are Windows-1251: what that lacks is asked about before it is lost.
+    const std::string lost = UnsavableCharacter(machine);
+    if (!lost.empty() && Questions().Ask(MessageId::SaveLosesCharacters, lost) != SaveAnswer::Save)
+        return false;
     const std::string bytes = WriteMachineFile(machine);
 
     const QString path = QString::fromStdString(State.FileName);
@@ -259,8 +268,8 @@ bool TForm1::LoadMachineFile()
         Document.BeginLoad();
     };
     parts.SetAlphabet = [this](const TapeAlphabet& alphabet) { Document.SetAlphabet(alphabet); };
-    parts.SetTaskText = [this](const std::string& text) { MemoDano->setPlainText(MemoText(text)); };
-    parts.SetCommentText = [this](const std::string& text) { MemoCom->setPlainText(MemoText(text)); };
+    parts.SetTaskText = [this](const std::string& text) { ShowMemoText(MemoDano, text); };
+    parts.SetCommentText = [this](const std::string& text) { ShowMemoText(MemoCom, text); };
     // The memory window shows the file's buffer, shown or hidden.
     parts.MemoryTape = Form2 != nullptr ? &Form2->MemoryTape : nullptr;
     parts.UpdateBufferStatus = [] {
@@ -280,19 +289,203 @@ bool TForm1::LoadMachineFile()
 
 void TForm1::WatchMemoCharacters()
 {
+    memoWrap_ = MemoDano->wordWrapMode();
     for (QPlainTextEdit* memo : {MemoDano, MemoCom}) {
         auto edited = std::make_shared<EditedRange>();
         connect(memo->document(), &QTextDocument::contentsChange, memo,
-                [memo, edited](int position, int removed, int added) {
+                [this, memo, edited](int position, int removed, int added) {
+                    // A long line pasted or typed wraps anywhere from now on.
+                    if (added > 0) {
+                        const int length = memo->document()->findBlock(position + added).length();
+                        if (length > kMemoLongLine)
+                            FitMemoWrap(memo, length);
+                    }
                     // A range is kept only while its check is queued.
                     const bool queued = edited->End >= edited->Start;
-                    if (!queued && added == 0)
+                    if (!queued && (added == 0 || memoFromMachine_))
                         return;
                     edited->Add(position, removed, added);
                     if (!queued)
-                        QTimer::singleShot(0, memo, [memo, edited] { RefuseUnencodable(memo, *edited); });
+                        QTimer::singleShot(0, memo, [this, memo, edited] {
+                            // The second revision's texts are UTF-8 and take any character.
+                            if (Document.Alphabet().IsDefault())
+                                RefuseUnencodable(memo, *edited);
+                            else
+                                *edited = EditedRange{};
+                        });
                 });
     }
+}
+
+namespace {
+
+// The longest run of characters without a line break.
+qsizetype LongestLine(const QString& text)
+{
+    qsizetype longest = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        longest = std::max(longest, (end < 0 ? text.size() : end) - from);
+        if (end < 0)
+            return longest;
+        from = end + 1;
+    }
+}
+
+}  // namespace
+
+void TForm1::FitMemoWrap(QPlainTextEdit* memo, qsizetype longestLine)
+{
+    // Looking for a word's end in a line of megabytes without a space costs
+    // the square of its length (a megabyte, most of a minute): a line longer
+    // than any paragraph wraps at the memo's edge wherever it falls.
+    const auto mode = longestLine > kMemoLongLine ? QTextOption::WrapAnywhere : memoWrap_;
+    if (memo->wordWrapMode() != mode)
+        memo->setWordWrapMode(mode);
+}
+
+// A long line coming wraps anywhere before it is laid out; the ordinary
+// wrapping comes back only once the long line has gone (FitMemoWrap after).
+void TForm1::FitMemoWrapBefore(QPlainTextEdit* memo, qsizetype longestLine)
+{
+    if (longestLine > kMemoLongLine)
+        FitMemoWrap(memo, longestLine);
+}
+
+bool TForm1::MemoShows(const QPlainTextEdit* memo, const std::string& text) const
+{
+    const MemoCut& cut = memoCut_[memo == MemoDano ? 0 : 1];
+    return cut.Cut ? cut.Size == text.size() && cut.Hash == std::hash<std::string>{}(text) : MemoBytes(memo) == text;
+}
+
+namespace {
+
+// A text of the machine with CR LF as LF, as a memo gives it back.
+std::string WithLineFeeds(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            out += bytes[i];
+    return out;
+}
+
+// The bytes of a well-formed UTF-8 text that make its first `count`
+// characters as a memo counts them (UTF-16 units, CR LF as one), or
+// std::string::npos when the text is no longer than that.
+size_t BytesOfCharacters(std::string_view bytes, qsizetype count)
+{
+    qsizetype seen = 0;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if ((c & 0xC0) == 0x80 || (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n'))
+            continue;
+        const qsizetype units = c >= 0xF0 ? 2 : 1;
+        if (seen + units > count)
+            return at > 0 && bytes[at - 1] == '\r' && bytes[at] == '\n' ? at - 1 : at;
+        seen += units;
+    }
+    return std::string::npos;
+}
+
+// The longest line of a UTF-8 text in characters.
+qsizetype LongestLineOf(std::string_view bytes)
+{
+    qsizetype longest = 0;
+    qsizetype line = 0;
+    for (const char c : bytes) {
+        if (c == '\n' || c == '\r')
+            line = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            longest = std::max(longest, ++line);
+    }
+    return longest;
+}
+
+}  // namespace
+
+void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool followEdit)
+{
+    MemoCut& cut = memoCut_[memo == MemoDano ? 0 : 1];
+    const qsizetype bound = LongestLineOf(bytes) > kMemoLongLine ? kMemoShownInLongLines : kMemoShownCharacters;
+    const size_t shownBytes = BytesOfCharacters(bytes, bound);
+    const bool wasCut = cut.Cut;
+    cut.Cut = shownBytes != std::string::npos;
+    if (cut.Cut || wasCut) {
+        // A memo that shows part of its text cannot give the whole back: the
+        // document takes the text from here, and the memo only shows it. Only
+        // the part shown is made a text of the window.
+        const QString text = MemoText(cut.Cut ? bytes.substr(0, shownBytes) : bytes);
+        std::string whole = cut.Cut ? WithLineFeeds(bytes) : std::string();
+        cut.Size = whole.size();
+        cut.Hash = std::hash<std::string>{}(whole);
+        memo->setReadOnly(cut.Cut);
+        const bool showing = showingText_;
+        showingText_ = true;
+        const qsizetype longest = LongestLine(text);
+        FitMemoWrapBefore(memo, longest);
+        memoFromMachine_ = true;
+        memo->setPlainText(text);
+        memoFromMachine_ = false;
+        FitMemoWrap(memo, longest);
+        showingText_ = showing;
+        const auto which = memo == MemoDano ? DocumentText::Task : DocumentText::Comment;
+        if (!showingText_) {
+            EditScope edit(*this, memo == MemoDano ? "ввод условия задачи" : "ввод комментария",
+                           memo == MemoDano ? kTaskTyping : kCommentTyping);
+            Document.SetText(which, cut.Cut ? std::move(whole) : MemoBytes(memo));
+        }
+        if (cut.Cut) {
+            // Its length as the memo would count it.
+            qsizetype characters = bound;
+            for (size_t at = shownBytes; at < bytes.size(); ++at) {
+                const auto c = static_cast<unsigned char>(bytes[at]);
+                if ((c & 0xC0) != 0x80 && !(c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n'))
+                    characters += c >= 0xF0 ? 2 : 1;
+            }
+            MessageArgs args(memo == MemoDano ? "Условие задачи" : "Комментарии");
+            args.Numbers = {static_cast<long long>(characters), static_cast<long long>(text.size())};
+            Messages().Show(MessageId::MemoTextCut, args);
+        }
+        return;
+    }
+    const QString text = MemoText(bytes);
+    const qsizetype longest = LongestLine(text);
+    FitMemoWrapBefore(memo, longest);
+    if (!followEdit) {
+        memoFromMachine_ = true;
+        memo->setPlainText(text);
+        memoFromMachine_ = false;
+        FitMemoWrap(memo, longest);
+        return;
+    }
+    const QString now = MemoPlainText(memo);
+    if (now == text)
+        return;
+    // Only the part that differs is replaced, and the caret stays after it:
+    // an undo while typing leaves the caret where the typing goes on.
+    qsizetype head = 0;
+    const qsizetype shorter = std::min(now.size(), text.size());
+    while (head < shorter && now[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    // Never between the halves of a surrogate pair.
+    if (head > 0 && text[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && text[text.size() - tail].isLowSurrogate())
+        --tail;
+    memoFromMachine_ = true;
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(static_cast<int>(head));
+    cursor.setPosition(static_cast<int>(now.size() - tail), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(head, text.size() - tail - head));
+    memoFromMachine_ = false;
+    FitMemoWrap(memo, longest);
+    memo->setTextCursor(cursor);
 }
 
 // The dialogs' close queries ---------------------------------------------------------

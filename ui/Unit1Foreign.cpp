@@ -37,19 +37,14 @@ QString ImportFilters()
            + each.join(QStringLiteral(";;")) + QStringLiteral(";;Все файлы (*)");
 }
 
-// The document's texts are Windows-1251 today: what it cannot hold is
-// written as near as it can be.
-std::string InDocumentText(QString text)
+// The document's texts are UTF-8; a machine over "0" and "1" is saved in
+// Windows-1251, so what that cannot hold is written as near as it can be.
+std::string InDocumentText(QString text, const TapeAlphabet& alphabet)
 {
     text.replace(QStringLiteral("→"), QStringLiteral("->"));
-    QString lost;
-    std::string bytes = ToCp1251(text, &lost);
-    if (!lost.isEmpty()) {
-        for (const QChar c : lost)
-            text.replace(c, QLatin1Char('?'));
-        bytes = ToCp1251(text);
-    }
-    return bytes;
+    if (!alphabet.IsDefault())
+        return text.toStdString();
+    return FromCp1251(ToCp1251(text)).toStdString();
 }
 
 std::string Lines(const std::vector<std::string>& notes)
@@ -99,8 +94,9 @@ bool TForm1::ImportMachineFile(const QString& path)
     }
     NewMachine(false);
     LoadImportedMachine(*mapped.Machine, Document,
-                        InDocumentText(QStringLiteral("Комментарии:\n") + QString::fromStdString(mapped.Machine->Comment)),
-                        InDocumentText(QStringLiteral("Условия задачи:\n")));
+                        InDocumentText(QStringLiteral("Комментарии:\n") + QString::fromStdString(mapped.Machine->Comment),
+                                       mapped.Machine->Alphabet),
+                        InDocumentText(QStringLiteral("Условия задачи:\n"), mapped.Machine->Alphabet));
     // Unnamed until saved: Save asks for a .vx0 of its own.
     State.FileName.clear();
     UpdateCaption();

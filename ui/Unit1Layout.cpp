@@ -539,8 +539,8 @@ void TForm1::NewMachine(bool newHistory)
     // The grids are the document's views: its rows follow the alphabet of a new machine first.
     Document.SetAlphabet(TapeAlphabet());
     ::NewMachine(State, *SGLenta, *SGProg);
-    MemoDano->setPlainText(QStringLiteral("Условия задачи:"));
-    MemoCom->setPlainText(DefaultComments());
+    ShowMemoText(MemoDano, "Условия задачи:");
+    ShowMemoText(MemoCom, DefaultComments().toStdString());
     UpdateCaption();
     TBRun->setEnabled(true);
     TBRunInstant->setEnabled(true);

@@ -433,4 +433,31 @@ TEST(UndoStackTest, APushDropsWhatCouldBeRedone)
     EXPECT_EQ(value, 1) << "the forgotten action stays done";
 }
 
+// Each action keeps its own serial through undo, redo and the limit; an
+// action pushed in the place of dropped ones gets a new one.
+TEST(UndoStackTest, AnActionKeepsItsSerial)
+{
+    int value = 0;
+    UndoStack stack(2);
+    EXPECT_EQ(stack.UndoSerial(), 0u);
+    stack.PushDone(std::make_unique<Counter>(value, 1, "a"));
+    const uint64_t a = stack.UndoSerial();
+    stack.PushDone(std::make_unique<Counter>(value, 2, "b"));
+    const uint64_t b = stack.UndoSerial();
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    stack.Undo();
+    EXPECT_EQ(stack.UndoSerial(), a);
+    EXPECT_EQ(stack.RedoSerial(), b);
+    stack.PushDone(std::make_unique<Counter>(value, 3, "c"));
+    const uint64_t c = stack.UndoSerial();
+    EXPECT_NE(c, b) << "a dropped action's serial is not given again";
+    stack.PushDone(std::make_unique<Counter>(value, 4, "d"));
+    stack.Undo();
+    EXPECT_EQ(stack.UndoSerial(), c) << "the limit drops the oldest, not the serials of the rest";
+    stack.Clear();
+    EXPECT_EQ(stack.UndoSerial(), 0u);
+    EXPECT_EQ(stack.RedoSerial(), 0u);
+}
+
 }  // namespace

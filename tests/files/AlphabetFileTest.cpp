@@ -1,6 +1,7 @@
 // Machines over any alphabet in files: the first revision for "0", "1"
 // without a blank, the second for every other, each read back to the same
 // machine and written again to the same bytes.
+#include "FileTestSupport.h"
 #include "FileText.h"
 #include "MachineDocument.h"
 #include "MachineFile.h"
@@ -50,7 +51,7 @@ void Fill(MachineDocument& d)
     d.ToggleStopMark(1, a.Size() - 1);
     BufferContent buffer{true, {a.Code(a.Size() - 1)}, {5}};
     d.SetBuffer(buffer);
-    d.SetText(DocumentText::Task, "\xC7\xE0\xE4\xE0\xF7\xE0");  // "Задача" in Windows-1251
+    d.SetText(DocumentText::Task, "Задача");
 }
 
 TEST_P(AlphabetFileTest, SavedAndOpenedAsTheSameMachine)
@@ -74,7 +75,7 @@ TEST_P(AlphabetFileTest, SavedAndOpenedAsTheSameMachine)
     EXPECT_EQ(back.Tape(), d.Tape());
     EXPECT_EQ(back.Buffer(), d.Buffer());
     EXPECT_EQ(back.StopMarks(), d.StopMarks());
-    EXPECT_EQ(back.Text(DocumentText::Task), "\xC7\xE0\xE4\xE0\xF7\xE0\n");
+    EXPECT_EQ(back.Text(DocumentText::Task), "Задача\n");
     for (int32_t s = 0; s < d.StateCount(); ++s)
         for (int32_t y = 0; y < d.SymbolCount(); ++y)
             EXPECT_EQ(back.Cell(s, y).Text, d.Cell(s, y).Text) << s << "," << y;
@@ -98,7 +99,7 @@ TEST(AlphabetFile, SecondRevisionIsWrittenAsDescribed)
 {
     MachineDocument d;
     d.SetAlphabet(*TapeAlphabet::FromText("λab", "λ"));
-    d.SetText(DocumentText::Task, "\xC0");  // "А"
+    d.SetText(DocumentText::Task, "А");
     d.SetTapeSymbol(9, d.Alphabet().CodeOfText("a"));
     d.SetTapeSymbol(10, d.Alphabet().CodeOfText("λ"));  // the blank: nothing written
     d.SetStateCount(1);
@@ -159,6 +160,69 @@ TEST(FileText, Windows1251GoesToUtf8AndBack)
     EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");
 }
 
+// The texts of each revision: the second keeps every character (it is
+// UTF-8), the first every byte of Windows-1251, and a character that the
+// first cannot hold is named before the writer makes it '?'.
+TEST(AlphabetFile, EachRevisionKeepsWhatItsTextsCanHold)
+{
+    std::string marks;
+    for (int i = 0; i < 100; ++i)
+        marks += "-1 ";
+    const std::string wide = "Задача 😀 ∑ ≠ 漢字";
+    struct Row {
+        const char* name;
+        std::string symbols, blank;
+        std::string written;  // the task as the file holds it
+        std::string lost;     // what UnsavableCharacter names
+    };
+    const std::vector<Row> rows = {
+        {"second revision", "ab_", "_", wide, ""},
+        {"second revision over 0 and 1 with a blank", "01_", "_", wide, ""},
+        {"first revision", "01", "", Cp1251("Задача") + " ? ? ? ??", "😀"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MachineDocument d;
+        d.SetAlphabet(*TapeAlphabet::FromText(row.symbols, row.blank));
+        d.SetText(DocumentText::Task, wide);
+        d.SetText(DocumentText::Comment, "≠");
+        const MachineFile file = CaptureMachineFile(d);
+        EXPECT_EQ(UnsavableCharacter(file), row.lost);
+        const std::string bytes = WriteMachineFile(file);
+        EXPECT_NE(bytes.find(" " + std::to_string(row.written.size()) + " " + row.written + " "), std::string::npos)
+            << bytes.substr(0, 60);
+        const MachineFileReading reading = ReadMachineFile(bytes);
+        ASSERT_TRUE(reading.File) << reading.Reason;
+        if (row.lost.empty()) {
+            EXPECT_EQ(reading.File->TaskText, wide + "\r\n");
+            EXPECT_EQ(reading.File->CommentText, "≠\r\n");
+            EXPECT_EQ(WriteMachineFile(*reading.File), WriteMachineFile(*ReadMachineFile(WriteMachineFile(*reading.File)).File));
+        } else {
+            EXPECT_EQ(reading.File->TaskText, "Задача ? ? ? ??\r\n");
+            EXPECT_EQ(UnsavableCharacter(*reading.File), "");
+        }
+    }
+
+    // Every byte of a first-revision memo but the line breaks and 0x1A comes
+    // back byte for byte, through the UTF-8 the machine holds it in.
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n' && b != 0x1A)
+            all += static_cast<char>(b);
+    const std::string first = "Vexmor 01 " + std::to_string(all.size()) + " " + all + " 0  0 0 0 0 0 0 9 " + marks + "1 !! !! ";
+    MachineFileReading reading = ReadMachineFile(first);
+    ASSERT_TRUE(reading.File) << reading.Reason;
+    EXPECT_EQ(UnsavableCharacter(*reading.File), "");
+    MachineFile again = std::move(*reading.File);
+    again.TaskText.resize(again.TaskText.size() - 2);  // without the line break reading adds
+    EXPECT_EQ(WriteMachineFile(again), first);
+    // A broken sequence of the second revision still reads as '?'.
+    const MachineFileReading broken =
+        ReadMachineFile("Vexmor 02 2 a b -1 5 a\xFF\xE2\x88" "b 0  0 0 0 0 0 0 9 " + marks + "1 !! !! ");
+    ASSERT_TRUE(broken.File) << broken.Reason;
+    EXPECT_EQ(broken.File->TaskText, "a???b\r\n");
+}
+
 // Found by the fuzzer: a memo of the second revision with a broken UTF-8
 // sequence before its line break is written and read back the same.
 TEST(AlphabetFile, ABrokenMemoReadsBackAsWritten)
@@ -187,7 +251,7 @@ TEST(AlphabetFile, TheFuzzersSeedReads)
     const MachineFileReading reading = ReadMachineFile(bytes);
     ASSERT_TRUE(reading.File) << reading.Reason;
     EXPECT_EQ(reading.File->Alphabet.SymbolsText(), "λ a \" !");
-    EXPECT_EQ(reading.File->TaskText, "\xC7\xE0\xE4\xE0\xF7\xE0\r\n");
+    EXPECT_EQ(reading.File->TaskText, "Задача\r\n");
     EXPECT_EQ(reading.File->Cells.size(), 8u);
     EXPECT_EQ(reading.File->Cells[6], "\"\"\">1");
     // The same with a byte-order mark, so the fuzzer starts past one too.

@@ -40,7 +40,7 @@ std::string Awkward()
     m.Type(3, '1');
     m.Type(7, '0');
     m.state.Document.SetStartCell(5);
-    m.task = Cp1251("Условие\r\nвторая строка");
+    m.task = "Условие\r\nвторая строка";
     m.buttons = {true, false, true, false};
     MachineFile file = CaptureMachineFile(m.state, m.table, m.task, m.comments, m.buttons);
     file.Buffer.Symbols = {'1', '1'};

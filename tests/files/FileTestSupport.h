@@ -47,8 +47,8 @@ struct TestMachine {
     void New()
     {
         NewMachine(state, tape, table);
-        task = Cp1251("Условия задачи:");
-        comments = Cp1251("Комментарии:");
+        task = "Условия задачи:";
+        comments = "Комментарии:";
         buttons = {};
     }
 

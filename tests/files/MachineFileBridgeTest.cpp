@@ -19,7 +19,7 @@ std::string Cells(const Grid& table)
 TEST(MachineFileBridgeTest, WholeMachineComesBack)
 {
     TestMachine a;
-    a.task = Cp1251("Дано:\r\nдве строки\r\n");
+    a.task = "Дано:\r\nдве строки\r\n";
     a.comments = "";
     a.Type(9, '1');
     a.Type(10, '1');

@@ -37,8 +37,8 @@ TEST(MachineFileTest, SecondSaveAfterLoadingTheNewMachine)
 {
     TestMachine m;
     ASSERT_TRUE(m.Load(NewMachineFile()));
-    EXPECT_EQ(m.task, Cp1251("Условия задачи:\r\n"));
-    EXPECT_EQ(m.comments, Cp1251("Комментарии:\r\n"));
+    EXPECT_EQ(m.task, "Условия задачи:\r\n");
+    EXPECT_EQ(m.comments, "Комментарии:\r\n");
     EXPECT_EQ(m.Save(), "Vexmor 01 17 " + Cp1251("Условия задачи:") + "\r\r\n 14 " + Cp1251("Комментарии:") +
                             "\r\r\n 0 0 0 0 0 0 9 " + kFreeMarks + "4 " + Repeat("!! ", 8));
     EXPECT_TRUE(m.sink.shown.empty());
@@ -63,7 +63,7 @@ TEST(MachineFileTest, MemoTextsWrittenAndReadBack)
         {"line feeds alone", "ab\ncd\n", "8 ab\r\r\ncd\r\r\n ", "ab\r\ncd\r\n"},
         {"carriage returns alone", "ab\rcd", "6 ab\r\r\ncd ", "ab\r\ncd\r\n"},
         {"end-of-data byte left out", "a\x1A" "b", "2 ab ", "ab\r\n"},
-        {"Russian text", Cp1251("Дано: лента"), "11 " + Cp1251("Дано: лента") + " ", Cp1251("Дано: лента\r\n")},
+        {"Russian text", "Дано: лента", "11 " + Cp1251("Дано: лента") + " ", "Дано: лента\r\n"},
     };
     for (const auto& c : cases) {
         MachineFile file;

@@ -68,8 +68,6 @@ PageRunState& Run()
     return run;
 }
 
-std::string FromMachineText(const std::string& bytes) { return Cp1251ToUtf8(bytes); }
-
 Json MachineJson()
 {
     const MachineDocument& d = Doc();
@@ -100,8 +98,8 @@ Json MachineJson()
             {"marks", std::move(marks)},
             {"tape", std::move(tape)},
             {"start", d.StartCell()},
-            {"task", FromMachineText(d.Text(DocumentText::Task))},
-            {"comment", FromMachineText(d.Text(DocumentText::Comment))},
+            {"task", d.Text(DocumentText::Task)},
+            {"comment", d.Text(DocumentText::Comment)},
             {"canUndo", d.CanUndo()},
             {"canRedo", d.CanRedo()},
             {"undoText", d.UndoText()},
@@ -195,8 +193,10 @@ EMSCRIPTEN_KEEPALIVE const char* tm_clear_tape(const char* action)
 
 EMSCRIPTEN_KEEPALIVE const char* tm_set_text(int which, const char* text, const char* action, int mergeKey)
 {
-    // A character the machine's texts cannot hold is not typed, and the
-    // first such one is told, as the window does.
+    // A character that the file of a machine over "0" and "1" (Windows-1251)
+    // cannot hold is not typed, and the first such one is told, as the window
+    // does; the second revision's UTF-8 takes every one.
+    const bool windows1251 = Doc().Alphabet().IsDefault();
     const std::string t = text;
     std::string kept;
     std::string told;
@@ -206,14 +206,14 @@ EMSCRIPTEN_KEEPALIVE const char* tm_set_text(int which, const char* text, const 
             ++n;
         const std::string one = t.substr(at, n);
         at += n;
-        if (one != "?" && Utf8ToCp1251(one) == "?") {
+        if (windows1251 && one != "?" && Utf8ToCp1251(one) == "?") {
             if (told.empty())
                 told = one;
             continue;
         }
         kept += one;
     }
-    Doc().SetText(static_cast<DocumentText>(which), Utf8ToCp1251(kept));
+    Doc().SetText(static_cast<DocumentText>(which), kept);
     Doc().Commit(action, mergeKey);
     if (!told.empty())
         Sink().Show(MessageId::CharacterNotEncodable, MessageArgs(told));
@@ -332,8 +332,11 @@ EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const
         comment.replace(at, std::string("→").size(), "->");
     Run() = PageRunState{};
     Doc().New();
-    LoadImportedMachine(*mapped.Machine, Doc(), Utf8ToCp1251("Комментарии:\n" + comment),
-                        Utf8ToCp1251("Условия задачи:\n"));
+    // A machine over "0" and "1" is saved in Windows-1251: what that lacks
+    // is written as near as it can be.
+    if (mapped.Machine->Alphabet.IsDefault())
+        comment = Cp1251ToUtf8(Utf8ToCp1251(comment));
+    LoadImportedMachine(*mapped.Machine, Doc(), "Комментарии:\n" + comment, "Условия задачи:\n");
     std::string notes;
     for (const std::string& line : mapped.Machine->Notes)
         notes += (notes.empty() ? "" : "\n") + line;

@@ -50,5 +50,3 @@ Json MachineJson();
 // The answer of a call: the machine, the messages, and what else the call gives.
 const char* Answer(Json extra = Json::object());
 
-// The machine's texts (Windows-1251) in UTF-8.
-std::string FromMachineText(const std::string& bytes);

@@ -338,6 +338,12 @@ try {
     await typeProgram(p, [[1, 1, 'b>1'], [1, 2, 'a>1']]);
     await typeTape(p, 10, 'abba');
     same(await tape(p), 'abba', 'the tape takes the new symbols from the keys');
+    // The machine's own symbols go into its task: its file is UTF-8.
+    await p.key('Alt+1');
+    await p.type(' □ ∑');
+    check((await p.eval(`document.getElementById('MemoDano').value`)).endsWith(' □ ∑'), 'the task of a machine over □ a b takes □ and ∑');
+    same(await focused(p), 'MemoDano', 'with no box about them');
+    await p.click('#SGLenta td[data-cell="14"]');
     await p.key('Control+r');
     same((await message(p)).id, Id.ProgramDone, 'the run over the new alphabet ends');
     await closeBox(p);
