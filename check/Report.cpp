@@ -164,6 +164,11 @@ JsonReport::JsonReport(const Exercise& exercise) : data_(std::make_unique<Data>(
 
 JsonReport::~JsonReport() = default;
 
+void JsonReport::SetGraded(const std::string& file, const std::string& which)
+{
+    data_->root["graded"] = {{"file", file}, {"why", which}};
+}
+
 void JsonReport::Add(const MachineResult& m)
 {
     nlohmann::json j;

@@ -44,6 +44,8 @@ public:
     explicit JsonReport(const Exercise& exercise);
     ~JsonReport();
     void Add(const MachineResult& result);
+    // One student's submission: the machine graded and why that one.
+    void SetGraded(const std::string& file, const std::string& which);
     std::string Text(const BatchSummary& summary) const;
 
 private:

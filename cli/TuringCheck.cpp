@@ -221,6 +221,13 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
             },
             [&](int done, int total) { progress.Tell(done, total); }, read);
     }
+    SubmissionChoice pick;
+    if (choice.Submission) {
+        pick = ChooseGraded(scored, choice.SubmissionMachine);
+        if (pick.Graded >= 0)
+            jsonReport.SetGraded(scored[static_cast<size_t>(pick.Graded)].Name, pick.Which);
+        junit.KeepGraded(pick.Graded, pick.Which);
+    }
     if (json)
         std::cout << jsonReport.Text(summary);
     else if (choice.Verbose || choice.Summary)
@@ -228,13 +235,8 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     else
         std::cout << TotalsLine(summary) << (details.empty() ? "" : "\nНепройденные случаи:\n") << details;
 
-    SubmissionChoice pick;
-    if (choice.Submission) {
-        pick = ChooseGraded(scored, choice.SubmissionMachine);
-        if (!json)
-            std::cout << "\n" << pick.Which << "\n";
-        junit.KeepGraded(pick.Graded, pick.Which);
-    }
+    if (choice.Submission && !json)
+        std::cout << "\n" << pick.Which << "\n";
 
     output.Check();
     if (!choice.Junit.empty() && !WriteReport(choice.Junit, junit.Text(), "отчёт JUnit"))
