@@ -57,3 +57,19 @@ constexpr std::optional<char32_t> CodePointOf(std::string_view character)
     const Utf8Char c = Utf8At(character, 0);
     return c.Code && c.Length == character.size() ? c.Code : std::nullopt;
 }
+
+// How many bytes the sequence at text[at] takes as its lead and continuation
+// bytes shape it, well-formed or not: an overlong form or a surrogate takes
+// its whole sequence, a stray byte or a sequence cut short one byte. The
+// machine file's texts have always lost a malformed sequence whole.
+constexpr size_t Utf8ShapeLength(std::string_view text, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    if (at + length > text.size())
+        return 1;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+            return 1;
+    return length;
+}

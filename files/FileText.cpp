@@ -90,11 +90,13 @@ std::string WellFormedUtf8(std::string_view bytes)
     out.reserve(bytes.size());
     for (size_t at = 0; at < bytes.size();) {
         const Utf8Char c = Utf8At(bytes, at);
-        if (c.Code)
+        if (c.Code) {
             out.append(bytes.substr(at, c.Length));
-        else
+            at += c.Length;
+        } else {
             out += '?';
-        at += c.Length;
+            at += Utf8ShapeLength(bytes, at);
+        }
     }
     return out;
 }
@@ -109,8 +111,8 @@ std::string Utf8ToCp1251(std::string_view utf8, std::string* unencodable)
     std::string out;
     for (size_t at = 0; at < utf8.size();) {
         const Utf8Char c = Utf8At(utf8, at);
-        const std::string_view one = utf8.substr(at, c.Length);
-        at += c.Length;
+        const std::string_view one = utf8.substr(at, c.Code ? c.Length : Utf8ShapeLength(utf8, at));
+        at += one.size();
         if (one.size() == 1 && static_cast<unsigned char>(one[0]) < 0x80)
             out += one[0];
         else if (one == "\xC2\x98")
@@ -121,5 +123,15 @@ std::string Utf8ToCp1251(std::string_view utf8, std::string* unencodable)
                 *unencodable = one;
         }
     }
+    return out;
+}
+
+std::string WithLineFeeds(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
     return out;
 }

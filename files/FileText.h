@@ -14,3 +14,5 @@ std::string Utf8ToCp1251(std::string_view utf8, std::string* unencodable = nullp
 // has always read: a stray byte costs itself alone, an overlong form or a
 // surrogate its whole sequence.
 std::string WellFormedUtf8(std::string_view bytes);
+// The text with CR LF as LF, as a memo gives a text back.
+std::string WithLineFeeds(std::string_view text);

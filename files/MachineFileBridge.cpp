@@ -1,5 +1,7 @@
 #include "MachineFileBridge.h"
 
+#include "FileText.h"
+
 #include "Command.h"
 #include "Grid.h"
 #include "MachineDocument.h"
@@ -141,20 +143,6 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
     if (window.UpdateStatusBar)
         window.UpdateStatusBar();
 }
-
-namespace {
-
-std::string WithLineFeeds(std::string text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            out += text[i];
-    return out;
-}
-
-}  // namespace
 
 MachineFile CaptureMachineFile(const MachineDocument& document)
 {

@@ -3,6 +3,7 @@
 #include "TapeAlphabet.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -55,6 +56,38 @@ const ForeignTransition* ForeignMachine::Find(std::string_view state, std::strin
         if (t.From == state && t.Read == symbol)
             return &t;
     return nullptr;
+}
+
+bool ReadsAsBlank(const ForeignMachine& machine, std::string_view symbol)
+{
+    std::map<std::string_view, std::pair<const ForeignTransition*, const ForeignTransition*>> byState;
+    for (const ForeignTransition& t : machine.Transitions)
+        if (t.Read == symbol)
+            byState[t.From].first = &t;
+        else if (t.Read == kBlank)
+            byState[t.From].second = &t;
+    return std::all_of(byState.begin(), byState.end(), [](const auto& entry) {
+        const auto [own, blank] = entry.second;
+        return own && blank && own->Write == blank->Write && own->Move == blank->Move && own->To == blank->To;
+    });
+}
+
+void FoldIntoBlank(ForeignMachine& machine, std::vector<std::string>& notes)
+{
+    const std::string symbol = std::move(machine.EmptyReadsAs);
+    machine.EmptyReadsAs.clear();
+    std::erase(machine.Symbols, symbol);
+    std::erase_if(machine.Transitions, [&](const ForeignTransition& t) { return t.Read == symbol; });
+    for (ForeignTransition& t : machine.Transitions)
+        if (t.Write == symbol)
+            t.Write = kBlank;
+    for (std::string& cell : machine.Input)
+        if (cell == symbol)
+            cell = kBlank;
+    while (!machine.Input.empty() && machine.Input.back() == kBlank)
+        machine.Input.pop_back();
+    notes.push_back("символ «" + symbol + "» записан как пустая клетка: машина читает их одинаково, но записанный «"
+                    + symbol + "» там от пустой клетки не отличить");
 }
 
 std::string ForeignError::Message() const

@@ -57,6 +57,10 @@ struct ForeignMachine {
     // The blank as the file writes it: "" for JFLAP's empty cell, "_" for
     // Morphett, whatever `blank:` says in YAML (" " by default).
     std::string BlankName;
+    // Where the machine has no blank of its own (one of ours without one),
+    // the symbol an empty cell reads as: the blank reads as it does. Empty
+    // otherwise.
+    std::string EmptyReadsAs;
     // Deterministic, wildcards expanded: one transition at most per state
     // and symbol, none out of a state that ends a run.
     std::vector<ForeignTransition> Transitions;
@@ -118,6 +122,16 @@ bool IsOneCharacter(std::string_view text);
 bool IsStateName(std::string_view name);
 // The symbol as a message shows it: «a», «пустая клетка» for the blank.
 std::string ShownSymbol(std::string_view symbol);
+
+// Whether the machine reads the symbol as it reads the blank in every state:
+// the same symbol written, the same move and next state, or neither read (as
+// our own first symbol is written out where the alphabet has no blank).
+bool ReadsAsBlank(const ForeignMachine& machine, std::string_view symbol);
+// Where a format spells its blank as the machine's EmptyReadsAs, that symbol
+// is written as the blank: its transitions go (the blank's are the same), and
+// what wrote or held it writes and holds the blank. The note says that a
+// written one is lost.
+void FoldIntoBlank(ForeignMachine& machine, std::vector<std::string>& notes);
 
 // Completes a reading: every state the transitions name, the start state
 // and the symbols are known; the transitions are checked to be

@@ -296,9 +296,18 @@ ForeignReading JflapFormat::Read(std::string_view bytes) const
     return out;
 }
 
-ForeignWriting JflapFormat::Write(const ForeignMachine& given) const
+ForeignWriting JflapFormat::Write(const ForeignMachine& original) const
 {
     ForeignWriting out;
+    // A machine that reads an empty cell as a sign of JFLAP's own has it written as the blank.
+    const std::string_view empty = original.EmptyReadsAs;
+    ForeignMachine folded;
+    const bool fold = empty == kAny || empty == kShownBlank || empty == kAnyButBlank;
+    if (fold) {
+        folded = original;
+        FoldIntoBlank(folded, out.Notes);
+    }
+    const ForeignMachine& given = fold ? folded : original;
     // "!" too: every state that has commands reads it, if only to halt on it.
     for (const std::string& s : given.Symbols)
         if (s == kAny || s == kShownBlank || s == kAnyButBlank) {

@@ -23,18 +23,26 @@ std::string StateName(int32_t n) { return "Q" + std::to_string(n); }
 struct SymbolRows {
     TapeAlphabet Alphabet;
     std::map<std::string, int32_t> Row;
+    // The blank and "0" share the row of "0", by the same transitions.
+    bool BlankIsZero = false;
     std::string Error;
 };
 
 SymbolRows RowsFor(const ForeignMachine& machine)
 {
     SymbolRows out;
-    // Over "1" and the blank: the alphabet of a new machine, the blank its "0".
+    // Over "1" and the blank, or over "0" and "1" with a blank that reads as
+    // "0" (so do our own machines over them written out): the alphabet of a
+    // new machine, an empty cell its "0".
+    const bool zero = std::count(machine.Symbols.begin(), machine.Symbols.end(), "0") > 0;
     const bool binary = std::all_of(machine.Symbols.begin(), machine.Symbols.end(),
-                                    [](const std::string& s) { return s == "1"; });
+                                    [](const std::string& s) { return s == "0" || s == "1"; })
+                        && (!zero || ReadsAsBlank(machine, "0"));
     if (binary) {
         out.Row[kBlank] = 0;
+        out.Row["0"] = 0;
         out.Row["1"] = 1;
+        out.BlankIsZero = zero;
         return out;
     }
     if (machine.Symbols.size() + 1 > static_cast<size_t>(TapeAlphabet::kMaxSymbols)) {
@@ -124,6 +132,9 @@ ImportMapping MapForeignMachine(const ForeignMachine& machine, const std::string
     const char blankWritten = blankIsFirst ? alphabet.Code(0) : ' ';
     const char blankOnTape = blankIsFirst ? alphabet.Code(0) : '\0';
     for (const ForeignTransition& t : machine.Transitions) {
+        // The same as the transition on "0", for the same cell.
+        if (rows.BlankIsZero && t.Read == kBlank)
+            continue;
         Command c;
         const int32_t write = rows.Row.at(t.Write);
         c.Symbol = t.Write == kBlank ? blankWritten : alphabet.Code(write);
@@ -215,12 +226,21 @@ ForeignMachine ForeignOfDocument(const MachineDocument& document)
 {
     ForeignMachine m;
     const TapeAlphabet& alphabet = document.Alphabet();
-    const int32_t empty = alphabet.EmptyIndex();
-    const auto symbolOf = [&](int32_t row) { return row == empty || row < 0 ? kBlank : alphabet.Text(row); };
+    // Without a blank an empty cell reads as the first symbol, but a written
+    // first symbol stays on the tape apart from an empty cell (an exercise
+    // tells "0" from an empty cell): every symbol is written as itself, and
+    // the other tool's blank reads as the first symbol does.
+    const bool named = alphabet.HasBlank();
+    const auto symbolOf = [&](int32_t row) {
+        return row < 0 || (named && row == alphabet.Blank()) ? kBlank : alphabet.Text(row);
+    };
     const auto symbolOfCode = [&](char code) { return code == '\0' || code == ' ' ? kBlank : symbolOf(alphabet.IndexOfCode(code)); };
-    m.BlankName = alphabet.Text(empty);
+    if (named)
+        m.BlankName = alphabet.Text(alphabet.Blank());
+    else
+        m.EmptyReadsAs = alphabet.Text(alphabet.EmptyIndex());
     for (int32_t i = 0; i < alphabet.Size(); ++i)
-        if (i != empty)
+        if (!named || i != alphabet.Blank())
             m.Symbols.push_back(alphabet.Text(i));
     m.Start = StateName(1);
 
@@ -245,7 +265,11 @@ ForeignMachine ForeignOfDocument(const MachineDocument& document)
                 t.Write = symbolOfCode(c->Symbol);
                 t.Move = c->Move == '<' ? ForeignMove::Left : c->Move == '>' ? ForeignMove::Right : ForeignMove::Stay;
                 t.To = StateName(c->NextState);
-                m.Transitions.push_back(std::move(t));
+                m.Transitions.push_back(t);
+                if (!named && s == alphabet.EmptyIndex()) {
+                    t.Read = kBlank;
+                    m.Transitions.push_back(std::move(t));
+                }
             }
     m.States.push_back({StateName(1), hasCommand[1] ? ForeignEnd::None : ForeignEnd::Halt});
     for (int32_t q = 0; q < states; ++q)

@@ -21,11 +21,13 @@ class MachineDocument;
 // verdict of accept or reject is lost and named in the comments. The blank
 // is our empty cell; the input goes on the tape from the start cell on.
 //
-// The alphabet: a machine over "1" and the blank (or a YAML blank of "0")
-// keeps the one of a new machine, "0" and "1" with an empty cell read as
-// "0", so that it saves as every program reads it. Any other gets the
-// file's symbols with a blank of its own, first: the file's blank where it
-// is a printable character ("_", "B"), else "□" (or "_" when "□" is taken).
+// The alphabet: a machine over "1" and the blank (or a YAML blank of "0"),
+// or over "0", "1" and a blank that reads as "0" in every state (as ours
+// are written out), keeps the one of a new machine, "0" and "1" with an
+// empty cell read as "0", so that it saves as every program reads it. Any
+// other gets the file's symbols with a blank of its own, first: the file's
+// blank where it is a printable character ("_", "B"), else "□" (or "_" when
+// "□" is taken).
 
 struct ImportedMachine {
     TapeAlphabet Alphabet;  // the symbols of the table's rows
@@ -64,10 +66,11 @@ void LoadImportedMachine(const ImportedMachine& machine, MachineDocument& docume
                          const std::string& taskText = {});
 
 // The machine of a document as another simulator's: states "Q0", "Q1", ...
-// with Q1 the start, states without any command as halting ones, the
-// symbol an empty cell reads as (the blank, or the first) as the blank, the tape from the
-// start cell to its last written cell as the input. Notes say what is lost
-// (cells left of the start, stop marks, the texts).
+// with Q1 the start, states without any command as halting ones, our blank
+// as theirs, the tape from the start cell to its last written cell as the
+// input. Without a blank every symbol is theirs too, and their blank reads as
+// the first symbol does: a written "0" is no empty cell. Notes say what is
+// lost (cells left of the start, stop marks, the texts).
 ForeignMachine ForeignOfDocument(const MachineDocument& document);
 // The notes on the texts (task statement, comments) that an export leaves
 // out: every export, the other simulators' files and the tables and pictures

@@ -265,9 +265,17 @@ std::string Word(std::string name)
 
 }  // namespace
 
-ForeignWriting MorphettFormat::Write(const ForeignMachine& machine) const
+ForeignWriting MorphettFormat::Write(const ForeignMachine& given) const
 {
     ForeignWriting out;
+    // "_" is the blank there: a machine that reads an empty cell as "_" has it written so.
+    ForeignMachine folded;
+    const bool fold = given.EmptyReadsAs == kMorphettBlank;
+    if (fold) {
+        folded = given;
+        FoldIntoBlank(folded, out.Notes);
+    }
+    const ForeignMachine& machine = fold ? folded : given;
     for (const std::string& s : machine.Symbols)
         if (s == kMorphettBlank || s == kWild || s == ";") {
             out.Error = "символ «" + s + "» в правилах morphett.info означает другое, его не записать";

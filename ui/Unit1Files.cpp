@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "FileDialogs.h"
+#include "FileText.h"
 #include "GridWidget.h"
 #include "InputFile.h"
 #include "MachineFile.h"
@@ -360,17 +361,6 @@ bool TForm1::MemoShows(const QPlainTextEdit* memo, const std::string& text) cons
 }
 
 namespace {
-
-// A text of the machine with CR LF as LF, as a memo gives it back.
-std::string WithLineFeeds(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-            out += bytes[i];
-    return out;
-}
 
 // The bytes of a well-formed UTF-8 text that make its first `count`
 // characters as a memo counts them (UTF-16 units, CR LF as one), or

@@ -248,24 +248,38 @@ TEST(AlphabetFit, AFittedMachineRunsAsTheMachineItself)
     EXPECT_EQ(checked, 2000);
 }
 
-// The window's exports of the examples' models over letters, read back as
-// the checker reads a class's files: each passes its exercise as the model
-// does. (A machine over "0" and "1" without a blank exports its written 0 as
-// the other tool's blank, so its exports are not the same machine.)
+// Every example model through every format the window exports to, read back
+// as the checker reads a class's files: it passes as many cases of its
+// exercise as the model itself. A machine over "0" and "1" without a blank is
+// among them: there an empty cell and a written 0 are one thing, and the
+// other tool's blank must not be what a written 0 becomes.
 TEST(AlphabetFit, TheWindowsExportsOfTheModelsPassTheirExercises)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("alphabet-fit-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    for (const char* name : {"replace-ab", "palindrome", "decimal-increment"}) {
-        const auto exercise = LoadExercise(kExamples + "/" + name + ".toml");
+    int models = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kExamples)) {
+        if (entry.path().extension() != ".vx0")
+            continue;
+        // Each model beside its exercise: "increment-model.vx0", "increment.toml".
+        const std::string file = entry.path().filename().string();
+        std::string name = entry.path().stem().string();
+        ASSERT_TRUE(name.ends_with("-model")) << file << " has no exercise";
+        name.resize(name.size() - 6);
+        ++models;
+        const auto exercise = LoadExercise(entry.path().parent_path() / (name + ".toml"));
         ASSERT_TRUE(exercise.Exercise) << exercise.Error.ToString();
-        std::ifstream in(kExamples + "/" + name + "-model.vx0", std::ios::binary);
+        const ProgramFileReading model = ReadProgramFile(entry.path());
+        ASSERT_TRUE(model.Program) << model.Problem;
+        const MachineResult own = CheckProgramCases(*exercise.Exercise, *model.Program, file);
+        EXPECT_EQ(own.Passed, static_cast<int>(exercise.Exercise->Cases.size())) << file;
+        std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto file = ReadMachineFile(bytes);
-        ASSERT_TRUE(file.File) << name;
+        const auto read = ReadMachineFile(bytes);
+        ASSERT_TRUE(read.File) << name;
         MachineDocument document;
         RecordingSink sink;
-        LoadMachineDocument(*file.File, document, sink);
+        LoadMachineDocument(*read.File, document, sink);
         const ForeignMachine foreign = ForeignOfDocument(document);
         for (const ForeignFormat* format : ForeignFormats()) {
 #ifdef __EMSCRIPTEN__
@@ -273,18 +287,20 @@ TEST(AlphabetFit, TheWindowsExportsOfTheModelsPassTheirExercises)
             if (format->Id() != "morphett")
                 continue;
 #endif
-            SCOPED_TRACE(std::string(name) + " as " + format->Name());
+            SCOPED_TRACE(name + " as " + format->Name());
             const ForeignWriting written = format->Write(foreign);
             ASSERT_TRUE(written.Ok()) << written.Error;
-            const auto path = dir / (std::string(name) + "." + format->Extension());
+            const auto path = dir / (name + "." + format->Extension());
             std::ofstream(path, std::ios::binary) << written.Bytes;
             const ProgramFileReading reading = ReadProgramFile(path);
             ASSERT_TRUE(reading.Program) << reading.Problem;
             const MachineResult result = CheckProgramCases(*exercise.Exercise, *reading.Program, path.string());
             EXPECT_FALSE(result.Damaged) << result.Problem;
-            EXPECT_EQ(result.Passed, static_cast<int>(exercise.Exercise->Cases.size()));
+            EXPECT_EQ(result.Passed, own.Passed);
+            EXPECT_EQ(result.Failed, own.Failed);
         }
     }
+    EXPECT_GE(models, 7);
     std::filesystem::remove_all(dir);
 }
 

@@ -160,6 +160,26 @@ TEST(FileText, Windows1251GoesToUtf8AndBack)
     EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");
 }
 
+// A file's broken text reads as it always has: a malformed sequence whole
+// (an overlong form, a surrogate) is one '?', a stray byte or a sequence cut
+// short costs itself alone, and both conversions agree.
+TEST(FileText, AMalformedSequenceIsOneQuestionMark)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\xC0\xAF" "b", "a?b"},          // overlong '/'
+        {"a\xE0\x80\xAF" "b", "a?b"},      // overlong, three bytes
+        {"a\xED\xA0\x80" "b", "a?b"},      // a surrogate
+        {"a\xF4\x90\x80\x80" "b", "a?b"},  // above U+10FFFF
+        {"a\x80\x80" "b", "a??b"},         // stray continuations
+        {"a\xE2\x96" "\nb", "a??\nb"},     // cut short by a line break
+        {"a\xD0\x94" "b", "aДb"},
+    };
+    for (const auto& [bytes, read] : cases) {
+        EXPECT_EQ(WellFormedUtf8(bytes), read) << bytes;
+        EXPECT_EQ(Utf8ToCp1251(bytes), Utf8ToCp1251(read)) << bytes;
+    }
+}
+
 // The texts of each revision: the second keeps every character (it is
 // UTF-8), the first every byte of Windows-1251, and a character that the
 // first cannot hold is named before the writer makes it '?'.

@@ -14,7 +14,8 @@ struct RunSummary {
     int64_t Steps = 0;
     int32_t Head = 0;
     int32_t State = 0;  // where the run ended
-    // A symbol's text per cell; "" for a cell that reads as an empty one.
+    // A symbol's text per cell; "" for an empty cell. A written first symbol
+    // of an alphabet without a blank reads as an empty cell but is not one.
     std::vector<std::string> Tape;
 };
 
@@ -22,7 +23,9 @@ struct RunSummary {
 inline std::string CellSymbol(const TapeAlphabet& alphabet, char code)
 {
     const int32_t index = alphabet.IndexOfCode(code);
-    return index < 0 || index == alphabet.EmptyIndex() ? std::string() : alphabet.Text(index);
+    return index < 0 || code == '\0' || code == ' ' || (alphabet.HasBlank() && index == alphabet.Blank())
+               ? std::string()
+               : alphabet.Text(index);
 }
 
 // The input (symbols' texts, "" for an empty cell) written from the head's
@@ -44,14 +47,16 @@ inline RunSummary RunDocument(const MachineDocument& document, const std::vector
     return s;
 }
 
-// Inputs over a document's symbols: every word of up to three of them (the
-// empty one too), and the document's own tape from its start cell.
+// Inputs over a document's symbols and the empty cell: every word of up to
+// three of them (the empty one too), and the document's own tape from its
+// start cell.
 inline std::vector<std::vector<std::string>> InputsOf(const MachineDocument& document)
 {
     const TapeAlphabet& alphabet = document.Alphabet();
-    std::vector<std::string> symbols;
+    std::vector<std::string> symbols{std::string()};
     for (int32_t i = 0; i < alphabet.Size(); ++i)
-        symbols.push_back(i == alphabet.EmptyIndex() ? std::string() : alphabet.Text(i));
+        if (!alphabet.HasBlank() || i != alphabet.Blank())
+            symbols.push_back(alphabet.Text(i));
     std::vector<std::vector<std::string>> inputs{{}};
     for (size_t at = 0; at < inputs.size() && inputs.size() < 200; ++at)
         if (inputs[at].size() < 3)

@@ -67,15 +67,19 @@ bool HasCommands(const MachineDocument& document, int32_t state)
 
 // haltIsAStep: the format halts only in a final state (JFLAP), so a halt on a
 // missing command comes back as one step more, in place, into it.
-void ExpectSameRuns(const MachineDocument& a, const MachineDocument& b, const std::string& what, bool haltIsAStep = false)
+// lostSymbol: a symbol of a that b holds as an empty cell (which a reads it as).
+void ExpectSameRuns(const MachineDocument& a, const MachineDocument& b, const std::string& what, bool haltIsAStep = false,
+                    const std::string& lostSymbol = {})
 {
     for (const auto& input : InputsOf(a)) {
         std::string shown;
         for (const std::string& s : input)
             shown += s.empty() ? "_" : s;
         SCOPED_TRACE(what + ", tape «" + shown + "»");
-        const RunSummary ra = RunDocument(a, input, a.StartCell());
+        RunSummary ra = RunDocument(a, input, a.StartCell());
         const RunSummary rb = RunDocument(b, input, a.StartCell());
+        if (!lostSymbol.empty())
+            std::replace(ra.Tape.begin(), ra.Tape.end(), lostSymbol, std::string());
         EXPECT_EQ(ra.Ending, rb.Ending);
         const bool stepMore = haltIsAStep && ra.Ending == RunEnding::NoCommand && HasCommands(a, ra.State);
         EXPECT_EQ(ra.Steps + (stepMore ? 1 : 0), rb.Steps);
@@ -254,6 +258,48 @@ TEST(RoundTrip, MachinesOverOtherAlphabetsRunTheSameAfterEveryFormat)
             MachineDocument back;
             ThroughFormat(original, *format, back);
             ExpectSameRuns(original, back, std::string(m.Name) + " through " + format->Name(), format->Id() == "jflap");
+        }
+    }
+}
+
+// Without a blank an empty cell reads as the first symbol; where a format
+// spells its own blank with that symbol, it is written as the blank, and the
+// export says that a written one is lost. The other formats keep it.
+TEST(RoundTrip, AFirstSymbolThatIsTheFormatsBlankSignIsWrittenAsItsBlank)
+{
+    struct Case {
+        const char* First;
+        const char* Folds;  // the format that spells its blank so
+    };
+    for (const Case& c : {Case{"_", "morphett"}, Case{"\u25A1", "jflap"}, Case{"~", "jflap"}, Case{"!", "jflap"}}) {
+        SCOPED_TRACE(c.First);
+        const auto alphabet = TapeAlphabet::Make({c.First, "a"}, -1);
+        ASSERT_TRUE(alphabet);
+        // Q1 turns each a into the first symbol going right; on an empty cell it writes a and halts.
+        MachineDocument original;
+        original.SetAlphabet(*alphabet);
+        original.SetStateCount(2);
+        NullSink sink;
+        const std::string first = alphabet->Text(0);
+        const std::string quoted = first == "!" ? "\"!\"" : first;
+        for (const auto& [row, text] : {std::pair{1, quoted + ">1"}, std::pair{0, std::string("a!0")}}) {
+            original.SetCellText(1, row, text);
+            original.CheckCell(1, row, sink);
+            ASSERT_TRUE(original.CommandAt(1, row)) << text;
+        }
+        original.Commit("machine");
+        for (const ForeignFormat* format : ForeignFormats()) {
+            SCOPED_TRACE(format->Name());
+            const bool folds = format->Id() == c.Folds;
+            const ForeignWriting written = format->Write(ForeignOfDocument(original));
+            ASSERT_TRUE(written.Ok()) << written.Error;
+            const bool said = std::any_of(written.Notes.begin(), written.Notes.end(), [&](const std::string& n) {
+                return n.find("символ «" + first + "» записан как пустая клетка") != std::string::npos;
+            });
+            EXPECT_EQ(said, folds);
+            MachineDocument back;
+            ThroughFormat(original, *format, back);
+            ExpectSameRuns(original, back, format->Name(), format->Id() == "jflap", folds ? first : std::string());
         }
     }
 }

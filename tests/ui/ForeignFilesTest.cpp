@@ -1,6 +1,8 @@
 // Other simulators' files through the real main window: Файл → Импорт... and
 // Экспорт... answered by typing a name, a file dropped on the window, the
 // question about a changed machine first, files on disk read back.
+#include "Check.h"
+#include "Exercise.h"
 #include "ForeignFormat.h"
 #include "MachineFile.h"
 #include "SaveFile.h"
@@ -234,6 +236,33 @@ TEST_F(ForeignFiles, ExportWritesEachFormatByItsExtension)
     // A name without an extension takes the chosen kind's, JFLAP's first.
     ASSERT_TRUE(Export(Path("plain")));
     EXPECT_FALSE(ReadAll(Path("plain.jff")).isEmpty());
+}
+
+// The whole road for a machine over "0" and "1" without a blank: the
+// example model opened, exported to each format through the menu, and each
+// saved file checked by the example's exercise as turing-check checks it. A
+// written 0 stays a 0, so each passes every case, as the model does.
+TEST_F(ForeignFiles, ExportsOfTheIncrementModelPassItsExercise)
+{
+    const QString examples = QStringLiteral(TM_EXAMPLES_DIR);
+    ASSERT_TRUE(WithDialog("OpenDialog1", examples + "/increment-model.vx0", form->MOpen));
+    ASSERT_TRUE(form->Document.Alphabet().IsDefault());
+    const ExerciseReading exercise = LoadExercise((examples + "/increment.toml").toStdString());
+    ASSERT_TRUE(exercise.Exercise) << exercise.Error.ToString();
+    for (const char* name : {"increment.jff", "increment.yaml", "increment.txt"}) {
+        SCOPED_TRACE(name);
+        sink.shown.clear();
+        ASSERT_TRUE(Export(Path(name)));
+        // Nothing said of the symbols: every one is kept.
+        for (const auto& shown : sink.shown)
+            EXPECT_EQ(shown.Text.find("пуст"), std::string::npos) << shown.Text;
+        const ProgramFileReading reading = ReadProgramFile(Path(name).toStdString());
+        ASSERT_TRUE(reading.Program) << reading.Problem;
+        const MachineResult result = CheckProgramCases(*exercise.Exercise, *reading.Program, name);
+        EXPECT_FALSE(result.Damaged) << result.Problem;
+        EXPECT_EQ(result.Passed, 6);
+        EXPECT_EQ(result.Failed, 0);
+    }
 }
 
 // An export is saved as a machine is, through a temporary that a kill
