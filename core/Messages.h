@@ -30,6 +30,8 @@ enum class MessageId {
     ExportNotes,                // an exported machine: the file and what the format does not keep
     SaveLosesCharacters,        // the question before a save in Windows-1251 writes a character as '?', with the character
     MemoTextCut,                // a text too long to show whole: which, its characters and how many are shown
+    LinkDamaged,                // the page's link holds no machine that reads
+    LinkTooLarge,               // the page's link unpacks to more than a machine file may hold: the limit in MB
 };
 
 // What goes into a message's text: a text (UTF-8) for its "%c" or "%s" and

@@ -8,3 +8,5 @@ work=${2:-$here/build-web}
 cmake --build "$build" -j "$(nproc)" --target engine_speed_bench
 bash "$here/scripts/web.sh" "$work" --page
 node "$here/web/bench/page-bench.mjs" "$work/turing.html" "$build/bench/engine_speed_bench" "$work/bench"
+# Machines from links: a large machine and links that unpack beyond a machine file.
+node "$here/web/bench/link-bench.mjs" "$work/turing.html" "$here" "$work/bench-links"

@@ -21,7 +21,7 @@ constexpr const char* kTitleCommand = "Машина тьюринга (анали
 constexpr const char* kTitleRun = "Машина тьюринга (выполнение программы)";
 constexpr const char* kTitleCheck = "Машина тьюринга (проверка по заданию)";
 
-constexpr std::array<MessageEntry, 22> kMessages{{
+constexpr std::array<MessageEntry, 24> kMessages{{
     {"Символ '%c' отсутствует во внешнем алфавите!", kTitle, MessageIcon::Warning},
     {"Символ '%c' отсутствует во внешнем алфавите! Ввод НЕВОЗМОЖЕН", kTitle, MessageIcon::Error},
     {"Ошибка синтаксиса", kTitleCommand, MessageIcon::Error},
@@ -52,6 +52,10 @@ constexpr std::array<MessageEntry, 22> kMessages{{
     {"%s: текст слишком длинный для окна (символов: %d), показаны первые %d. Изменить его в окне нельзя; "
      "машина хранит и сохраняет его целиком.",
      kTitle, MessageIcon::Information},
+    {"Ссылка повреждена (обрезана или изменена): машины в ней не прочитать. На странице осталась прежняя машина",
+     kTitle, MessageIcon::Error},
+    {"Машина из ссылки не открыта: в ссылке больше %d МБ, а файл машины не бывает больше", kTitle,
+     MessageIcon::Error},
 }};
 
 }  // namespace

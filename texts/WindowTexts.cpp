@@ -53,6 +53,14 @@ std::string RowsGoQuestion(const std::string& symbols)
     return "Строки символов " + symbols + " удаляются из таблицы вместе с их командами. Продолжить?";
 }
 
+std::string CheckSummaryText(const std::string& title, int passed, size_t cases, bool checked)
+{
+    const std::string task = "Задание «" + title + "»: ";
+    if (!checked)
+        return task + "машина не проверена";
+    return task + "пройдено " + std::to_string(passed) + " из " + std::to_string(cases);
+}
+
 const char* StopMarkDescription() { return "остановочная метка"; }
 const char* CheckCasesName() { return "Случаи проверки"; }
 const char* CheckTapesName() { return "Ленты случая"; }

@@ -27,6 +27,9 @@ enum class AlphabetProblem;
 std::string AlphabetProblemText(AlphabetProblem problem, const std::string& culprit);
 // The question before symbols whose rows hold commands go, with the symbols.
 std::string RowsGoQuestion(const std::string& symbols);
+// The first line of an exercise check's results: the cases passed, or that
+// the machine was not checked at all (its reason is told beside).
+std::string CheckSummaryText(const std::string& title, int passed, size_t cases, bool checked);
 
 // What screen readers are told of what the windows show only by colour, a
 // frame or an empty cell.

@@ -23,4 +23,10 @@ TEST(WindowTexts, StatusBarAndCaption)
     EXPECT_STREQ(UnnamedMachineText(), "БезИмени");
 }
 
+TEST(WindowTexts, CheckSummarySaysWhenTheMachineWasNotChecked)
+{
+    EXPECT_EQ(CheckSummaryText("Инкремент", 2, 6, true), "Задание «Инкремент»: пройдено 2 из 6");
+    EXPECT_EQ(CheckSummaryText("Инкремент", 0, 6, false), "Задание «Инкремент»: машина не проверена");
+}
+
 }  // namespace

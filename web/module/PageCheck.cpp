@@ -5,6 +5,7 @@
 #include "AlphabetFit.h"
 #include "Check.h"
 #include "Exercise.h"
+#include "WindowTexts.h"
 
 #include <emscripten/emscripten.h>
 
@@ -12,9 +13,23 @@ namespace {
 
 std::optional<Exercise> exercise;
 
-Json Comparison(const TapeComparison& t)
+// A case's tape, one text per cell, in the case's alphabet (the exercise's
+// symbols, then the machine's own); an empty cell empty.
+Json CellTexts(const std::string& codes, const TapeAlphabet& alphabet)
 {
-    return {{"equal", t.Equal}, {"from", t.From}, {"expected", t.Expected}, {"actual", t.Actual}, {"differ", t.Differ}};
+    Json cells = Json::array();
+    for (const char code : codes)
+        cells.push_back(alphabet.IsSymbolCode(code) ? alphabet.CellText(code) : std::string());
+    return cells;
+}
+
+Json Comparison(const TapeComparison& t, const TapeAlphabet& alphabet)
+{
+    return {{"equal", t.Equal},
+            {"from", t.From},
+            {"expected", CellTexts(t.Expected, alphabet)},
+            {"actual", CellTexts(t.Actual, alphabet)},
+            {"differ", t.Differ}};
 }
 
 }  // namespace
@@ -47,17 +62,20 @@ EMSCRIPTEN_KEEPALIVE const char* tm_check(const char* text, const char* source)
                          {"ending", EndingText(c)},
                          {"steps", c.Steps},
                          {"head", c.Head},
-                         {"input", c.Input},
+                         {"input", CellTexts(c.Input, c.Alphabet)},
                          {"inputFrom", c.InputFrom},
-                         {"tape", Comparison(c.Tape)},
+                         {"tape", Comparison(c.Tape, c.Alphabet)},
                          {"tapeChecked", c.TapeChecked},
                          {"expectHead", c.ExpectHead ? Json(*c.ExpectHead) : Json()},
                          {"reasons", c.Reasons}});
     }
+    // A machine the check refuses (its alphabet, say) has no cases: the reason instead.
     return Answer({{"checked", true},
                    {"refused", result.Damaged},
                    {"problem", result.Problem},
                    {"title", exercise->Title},
+                   {"summary", CheckSummaryText(exercise->Title.empty() ? source : exercise->Title, result.Passed,
+                                                exercise->Cases.size(), !result.Damaged)},
                    {"statement", exercise->Statement},
                    {"passed", result.Passed},
                    {"failed", result.Failed},

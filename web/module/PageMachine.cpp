@@ -13,6 +13,9 @@
 #include <emscripten/emscripten.h>
 
 #include <cstring>
+#include <optional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -31,7 +34,39 @@ Json Cells()
     return states;
 }
 
+// The cells changed since the last answer: a machine of many states sends
+// its whole table only when its shape changes, each edit only its cells.
+struct SentTable {
+    bool Whole = true;
+    std::set<std::pair<int32_t, int32_t>> Cells;
+};
+SentTable& Sent()
+{
+    static SentTable sent;
+    static const int watching = Doc().Watch([](const DocumentChange& c) {
+        if (c.What == DocumentChange::Cell)
+            sent.Cells.insert({c.A, c.B});
+        else if (c.What == DocumentChange::States || c.What == DocumentChange::Alphabet)
+            sent.Whole = true;
+    });
+    (void)watching;
+    return sent;
+}
+
+// More changes than this go as the whole table.
+constexpr size_t kMostCellChanges = 4096;
+
+// The machine as it was last made new, loaded or saved: what a question
+// before dropping it compares with.
+std::optional<MachineFile>& Unchanged()
+{
+    static std::optional<MachineFile> file;
+    return file;
+}
+
 }  // namespace
+
+void MarkUnchanged() { Unchanged() = CaptureMachineFile(Doc()); }
 
 void PageSink::Show(MessageId id, const MessageArgs& args)
 {
@@ -72,11 +107,17 @@ Json MachineJson()
 {
     const MachineDocument& d = Doc();
     const PageRunState& r = Run();
+    // The marks by their slots, not by the cells: a table may have 100,000 states.
+    std::set<std::pair<int32_t, int32_t>> marked;
+    const ::StopMarks& m = d.StopMarks();
+    for (size_t k = 0; k < m.Cols.size(); ++k) {
+        const int32_t s = m.Cols[k] - 1, y = m.Rows[k] - 1;
+        if (m.Cols[k] != -1 && s >= 0 && s < d.StateCount() && y >= 0 && y < d.SymbolCount() && m.Find(s + 1, y + 1) >= 0)
+            marked.insert({s, y});
+    }
     Json marks = Json::array();
-    for (int32_t s = 0; s < d.StateCount(); ++s)
-        for (int32_t y = 0; y < d.SymbolCount(); ++y)
-            if (d.StopMarks().Find(s + 1, y + 1) >= 0)
-                marks.push_back({s, y});
+    for (const auto& [s, y] : marked)
+        marks.push_back({s, y});
     Json run = nullptr;
     if (r.Compiled) {
         const Configuration& c = r.Config;
@@ -92,9 +133,19 @@ Json MachineJson()
     Json tape = Json::array();
     for (char code : d.Tape())
         tape.push_back(d.Alphabet().CellText(code));
-    return {{"alphabet", d.Alphabet().Symbols()},
-            {"blank", d.Alphabet().Blank()},
-            {"cells", Cells()},
+    SentTable& sent = Sent();
+    Json out = {{"alphabet", d.Alphabet().Symbols()}, {"blank", d.Alphabet().Blank()}};
+    if (sent.Whole || sent.Cells.size() > kMostCellChanges) {
+        out["cells"] = Cells();
+    } else {
+        Json changes = Json::array();
+        for (const auto& [s, y] : sent.Cells)
+            if (s < d.StateCount() && y < d.SymbolCount())
+                changes.push_back({s, y, d.Cell(s, y).Text});
+        out["cellChanges"] = std::move(changes);
+    }
+    sent = SentTable{false, {}};
+    out.update(Json{
             {"marks", std::move(marks)},
             {"tape", std::move(tape)},
             {"start", d.StartCell()},
@@ -105,7 +156,8 @@ Json MachineJson()
             {"undoText", d.UndoText()},
             {"redoText", d.RedoText()},
             {"changed", d.Changed()},
-            {"run", std::move(run)}};
+            {"run", std::move(run)}});
+    return out;
 }
 
 const char* Answer(Json extra)
@@ -124,8 +176,42 @@ EMSCRIPTEN_KEEPALIVE const char* tm_new()
 {
     Run() = PageRunState{};
     Doc().New();
+    MarkUnchanged();
     return Answer();
 }
+
+// Whether the machine differs from what was last made new, loaded or saved,
+// as a whole: an edit undone by hand, or a run followed by Return, leaves it
+// unchanged. What the question before dropping a machine asks.
+EMSCRIPTEN_KEEPALIVE int tm_changed()
+{
+    if (!Doc().Changed())
+        return 0;
+    return !Unchanged() || !SameMachine(CaptureMachineFile(Doc()), *Unchanged());
+}
+
+// The question before a changed machine is dropped, with its name.
+EMSCRIPTEN_KEEPALIVE const char* tm_save_question(const char* name)
+{
+    return Answer({{"question", FormatMessage(MessageId::SaveChanges, MessageArgs(name))},
+                   {"title", MessageEntryOf(MessageId::SaveChanges).Title}});
+}
+
+// A link the page cannot open: damaged, or unpacking beyond a machine file's size.
+EMSCRIPTEN_KEEPALIVE const char* tm_link_refused(int tooLarge)
+{
+    if (tooLarge)
+        Sink().Show(MessageId::LinkTooLarge, {kMaxMachineFileBytes / (1024 * 1024)});
+    else
+        Sink().Show(MessageId::LinkDamaged, {});
+    return Answer();
+}
+
+// The most states a machine file holds: the state count field's bound.
+EMSCRIPTEN_KEEPALIVE int tm_max_states() { return kMaxFileStates; }
+
+// The largest machine file read, in bytes: a link's machine is unpacked no further.
+EMSCRIPTEN_KEEPALIVE double tm_max_file_bytes() { return static_cast<double>(kMaxMachineFileBytes); }
 
 // Typing in a cell: the text as it stands; the check comes on leaving it.
 EMSCRIPTEN_KEEPALIVE const char* tm_set_cell_text(int state, int symbol, const char* text)
@@ -141,6 +227,14 @@ EMSCRIPTEN_KEEPALIVE const char* tm_leave_cell(int state, int symbol, const char
     // no longer has.
     if (!Doc().Cell(state, symbol).Text.empty())
         Doc().CheckCell(state, symbol, Sink());
+    Doc().Commit(action);
+    return Answer();
+}
+
+// The editor closed by Escape: the cell's text as it was, and no check.
+EMSCRIPTEN_KEEPALIVE const char* tm_cancel_cell(int state, int symbol, const char* text, const char* action)
+{
+    Doc().SetCellText(state, symbol, text);
     Doc().Commit(action);
     return Answer();
 }
@@ -236,15 +330,17 @@ EMSCRIPTEN_KEEPALIVE const char* tm_redo()
 
 // The bytes of a machine file given in memory: loaded when it reads whole,
 // else the machine stays as it was and the file's problem is told.
-EMSCRIPTEN_KEEPALIVE const char* tm_load(const uint8_t* bytes, int size)
+// From a link (fromLink), a machine that does not read is told as a damaged link.
+EMSCRIPTEN_KEEPALIVE const char* tm_load(const uint8_t* bytes, int size, int fromLink)
 {
     const MachineFileReading reading = ReadMachineFile(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
     if (!reading.File) {
-        Sink().Show(MessageId::BadFileFormat, {});
+        Sink().Show(fromLink ? MessageId::LinkDamaged : MessageId::BadFileFormat, {});
         return Answer({{"loaded", false}, {"reason", reading.Reason}});
     }
     Run() = PageRunState{};
     LoadMachineDocument(*reading.File, Doc(), Sink());
+    MarkUnchanged();
     return Answer({{"loaded", true}});
 }
 
@@ -261,6 +357,7 @@ EMSCRIPTEN_KEEPALIVE int tm_saved_size() { return static_cast<int>(saved.size())
 EMSCRIPTEN_KEEPALIVE const char* tm_mark_saved(const char* runAction)
 {
     Doc().MarkSaved(runAction);
+    MarkUnchanged();
     return Answer();
 }
 
@@ -306,7 +403,25 @@ EMSCRIPTEN_KEEPALIVE const char* tm_message(int id, const char* text, long long 
 #include "ForeignFormat.h"
 #include "MachineMapping.h"
 
+#include "ForeignMachine.h"
+#include "InputFile.h"
+
 extern "C" {
+
+// The most bytes an Open reads of another simulator's file.
+EMSCRIPTEN_KEEPALIVE double tm_max_foreign_bytes() { return static_cast<double>(kMaxForeignFileBytes); }
+
+// A file chosen that is larger than any the window reads, told as the window
+// tells it: no machine file, or no import.
+EMSCRIPTEN_KEEPALIVE const char* tm_file_too_large(const char* fileName, int machineFile)
+{
+    if (machineFile)
+        Sink().Show(MessageId::BadFileFormat, {});
+    else
+        Sink().Show(MessageId::ImportFailed,
+                    std::string(fileName) + ": " + FileProblemText(FileProblem::TooLarge, "машины", kMaxForeignFileBytes));
+    return Answer();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const char* fileName)
 {
@@ -315,7 +430,7 @@ EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const
     const ForeignFormat* format = DetectForeignFormat(name, view);
     // No other simulator's either: opened as a machine file, which tells it is none.
     if (!format)
-        return tm_load(bytes, size);
+        return tm_load(bytes, size, 0);
     const ForeignReading reading = ReadForeignFile(name, view);
     if (!format || !reading.Machine) {
         Sink().Show(MessageId::ImportFailed, name + ": " + reading.Error.Message());
@@ -342,6 +457,7 @@ EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const
         notes += (notes.empty() ? "" : "\n") + line;
     if (!notes.empty())
         Sink().Show(MessageId::ImportNotes, MessageArgs(notes));
+    MarkUnchanged();
     return Answer({{"imported", true}});
 }
 

@@ -50,3 +50,5 @@ Json MachineJson();
 // The answer of a call: the machine, the messages, and what else the call gives.
 const char* Answer(Json extra = Json::object());
 
+// The machine as it stands is the unchanged one (made new, loaded or saved).
+void MarkUnchanged();

@@ -1,15 +1,17 @@
 // The page as a user meets it, in headless Chromium: real keys and clicks,
 // the file chooser, downloads, a link opened in a new page, screenshots.
 //   node page-test.mjs TURING.HTML SOURCE-DIR WORK-DIR
-import { existsSync, mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import zlib from 'node:zlib';
 import { launch } from './cdp.mjs';
 
 const [pageFile, source, work] = process.argv.slice(2);
 rmSync(work, { recursive: true, force: true });
 mkdirSync(join(work, 'downloads'), { recursive: true });
 const url = 'file://' + pageFile;
-const Id = { SymbolNotInAlphabet: 0, SyntaxError: 2, UndefinedState: 3, TapeEnd: 4, ProgramDone: 5, BadFileFormat: 6, MachineLoops: 12, StepLimitReached: 13, ExerciseUnreadable: 14 };
+const Id = { SymbolNotInAlphabet: 0, SyntaxError: 2, UndefinedState: 3, TapeEnd: 4, ProgramDone: 5, BadFileFormat: 6, MachineLoops: 12, StepLimitReached: 13, ExerciseUnreadable: 14, ImportFailed: 16,
+  LinkDamaged: 22, LinkTooLarge: 23 };
 
 let failures = 0;
 const check = (ok, what) => {
@@ -28,6 +30,13 @@ async function message(p) {
   return p.eval(`({ id: Number(document.getElementById('MessageBox').dataset.id), text: document.getElementById('MessageText').textContent })`);
 }
 async function closeBox(p) { await p.key('Enter'); await p.waitFor(`!document.getElementById('MessageBox').open`); }
+// The question before a changed machine goes, answered "Не сохранять" with the keys.
+async function dontSave(p) {
+  await p.waitFor(`document.getElementById('SaveChangesBox').open`);
+  await p.key('Tab');
+  await p.key('Enter');
+  await p.waitFor(`!document.getElementById('SaveChangesBox').open`);
+}
 
 // The table's cell (state, symbol) reached with the keys from Q0, "0".
 async function typeCell(p, state, symbol, text) {
@@ -253,6 +262,7 @@ try {
 
     // The binary counter never repeats: the run goes on until paused.
     await p.key('Alt+n');
+    await dontSave(p);
     await p.key('Alt+q');
     await p.eval(`(() => { const e = document.getElementById('StateCount'); e.value = '5'; e.dispatchEvent(new Event('change')); })()`);
     await typeProgram(p, [[1, 1, '0<2'], [1, 0, '1>3'], [2, 1, '1<1'], [2, 0, '1<1'], [3, 1, '1>4'], [3, 0, '0<1'], [4, 0, '0>3'], [4, 1, '1>3']]);
@@ -281,6 +291,7 @@ try {
   // The exercise: open the model machine, check it, load a case, break it, check again.
   {
     await p.key('Control+o');
+    await dontSave(p);
     await p.choose([join(source, 'examples/increment-model.vx0')]);
     await p.waitFor(`document.getElementById('MemoDano').value.includes('Прибавить единицу')`);
     check(true, 'the example machine opens with its task');
@@ -314,6 +325,7 @@ try {
   // commands go, then a program over it run, and its machine through a link.
   {
     await p.key('Alt+n');
+    await dontSave(p);
     await typeCell(p, 1, 1, '1>1');
     await p.key('Alt+a');
     await p.waitFor(`document.getElementById('DAlphabet').open`);
@@ -368,6 +380,7 @@ try {
   {
     await p.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 300, y: 300, data: { items: [], files: [join(source, 'examples/parity-model.vx0')], dragOperationsMask: 1 } });
     await p.send('Input.dispatchDragEvent', { type: 'drop', x: 300, y: 300, data: { items: [], files: [join(source, 'examples/parity-model.vx0')], dragOperationsMask: 1 } });
+    await dontSave(p);
     await p.waitFor(`document.title.startsWith('parity-model.vx0')`);
     check(true, 'a dropped file opens');
     await p.key('Control+o');
@@ -375,6 +388,27 @@ try {
     same((await message(p)).id, Id.BadFileFormat, 'a file that is no machine is refused');
     await closeBox(p);
     check(await p.eval(`document.title.startsWith('parity-model.vx0')`), 'and the machine stays');
+  }
+
+  // Files larger than the window reads are refused before they are read:
+  // a machine followed by 70 MB of spaces, rules with 9 MB of comments.
+  {
+    const model = readFileSync(join(source, 'examples/increment-model.vx0'));
+    const rules = readFileSync(join(source, 'tests/formats/cases/morphett/unary-doubles.txt'));
+    const files = [
+      ['huge.vx0', Buffer.concat([model, Buffer.alloc(70 << 20, 0x20)]), Id.BadFileFormat],
+      ['huge.txt', Buffer.concat([rules, Buffer.from('\n;'), Buffer.alloc(9 << 20, 0x20)]), Id.ImportFailed],
+    ];
+    for (const [name, bytes, id] of files) {
+      writeFileSync(join(work, name), bytes);
+      await p.key('Control+o');
+      await p.choose([join(work, name)]);
+      const m = await message(p);
+      same(m.id, id, `${name} of ${bytes.length} bytes is refused unread: ${m.text}`);
+      await closeBox(p);
+      check(await p.eval(`document.title.startsWith('parity-model.vx0')`), `${name}: the machine stays`);
+      rmSync(join(work, name));
+    }
   }
 
   // Other simulators' files: morphett.info's rules are imported; JFLAP is
@@ -391,6 +425,229 @@ try {
     const m = await message(p);
     check(/страница/.test(m.text), `a JFLAP file is refused on the page: ${m.text}`);
     await closeBox(p);
+  }
+
+  // Links that hold no machine, or one bigger than any machine file: told,
+  // and the page keeps its machine; a machine of 100,000 states opens and
+  // is edited as a small one is.
+  {
+    const b64 = (bytes) => Buffer.from(bytes).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    const pack = (bytes) => '#m=' + b64(zlib.deflateRawSync(bytes, { level: 9 }));
+    const model = readFileSync(join(source, 'examples/increment-model.vx0'));
+    const good = pack(model);
+    let seed = 7;
+    const random = Buffer.from(Array.from({ length: 300 }, () => (seed = (seed * 1103515245 + 12345) % 2147483648) >> 16 & 255));
+    // A machine followed by 1 GiB of spaces: 1.4 MB of link.
+    const bomb = zlib.createDeflateRaw({ level: 9 });
+    const parts = [];
+    bomb.on('data', (d) => parts.push(d));
+    const packed = new Promise((r) => bomb.on('end', r));
+    bomb.write(model);
+    const spaces = Buffer.alloc(1 << 20, 0x20);
+    for (let i = 0; i < 1024; ++i) bomb.write(spaces);
+    bomb.end();
+    await packed;
+    const links = [
+      ['marks that are no base64', '#m=!!!***', Id.LinkDamaged],
+      ['a link cut in half by mail', good.slice(0, good.length >> 1), Id.LinkDamaged],
+      ['random bytes', '#m=' + b64(random), Id.LinkDamaged],
+      ['a packed text that is no machine', pack(Buffer.from('Здравствуйте! Вот ссылка.')), Id.LinkDamaged],
+      ['nothing after the mark', '#m=', Id.LinkDamaged],
+      ['a machine followed by 1 GiB of spaces', '#m=' + b64(Buffer.concat(parts)), Id.LinkTooLarge],
+    ];
+    for (const [what, link, id] of links) {
+      const q = await browser.page(url + link);
+      const m = await message(q);
+      same(m.id, id, `${what} (${link.length} characters): ${m.text}`);
+      if (what.startsWith('marks') || id === Id.LinkTooLarge) await q.screenshot(join(work, `link-${id}.png`));
+      await closeBox(q);
+      same([await tape(q), await q.eval(`document.getElementById('StateCount').value`), await q.eval(`document.title`)],
+           ['', '4', 'машина.vx0 — Машина Тьюринга'], `${what}: the page keeps its new machine`);
+      same(q.errors, [], `${what}: no script error`);
+      await q.close();
+    }
+    // Pasted into the address of a page with a machine of its own: that machine stays.
+    const q = await browser.page(url);
+    await typeCell(q, 1, 1, '0<1');
+    await q.eval(`location.hash = '#m=!!!***'`);
+    same((await message(q)).id, Id.LinkDamaged, 'a damaged link pasted into the address is told');
+    await closeBox(q);
+    same((await cells(q))[1][1], '0<1', 'and the machine typed stays, nothing asked');
+    await q.eval(`location.hash = ${JSON.stringify(good)}`);
+    await dontSave(q);
+    await q.waitFor(`document.getElementById('MemoDano').value.includes('Прибавить единицу')`);
+    check(true, 'a good link pasted into the address asks about the changed machine, then opens');
+    await q.close();
+
+    // 100,000 states, every cell a command.
+    const n = 100000;
+    const program = [];
+    for (let y = 0; y < 2; ++y) for (let c = 0; c < n; ++c) program.push(c === 0 ? '!!' : y === 0 ? `1>${c % n}` : `0<${(c * 7) % n}`);
+    const text = model.toString('latin1').replace(/ 2 !! 1!0 !! 0<1\s*$/, ` ${n} ${program.join(' ')} `);
+    const r = await browser.page(url + pack(Buffer.from(text, 'latin1')));
+    same(await r.eval(`document.getElementById('StateCount').value`), String(n), 'a link of 100,000 states opens');
+    const drawn = await r.eval(`document.querySelectorAll('#SGProg td[data-state]').length`);
+    check(drawn < 400, `the table draws the columns in view and a few beside, not all 200,000 cells (${drawn})`);
+    await r.eval(`document.getElementById('TableScroll').scrollLeft = 1e9`);
+    await r.waitFor(`document.querySelector('#SGProg td[data-state="${n - 1}"][data-symbol="0"]')`);
+    same(await r.eval(`document.querySelector('#SGProg td[data-state="${n - 1}"][data-symbol="1"]').textContent`), `0<${((n - 1) * 7) % n}`,
+         'the last state\'s cells are drawn when scrolled to');
+    await r.click(`#SGProg td[data-state="${n - 2}"][data-symbol="1"]`);
+    await r.type('1!1');
+    await r.key('Enter');
+    same(await r.eval(`document.querySelector('#SGProg td[data-state="${n - 2}"][data-symbol="1"]').textContent`), '1!1', 'a far cell is typed in');
+    await r.key('ArrowLeft');
+    await r.key('ArrowLeft');
+    same(await focused(r), 'SGProg', 'the keys move along the far columns');
+    same(await r.eval(`document.activeElement.dataset.state`), String(n - 4), 'to the state left of them');
+    await r.key('Control+z');
+    same(await r.eval(`document.querySelector('#SGProg td[data-state="${n - 2}"][data-symbol="1"]').textContent`), `0<${((n - 2) * 7) % n}`, 'and undone');
+    same(r.errors, [], 'no script error with 100,000 states');
+    await r.close();
+  }
+
+  // Work is not lost: New, Open and a dropped file ask about a changed
+  // machine, closing the tab asks the browser's question, and the page's keys
+  // do not reach the browser under a box of ours.
+  {
+    const q = await browser.page(url);
+    await q.downloadsTo(join(work, 'downloads-ask'));
+    await typeCell(q, 1, 1, '0<1');
+    await q.key('Alt+n');
+    await q.waitFor(`document.getElementById('SaveChangesBox').open`);
+    same(await q.eval(`document.getElementById('SaveChangesText').textContent`), 'Сохранить изменения в машине «машина.vx0»?', 'New asks about the changed machine');
+    same(await focused(q), 'SaveButton', 'Save is the default');
+    await q.screenshot(join(work, 'save-changes.png'));
+    await q.key('Escape');
+    same((await cells(q))[1][1], '0<1', 'Escape keeps the machine');
+    await q.key('Control+o');
+    await q.waitFor(`document.getElementById('SaveChangesBox').open`);
+    check(true, 'Open asks too');
+    await q.click('#CancelButton');
+    await new Promise((r) => setTimeout(r, 200));
+    same([q.choosers.length, (await cells(q))[1][1]], [0, '0<1'], 'Cancel opens no file and keeps the machine');
+    // Save: the file downloaded, then the new machine.
+    await q.key('Alt+n');
+    await q.waitFor(`document.getElementById('SaveChangesBox').open`);
+    await q.key('Enter');
+    const file = join(work, 'downloads-ask', 'машина.vx0');
+    for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+    same([existsSync(file), (await cells(q))[1][1]], [true, ''], 'Save downloads the machine, then New makes a new one');
+    // A change undone by hand is no change, as in the window.
+    await typeCell(q, 2, 0, '1>1');
+    await q.key('Delete');
+    same((await cells(q))[0][2], '', 'a command typed and deleted');
+    await q.key('Alt+n');
+    await new Promise((r) => setTimeout(r, 200));
+    check(!(await q.eval(`document.getElementById('SaveChangesBox').open`)), 'nothing asked when the machine is as it was');
+    // The tab: the browser asks with a changed machine (the answer here: stay).
+    await typeCell(q, 1, 0, '1>1');
+    const asked = new Promise((resolve) => {
+      const t = setTimeout(() => resolve(null), 3000);
+      browser.listeners.push((m) => {
+        if (m.sessionId === q.sessionId && m.method === 'Page.javascriptDialogOpening') {
+          clearTimeout(t);
+          resolve(m.params.type);
+          void q.send('Page.handleJavaScriptDialog', { accept: false });
+        }
+      });
+    });
+    await q.send('Page.close');
+    same(await asked, 'beforeunload', 'closing the tab with a changed machine asks first');
+    same((await cells(q))[0][1], '1>1', 'and staying keeps the machine');
+    // Under a message box: Ctrl+R and Ctrl+O are the page's, and do nothing.
+    await typeCell(q, 3, 0, '1<<');
+    await message(q);
+    await q.eval(`window.keptKeys = []; window.addEventListener('keydown', (e) => keptKeys.push(e.defaultPrevented))`);
+    await q.key('Control+r');
+    await q.key('Control+o');
+    await new Promise((r) => setTimeout(r, 300));
+    same([await q.eval('window.keptKeys'), q.choosers.length, await boxOpen(q)], [[true, true], 0, true],
+         'Ctrl+R and Ctrl+O under the box reach neither the browser nor the page');
+    await closeBox(q);
+    same((await cells(q))[0][1], '1>1', 'the machine is still there');
+    await q.close();
+  }
+
+  // The table's keys as the window has them: Escape gives the cell back
+  // untold, Ctrl+Shift+Z redoes, and the state count follows an undo.
+  {
+    const q = await browser.page(url);
+    await typeCell(q, 1, 0, '0<1');
+    for (const text of ['1>2', '1<<']) {
+      await q.key('Enter');
+      await q.key('Control+a');
+      await q.type(text);
+      await q.key('Escape');
+      await new Promise((r) => setTimeout(r, 100));
+      same([(await cells(q))[0][1], await boxOpen(q), await focused(q)], ['0<1', false, 'SGProg'], `Escape after typing ${text} gives the cell back without a word`);
+    }
+    same(await q.eval(`document.getElementById('TBUndo').title`), 'Отменить: ввод команды (Ctrl+Z)', 'and adds nothing to undo');
+    await q.key('Control+z');
+    same((await cells(q))[0][1], '', 'Ctrl+Z undoes the typed command');
+    await q.key('Control+Shift+z');
+    same((await cells(q))[0][1], '0<1', 'Ctrl+Shift+Z redoes it');
+    await q.key('Alt+q');
+    await q.key('Control+a');
+    await q.type('7');
+    await q.key('Enter');
+    await q.eval(`document.getElementById('StateCount').dispatchEvent(new Event('change'))`);
+    same(await q.eval(`document.querySelectorAll('#SGProg thead th').length`), 8, 'seven states typed in the field');
+    await q.key('Control+z');
+    same([await focused(q), await q.eval(`document.getElementById('StateCount').value`), await q.eval(`document.querySelectorAll('#SGProg thead th').length`)],
+         ['StateCount', '4', 5], 'an undo in the field shows the count it gives back');
+    await q.key('Control+a');
+    await q.type('1000000');
+    await q.key('Enter');
+    same([await q.eval(`document.getElementById('StateCount').value`), await q.eval(`document.querySelectorAll('#SGProg thead th').length`)],
+         ['4', 5], 'a count beyond what a machine file holds is not taken');
+    await q.close();
+  }
+
+  // The check window: symbols beyond ASCII as they are, a machine the check
+  // refuses with its reason, and nothing of the check before.
+  {
+    const q = await browser.page(url);
+    await q.key('Control+o');
+    await q.choose([join(source, 'examples/palindrome-model.vx0')]);
+    await q.waitFor(`document.getElementById('MemoDano').value.includes('палиндром')`);
+    // Every Д written becomes Н: a palindrome is answered wrongly.
+    const table = await cells(q);
+    for (let y = 0; y < table.length; ++y)
+      for (let s = 0; s < table[y].length; ++s)
+        if (table[y][s].startsWith('Д')) await typeCell(q, s, y, 'Н' + table[y][s].slice(1));
+    await q.key('Control+e');
+    await q.choose([join(source, 'examples/palindrome.toml')]);
+    await q.waitFor(`document.getElementById('CheckResultsWindow').open`);
+    const rows = await q.eval(`Object.fromEntries([...document.querySelectorAll('#CheckTapes tbody tr')].map(r => [r.querySelector('th').textContent, [...r.querySelectorAll('td')].map(td => td.textContent).join('')]))`);
+    same([rows['Вход'], rows['Ожидалось'], rows['Получено']], ['abba', 'Д', 'Н'], 'the case shows Д expected and Н written');
+    check(!(await q.eval(`document.getElementById('CheckResultsWindow').textContent.includes('\uFFFD')`)), 'no symbol shown as �');
+    await q.screenshot(join(work, 'check-symbols.png'));
+    await q.key('Escape');
+    // Over a b and a blank, against the increment over 0 and 1.
+    await q.key('Alt+n');
+    await dontSave(q);
+    await q.key('Alt+a');
+    await q.waitFor(`document.getElementById('DAlphabet').open`);
+    await q.key('Control+a');
+    await q.type('a b _');
+    await q.key('Tab');
+    await q.type('_');
+    await q.key('Enter');
+    await q.waitFor(`!document.getElementById('DAlphabet').open`);
+    await q.key('Control+e');
+    await q.choose([join(source, 'examples/increment.toml')]);
+    await q.waitFor(`document.getElementById('CheckResultsWindow').open`);
+    const shown = await q.eval(`({ summary: document.getElementById('CheckSummary').textContent, reason: document.getElementById('CheckReasons').textContent,
+      cases: document.querySelectorAll('#CheckCases tbody tr').length, tapes: document.getElementById('CheckTapes').textContent,
+      load: document.getElementById('BLoadCase').disabled })`);
+    same([shown.summary, shown.cases, shown.tapes, shown.load], ['Задание «Двоичный инкремент»: машина не проверена', 0, '', true],
+         'a machine over other symbols is not checked, and nothing of the check before stays');
+    check(/алфавит|символ/.test(shown.reason), `with the reason: ${shown.reason}`);
+    await q.screenshot(join(work, 'check-refused.png'));
+    await q.key('Escape');
+    same(q.errors, [], 'no script error in the check window');
+    await q.close();
   }
 
   // The exercise's alphabet is the input alphabet: a morphett.info machine
@@ -424,6 +681,8 @@ try {
     check(/пройдено 0 из 1/.test(greek), `a machine with a marker of its own is checked: ${greek}`);
     const reasons = await p.eval(`document.getElementById('CheckReasons').textContent`);
     check(/в клетке 10 остался символ машины «✗»/.test(reasons), `the marker left is named with its cell: ${reasons}`);
+    const written = await p.eval(`[...document.querySelectorAll('#CheckTapes tbody tr')].find(r => r.querySelector('th').textContent === 'Получено')?.textContent`);
+    same(written, 'Получено✗β✗', 'the tape written shows the marker and the letters as they are');
     await p.key('Enter');
     check(!(await boxOpen(p)), 'the case goes onto the tape without a word');
     same((await tape(p)).replace(/ /g, ''), 'αβα', 'as its symbols');

@@ -7,6 +7,8 @@ export interface Machine {
   changed: boolean; run: RunView | null;
 }
 export interface Answer { machine: Machine; messages: Message[]; [key: string]: any }
+// The module sends the whole table when its shape changes, else the cells changed since.
+type Sent = Omit<Machine, 'cells'> & { cells?: string[][]; cellChanges?: [number, number, string][] };
 
 export interface Module {
   ccall(name: string, ret: string | null, types: string[], args: unknown[]): any;
@@ -17,16 +19,29 @@ declare const TuringModule: () => Promise<Module>;
 export const loadModule = (): Promise<Module> => TuringModule();
 
 export class Engine {
+  private cells: string[][] = [];
   constructor(readonly m: Module) {}
+  // Every answer passes here, so that the table kept stays the module's.
+  private take(json: string): Answer {
+    const a = JSON.parse(json);
+    const sent: Sent = a.machine;
+    if (sent.cells) this.cells = sent.cells;
+    else for (const [s, y, text] of sent.cellChanges ?? []) this.cells[s][y] = text;
+    delete sent.cellChanges;
+    a.machine.cells = this.cells;
+    return a;
+  }
   call(name: string, ...args: (string | number)[]): Answer {
     const types = args.map((a) => (typeof a === 'number' ? 'number' : 'string'));
-    return JSON.parse(this.m.ccall(name, 'string', types, args));
+    return this.take(this.m.ccall(name, 'string', types, args));
   }
-  load(bytes: Uint8Array): Answer {
+  number(name: string): number { return this.m.ccall(name, 'number', [], []); }
+  // A machine file's bytes; from a link, one that does not read is told as a damaged link.
+  load(bytes: Uint8Array, fromLink = false): Answer {
     const p = this.m._malloc(bytes.length || 1);
     this.m.HEAPU8.set(bytes, p);
     try {
-      return JSON.parse(this.m.ccall('tm_load', 'string', ['number', 'number'], [p, bytes.length]));
+      return this.take(this.m.ccall('tm_load', 'string', ['number', 'number', 'number'], [p, bytes.length, fromLink ? 1 : 0]));
     } finally {
       this.m._free(p);
     }
@@ -36,7 +51,7 @@ export class Engine {
     const p = this.m._malloc(bytes.length || 1);
     this.m.HEAPU8.set(bytes, p);
     try {
-      return JSON.parse(this.m.ccall('tm_import', 'string', ['number', 'number', 'string'], [p, bytes.length, name]));
+      return this.take(this.m.ccall('tm_import', 'string', ['number', 'number', 'string'], [p, bytes.length, name]));
     } finally {
       this.m._free(p);
     }

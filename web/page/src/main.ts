@@ -1,7 +1,7 @@
 // The page: the machine's views and commands over the module, as the
 // desktop window has them.
 import { Answer, Engine, Machine, Message, loadModule } from './engine';
-import { linkOf, machineOfLink } from './share';
+import { isLink, linkOf, machineOfLink } from './share';
 
 const $ = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -84,20 +84,67 @@ function buildTape() {
   t.innerHTML = head + '</tr></tbody>';
 }
 
-function buildTable() {
+// The table draws the state columns in view and a few beside them, each of
+// one width: a machine may have 100,000 states.
+const kHeaderWidth = 40;   // the symbols' column, px
+const kColumnsBeside = 16;
+let columnWidth = 60;
+let columns: [number, number] = [0, 0];  // the states drawn, [first, last)
+const tableBox = () => $('TableScroll');
+const escapeHtml = (t: string) => t.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+
+let digitWidth = 0;
+// Wide enough for a command to the table's last state ("1>99999").
+function widthOfColumns(states: number) {
+  if (!digitWidth) {
+    const probe = document.createElement('span');
+    probe.className = 'probe';
+    probe.textContent = '0'.repeat(20);
+    document.body.appendChild(probe);
+    digitWidth = probe.getBoundingClientRect().width / 20 || 9;
+    probe.remove();
+  }
+  return Math.max(56, Math.ceil(digitWidth * (String(Math.max(1, states - 1)).length + 3)) + 8);
+}
+function columnsInView(): [number, number] {
+  const n = machine.cells.length, box = tableBox();
+  const from = Math.floor(Math.max(0, box.scrollLeft - kHeaderWidth) / columnWidth);
+  const count = Math.ceil((box.clientWidth || 1200) / columnWidth) + 1;
+  return [Math.max(0, from - kColumnsBeside), Math.min(n, from + count + kColumnsBeside)];
+}
+function buildTable([first, last]: [number, number]) {
   const t = $<HTMLTableElement>('SGProg');
-  const states = machine.cells.length;
-  let html = '<thead><tr><th scope="col"><span class="visually-hidden">Символ</span></th>';
-  for (let s = 0; s < states; ++s) html += `<th scope="col" id="StateQ${s}">Q${s}</th>`;
-  html += '</tr></thead><tbody>';
+  const hadFocus = t.contains(document.activeElement);
+  columns = [first, last];
+  const n = machine.cells.length, w = columnWidth;
+  t.style.width = `${kHeaderWidth + n * w}px`;
+  t.setAttribute('aria-colcount', String(n + 1));
+  let html = `<colgroup><col style="width:${kHeaderWidth}px">`;
+  if (first > 0) html += `<col style="width:${first * w}px">`;
+  if (last > first) html += `<col span="${last - first}" style="width:${w}px">`;
+  if (last < n) html += `<col style="width:${(n - last) * w}px">`;
+  html += '</colgroup>';
+  const pad = (k: number, tag: string) => (k > 0 ? `<${tag} class="pad" aria-hidden="true"></${tag}>` : '');
+  html += '<thead><tr><th scope="col" aria-colindex="1"><span class="visually-hidden">Символ</span></th>' + pad(first, 'th');
+  for (let s = first; s < last; ++s) html += `<th scope="col" id="StateQ${s}" aria-colindex="${s + 2}">Q${s}</th>`;
+  html += pad(n - last, 'th') + '</tr></thead><tbody>';
   for (let y = 0; y < machine.alphabet.length; ++y) {
-    html += `<tr><th scope="row" id="Symbol${y}">${machine.alphabet[y]}</th>`;
-    for (let s = 0; s < states; ++s)
-      html += `<td tabindex="-1" data-state="${s}" data-symbol="${y}" headers="StateQ${s} Symbol${y}"></td>`;
-    html += '</tr>';
+    html += `<tr><th scope="row" id="Symbol${y}" aria-colindex="1">${escapeHtml(machine.alphabet[y])}</th>` + pad(first, 'td');
+    for (let s = first; s < last; ++s)
+      html += `<td tabindex="-1" data-state="${s}" data-symbol="${y}" aria-colindex="${s + 2}" headers="StateQ${s} Symbol${y}"></td>`;
+    html += pad(n - last, 'td') + '</tr>';
   }
   t.innerHTML = html + '</tbody>';
+  // Focus in the table stays there when its cell leaves the drawn columns.
+  if (hadFocus) (tableTd(tableCell[0], tableCell[1]) ?? t).focus({ preventScroll: true });
 }
+// Scrolling draws the columns that come into view.
+let scrollDrawn = false;
+$('TableScroll').addEventListener('scroll', () => {
+  if (scrollDrawn) return;
+  scrollDrawn = true;
+  requestAnimationFrame(() => { scrollDrawn = false; if (machine) render(); });
+});
 
 function tapeTd(i: number) { return $('SGLenta').querySelector<HTMLTableCellElement>(`td[data-cell="${i}"]`)!; }
 function tableTd(s: number, y: number) {
@@ -105,6 +152,7 @@ function tableTd(s: number, y: number) {
 }
 
 let shownStates = -1;
+let shownCount = -1;
 let shownSymbols = '';
 function render() {
   const m = machine;
@@ -112,8 +160,12 @@ function render() {
   if (shownStates !== m.cells.length || shownSymbols !== m.alphabet.join(' ')) {
     shownStates = m.cells.length;
     shownSymbols = m.alphabet.join(' ');
-    buildTable();
     tableCell = [Math.min(tableCell[0], shownStates - 1), Math.min(tableCell[1], m.alphabet.length - 1)];
+    columnWidth = widthOfColumns(shownStates);
+    buildTable(columnsInView());
+  } else if (!editing) {
+    const want = columnsInView();
+    if (want[0] !== columns[0] || want[1] !== columns[1]) buildTable(want);
   }
   const run = m.run;
   const head = run ? run.head : m.start;
@@ -128,7 +180,7 @@ function render() {
     td.setAttribute('aria-label', label);
   });
   const marked = new Set(m.marks.map(([s, y]) => `${s},${y}`));
-  $('SGProg').querySelectorAll<HTMLTableCellElement>('td').forEach((td) => {
+  $('SGProg').querySelectorAll<HTMLTableCellElement>('td[data-state]').forEach((td) => {
     const s = Number(td.dataset.state), y = Number(td.dataset.symbol);
     if (td.firstChild !== editing || !editing) {
       const text = m.cells[s][y];
@@ -142,7 +194,10 @@ function render() {
     $<HTMLTextAreaElement>('MemoDano').value = m.task;
   if (document.activeElement !== $('MemoCom') && $<HTMLTextAreaElement>('MemoCom').value !== m.comment)
     $<HTMLTextAreaElement>('MemoCom').value = m.comment;
-  if (document.activeElement !== $('StateCount')) $<HTMLInputElement>('StateCount').value = String(m.cells.length);
+  // The field shows the count as it stands, unless a count is being typed there.
+  const count = $<HTMLInputElement>('StateCount');
+  if (document.activeElement !== count || shownCount !== m.cells.length) count.value = String(m.cells.length);
+  shownCount = m.cells.length;
   const running = timer !== 0 || worker !== null;
   const open = !!run && !run.ended;
   const enable = (id: string, on: boolean) => { $<HTMLButtonElement>(id).disabled = !on; };
@@ -201,6 +256,10 @@ $('SGLenta').addEventListener('keydown', (e) => {
 // The program table ---------------------------------------------------------
 function focusTable(s: number, y: number) {
   tableCell = [Math.max(0, Math.min(machine.cells.length - 1, s)), Math.max(0, Math.min(machine.alphabet.length - 1, y))];
+  // A column out of view is scrolled to first, so that it is drawn.
+  const box = tableBox(), left = kHeaderWidth + tableCell[0] * columnWidth;
+  if (left < box.scrollLeft || left + columnWidth > box.scrollLeft + box.clientWidth)
+    box.scrollLeft = Math.max(0, left - Math.max(0, box.clientWidth - columnWidth) / 2);
   render();
   const td = tableTd(tableCell[0], tableCell[1])!;
   td.focus();
@@ -212,7 +271,9 @@ function beginEdit(text?: string) {
   const [s, y] = tableCell;
   const td = tableTd(s, y)!;
   const input = document.createElement('input');
-  input.value = text ?? machine.cells[s][y];
+  // What Escape gives back.
+  const before = machine.cells[s][y];
+  input.value = text ?? before;
   input.setAttribute('aria-label', `Команда Q${s}, символ ${machine.alphabet[y]}`);
   td.textContent = '';
   td.appendChild(input);
@@ -221,7 +282,13 @@ function beginEdit(text?: string) {
   input.addEventListener('input', () => { machine = engine.call('tm_set_cell_text', s, y, input.value).machine; });
   if (text !== undefined) engine.call('tm_set_cell_text', s, y, input.value);
   input.addEventListener('keydown', (e) => {
-    if (e.key === 'Enter' || e.key === 'Escape' || e.key === 'Tab' || e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      e.stopPropagation();
+      cancelEdit(before, () => focusTable(s, y));
+      return;
+    }
+    if (e.key === 'Enter' || e.key === 'Tab' || e.key === 'ArrowUp' || e.key === 'ArrowDown') {
       e.preventDefault();
       e.stopPropagation();
       const moves: Record<string, [number, number]> = { ArrowUp: [0, -1], ArrowDown: [0, 1], Tab: [e.shiftKey ? -1 : 1, 0] };
@@ -247,6 +314,18 @@ function endEdit(then?: () => void) {
     showMessages(a.messages, then);
   } else then?.();
 }
+// Escape: the cell as it was before the editor opened, unchecked and untold, as the window does.
+function cancelEdit(before: string, then: () => void) {
+  const input = editing;
+  if (!input) { then(); return; }
+  editing = null;
+  const td = input.parentElement as HTMLTableCellElement;
+  const s = Number(td.dataset.state), y = Number(td.dataset.symbol);
+  td.textContent = '';
+  machine = engine.call('tm_cancel_cell', s, y, before, Act.typing).machine;
+  render();
+  then();
+}
 $('SGProg').addEventListener('click', (e) => {
   const td = (e.target as HTMLElement).closest('td');
   if (!td || td.firstChild === editing) return;
@@ -268,8 +347,11 @@ $('SGProg').addEventListener('keydown', (e) => {
   if (e.key.length === 1) { e.preventDefault(); beginEdit(e.key); }
 });
 $('StateCount').addEventListener('change', () => {
-  const n = Number($<HTMLInputElement>('StateCount').value);
-  if (n >= 1) act('tm_set_states', n, Act.states);
+  const field = $<HTMLInputElement>('StateCount');
+  const n = Number(field.value);
+  // No more states than a machine file holds: the field's own bounds.
+  if (Number.isInteger(n) && n >= Number(field.min) && n <= Number(field.max)) act('tm_set_states', n, Act.states);
+  else field.value = String(machine.cells.length);
 });
 $('TBMark').addEventListener('click', () => {
   act('tm_toggle_mark', tableCell[0], tableCell[1], Act.mark);
@@ -390,15 +472,24 @@ function download(bytes: Uint8Array, name: string) {
 }
 function save() {
   endEdit();
+  doSave();
+}
+function doSave() {
   download(engine.save(), fileName);
   act('tm_mark_saved', Act.run);
 }
 async function openFile(file: File) {
   endEdit();
-  const bytes = new Uint8Array(await file.arrayBuffer());
   // A machine file by its signature; anything else as another simulator's.
-  const signature = new TextDecoder('latin1').decode(bytes.slice(0, 6));
-  if (signature === 'Vexmor' || file.name.toLowerCase().endsWith('.vx0')) {
+  const signature = new TextDecoder('latin1').decode(await file.slice(0, 6).arrayBuffer());
+  const machineFile = signature === 'Vexmor' || file.name.toLowerCase().endsWith('.vx0');
+  // Read no more than the window reads of such a file.
+  if (file.size > engine.number(machineFile ? 'tm_max_file_bytes' : 'tm_max_foreign_bytes')) {
+    apply(engine.call('tm_file_too_large', file.name, machineFile ? 1 : 0));
+    return;
+  }
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (machineFile) {
     const a = engine.load(bytes);
     if (a.loaded) fileName = file.name;
     apply(a);
@@ -421,7 +512,7 @@ document.addEventListener('drop', (e) => {
   e.preventDefault();
   const f = e.dataTransfer?.files?.[0];
   if (!f) return;
-  if (f.name.toLowerCase().endsWith('.toml')) void checkFile(f); else void openFile(f);
+  if (f.name.toLowerCase().endsWith('.toml')) void checkFile(f); else whenMachineMayGo(() => void openFile(f));
 });
 
 // Sharing -------------------------------------------------------------------
@@ -458,7 +549,11 @@ async function checkFile(file: File) {
   checked = a;
   const failed = a.cases.findIndex((c: any) => !c.passed);
   chosenCase = failed >= 0 ? failed : 0;
-  $('CheckSummary').textContent = `Задание «${a.title || file.name}»: пройдено ${a.passed} из ${a.cases.length}`;
+  // Nothing of an earlier check stays on screen.
+  $('CheckSummary').textContent = a.summary;
+  $('CheckReasons').textContent = a.problem;
+  $('CheckTapes').innerHTML = '';
+  $<HTMLButtonElement>('BLoadCase').disabled = a.cases.length === 0;
   const body = $('CheckCases').querySelector('tbody')!;
   body.innerHTML = '';
   a.cases.forEach((c: any, i: number) => {
@@ -476,9 +571,10 @@ async function checkFile(file: File) {
   });
   returnFocus = document.activeElement as HTMLElement;
   $<HTMLDialogElement>('CheckResultsWindow').showModal();
-  chooseCase(chosenCase);
+  if (a.cases.length) chooseCase(chosenCase); else $('CheckClose').focus();
 }
 function chooseCase(i: number) {
+  if (!checked.cases[i]) return;
   chosenCase = i;
   const rows = $('CheckCases').querySelectorAll<HTMLTableRowElement>('tbody tr');
   rows.forEach((tr, k) => { tr.setAttribute('aria-selected', String(k === i)); tr.tabIndex = k === i ? 0 : -1; });
@@ -491,13 +587,14 @@ function chooseCase(i: number) {
   let html = '<thead><tr><th scope="col"></th>';
   for (let k = from; k < to; ++k) html += `<th scope="col">${k + 1}</th>`;
   html += '</tr></thead><tbody>';
-  const row = (title: string, text: string, start: number, diff: boolean) => {
+  // One text per cell: a symbol may take several characters of a string.
+  const row = (title: string, text: string[], start: number, diff: boolean) => {
     html += `<tr><th scope="row">${title}</th>`;
     for (let k = from; k < to; ++k) {
-      const ch = text[k - start] ?? ' ';
+      const ch = escapeHtml(text[k - start] ?? '');
       const d = diff && t.differ.includes(k - t.from);
       const h = title === 'Получено' && k === c.head;
-      html += `<td class="${d ? 'diff' : ''}${h ? ' head' : ''}"${h ? ' aria-label="головка"' : ''}>${ch === ' ' ? '' : ch}</td>`;
+      html += `<td class="${d ? 'diff' : ''}${h ? ' head' : ''}"${h ? ' aria-label="головка"' : ''}>${ch}</td>`;
     }
     html += '</tr>';
   };
@@ -517,6 +614,7 @@ function closeCheck() {
   const f = returnFocus; returnFocus = null; f?.focus();
 }
 function loadCase() {
+  if (!checked?.cases[chosenCase]) return;
   act('tm_load_case', checked.cases[chosenCase].index, Act.loadCase);
   closeCheck();
   focusTape(machine.start);
@@ -571,10 +669,47 @@ $('DAlphabet').addEventListener('cancel', (e) => { e.preventDefault(); closeAlph
 for (const id of ['EditAlphabet', 'EditBlank'])
   $(id).addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); acceptAlphabet(); } });
 
+// A changed machine --------------------------------------------------------
+// Before a machine is dropped (New, Open, a dropped file, a link), the
+// question the window asks: save it, drop it, or keep it and do nothing.
+let afterQuestion: (() => void) | null = null;
+function whenMachineMayGo(then: () => void) {
+  endEdit(() => ask(then));
+}
+function ask(then: () => void) {
+  if (!engine.number('tm_changed')) { then(); return; }
+  const q = engine.call('tm_save_question', fileName);
+  $('SaveChangesTitle').textContent = q.title;
+  $('SaveChangesText').textContent = q.question;
+  afterQuestion = then;
+  if (!returnFocus) returnFocus = document.activeElement as HTMLElement;
+  $<HTMLDialogElement>('SaveChangesBox').showModal();
+  $('SaveButton').focus();
+}
+function answerQuestion(save: boolean | null) {
+  $<HTMLDialogElement>('SaveChangesBox').close();
+  const then = afterQuestion;
+  afterQuestion = null;
+  const f = returnFocus; returnFocus = null; f?.focus();
+  if (save === null) return;
+  if (save) doSave();
+  then?.();
+}
+$('SaveButton').addEventListener('click', () => answerQuestion(true));
+$('DontSaveButton').addEventListener('click', () => answerQuestion(false));
+$('CancelButton').addEventListener('click', () => answerQuestion(null));
+$('SaveChangesBox').addEventListener('cancel', (e) => { e.preventDefault(); answerQuestion(null); });
+// Closing or reloading the tab with a changed machine: the browser's own question.
+window.addEventListener('beforeunload', (e) => {
+  if (engine && engine.number('tm_changed')) { e.preventDefault(); e.returnValue = ''; }
+});
+
+function newMachine() { stopTimer(); fileName = 'машина.vx0'; act('tm_new'); focusTape(machine.start); }
+
 // Commands and keys ---------------------------------------------------------
 const commands: Record<string, () => void> = {
-  TBNew: () => { endEdit(); stopTimer(); fileName = 'машина.vx0'; act('tm_new'); focusTape(machine.start); },
-  TBOpen: () => $('OpenDialog').click(),
+  TBNew: () => whenMachineMayGo(newMachine),
+  TBOpen: () => whenMachineMayGo(() => $('OpenDialog').click()),
   TBSave: save,
   TBShare: () => void share(),
   // An ended run is closed first: what it left becomes an action to undo.
@@ -607,29 +742,56 @@ const areas: Record<string, () => void> = {
   'Alt+S': () => $('SpeedGroup').focus(),
   'Alt+Q': () => $('StateCount').focus(),
 };
+// The keys a text field keeps for itself in a box (its own undo).
+const fieldKeys = new Set(['Control+Z', 'Control+Y', 'Control+Shift+Z']);
 document.addEventListener('keydown', (e) => {
-  if ((e.target as HTMLElement).closest('dialog')) return;
   // Alt with a letter: the key's own letter, whatever the keyboard's layout.
   const k = e.altKey && e.code.startsWith('Key') ? keyOf({ ...e, key: e.code.slice(3), ctrlKey: e.ctrlKey, altKey: true, shiftKey: e.shiftKey } as KeyboardEvent)
     : e.altKey && e.code.startsWith('Digit') ? `Alt+${e.code.slice(5)}` : keyOf(e);
+  const button = document.querySelector<HTMLButtonElement>(`[aria-keyshortcuts~="${k}"]`);
+  const ours = !!areas[k] || (!!button && button.id !== 'SpeedGroup');
+  // Under a box of ours, our keys do nothing, and neither does the browser
+  // with them (Ctrl+R would reload the page and lose the machine).
+  if (document.querySelector('dialog[open]')) {
+    const field = (e.target as HTMLElement).tagName === 'INPUT';
+    if (ours && !(field && fieldKeys.has(k))) e.preventDefault();
+    return;
+  }
   if (areas[k]) { e.preventDefault(); areas[k](); return; }
-  const button = document.querySelector<HTMLButtonElement>(`[aria-keyshortcuts="${k}"]`);
-  if (button && button.id !== 'SpeedGroup') {
+  if (button && ours) {
     e.preventDefault();
     if (!button.disabled) button.click();
   }
+});
+
+// Links -----------------------------------------------------------------------
+// A link's machine replaces the page's only when it reads whole; a damaged
+// link, or one that unpacks beyond a machine file's size, is told and the
+// page keeps its machine.
+// A link pasted into the address of the open page asks first about a changed machine.
+async function openLink(hash: string, pasted = false) {
+  const file = await machineOfLink(hash, engine.number('tm_max_file_bytes'));
+  if (typeof file === 'string') { apply(engine.call('tm_link_refused', file === 'large' ? 1 : 0)); return; }
+  const load = () => {
+    const a = engine.load(file, true);
+    if (a.loaded) { stopTimer(); fileName = 'машина.vx0'; }
+    apply(a);
+    if (pasted) focusTape(machine.start);
+  };
+  if (pasted) whenMachineMayGo(load); else load();
+}
+// As New, not while a run is open.
+window.addEventListener('hashchange', () => {
+  if (isLink(location.hash) && !(machine.run && !machine.run.ended) && !worker) void openLink(location.hash, true);
 });
 
 // Start ---------------------------------------------------------------------
 async function start() {
   engine = new Engine(await loadModule());
   engine.m.ccall('tm_set_run_action', null, ['string'], [Act.run]);
+  $<HTMLInputElement>('StateCount').max = String(engine.number('tm_max_states'));
   machine = engine.call('tm_new').machine;
-  const fromLink = await machineOfLink(location.hash);
-  if (fromLink) {
-    const a = engine.load(fromLink);
-    apply(a);
-  }
+  if (isLink(location.hash)) await openLink(location.hash);
   render();
   tapeCell = machine.start;
   render();
