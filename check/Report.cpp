@@ -164,6 +164,11 @@ JsonReport::JsonReport(const Exercise& exercise) : data_(std::make_unique<Data>(
 
 JsonReport::~JsonReport() = default;
 
+void JsonReport::SetGraded(const std::string& file, const std::string& which)
+{
+    data_->root["graded"] = {{"file", file}, {"why", which}};
+}
+
 void JsonReport::Add(const MachineResult& m)
 {
     nlohmann::json j;
@@ -259,17 +264,40 @@ void JunitReport::Add(const MachineResult& m)
         cases += ">\n      <failure message=\"" + XmlEscape(PlainDigits(Joined(r.Reasons))) + "\">" + XmlEscape(details) +
                  "</failure>\n    </testcase>\n";
     }
-    tests_ += tests;
-    failures_ += failures;
-    errors_ += errors;
-    suites_ += "  <testsuite name=\"" + XmlEscape(m.Name) + "\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
-               std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"0\">\n" + cases +
-               "  </testsuite>\n";
+    Suite suite;
+    suite.Tests = tests;
+    suite.Failures = failures;
+    suite.Errors = errors;
+    suite.Head = "  <testsuite name=\"" + XmlEscape(m.Name) + "\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
+                 std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"0\">\n" + cases;
+    suites_.push_back(std::move(suite));
+}
+
+void JunitReport::KeepGraded(int index, const std::string& which)
+{
+    if (index < 0 || static_cast<size_t>(index) >= suites_.size()) {
+        suites_.clear();
+        return;
+    }
+    Suite graded = std::move(suites_[static_cast<size_t>(index)]);
+    graded.Output = which;
+    suites_.assign(1, std::move(graded));
 }
 
 std::string JunitReport::Text() const
 {
+    int tests = 0;
+    int failures = 0;
+    int errors = 0;
+    std::string suites;
+    for (const Suite& s : suites_) {
+        tests += s.Tests;
+        failures += s.Failures;
+        errors += s.Errors;
+        suites += s.Head + (s.Output.empty() ? "" : "    <system-out>" + XmlEscape(s.Output) + "</system-out>\n") +
+                  "  </testsuite>\n";
+    }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"" + XmlEscape(title_) + "\" tests=\"" +
-           std::to_string(tests_) + "\" failures=\"" + std::to_string(failures_) + "\" errors=\"" +
-           std::to_string(errors_) + "\">\n" + suites_ + "</testsuites>\n";
+           std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\" errors=\"" + std::to_string(errors) +
+           "\">\n" + suites + "</testsuites>\n";
 }

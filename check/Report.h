@@ -44,6 +44,8 @@ public:
     explicit JsonReport(const Exercise& exercise);
     ~JsonReport();
     void Add(const MachineResult& result);
+    // One student's submission: the machine graded and why that one.
+    void SetGraded(const std::string& file, const std::string& which);
     std::string Text(const BatchSummary& summary) const;
 
 private:
@@ -56,12 +58,19 @@ class JunitReport {
 public:
     explicit JunitReport(const Exercise& exercise);
     void Add(const MachineResult& result);
+    // One student's submission: only the suite of the machine graded (the
+    // index-th added) is kept, with `which` (why that one) as its output.
+    void KeepGraded(int index, const std::string& which);
     std::string Text() const;
 
 private:
+    struct Suite {
+        std::string Head;   // the opening tag and the test cases
+        std::string Output;
+        int Tests = 0;
+        int Failures = 0;
+        int Errors = 0;
+    };
     std::string title_;
-    std::string suites_;
-    int tests_ = 0;
-    int failures_ = 0;
-    int errors_ = 0;
+    std::vector<Suite> suites_;
 };

@@ -11,11 +11,9 @@
 // passed or failed, and the detail of a failure as its output; the total
 // score and a line of counts for the whole submission.
 //
-// A submission is one student's work: one machine is graded, whatever else
-// the student handed in. That is the machine whose file the autograder's
-// set-up names (`named`: a file name, or a path ending in it), else the only
-// one, else the one that scores best (the first of those that score the
-// same); the output says which, and the score never exceeds the exercise's.
+// One machine of the submission is graded, chosen as Submission.h says
+// (`named`: the file the autograder's set-up names); the output says which,
+// and the score never exceeds the exercise's.
 class GradescopeReport {
 public:
     explicit GradescopeReport(const Exercise& exercise, std::string named = {});

@@ -14,6 +14,7 @@
 #include "ReportHtml.h"
 #include "RussianNumbers.h"
 #include "Similar.h"
+#include "Submission.h"
 
 #include <CLI/CLI.hpp>
 
@@ -118,6 +119,8 @@ struct ReportChoice {
     std::string Csv;
     std::string Gradescope;
     std::string GradescopeMachine;  // the file of a submission to grade
+    bool Submission = false;        // the machines are one student's: one is graded
+    std::string SubmissionMachine;  // the file of it to grade
     std::string Html;
     bool Recursive = true;  // folders are searched to every depth
 };
@@ -162,7 +165,11 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     JsonReport jsonReport(exercise);
     JunitReport junit(exercise);
     CsvReport csv;
-    GradescopeReport gradescope(exercise, choice.GradescopeMachine);
+    // One submission, one machine to grade, however the result is told.
+    GradescopeReport gradescope(exercise,
+                                choice.GradescopeMachine.empty() ? choice.SubmissionMachine : choice.GradescopeMachine);
+    std::vector<SubmissionMachine> scored;
+    std::vector<bool> passed;
     HtmlReport html(exercise, choice.Verbose ? std::numeric_limits<int>::max() : choice.Failures);
     // The default report: a line per machine as its result comes, then the
     // failing cases of each failing machine, a few per machine, so the
@@ -207,8 +214,19 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
                     gradescope.Add(r);
                 if (!choice.Html.empty())
                     html.Add(r);
+                if (choice.Submission) {
+                    scored.push_back(ScoredMachine(exercise, r));
+                    passed.push_back(r.AllPassed());
+                }
             },
             [&](int done, int total) { progress.Tell(done, total); }, read);
+    }
+    SubmissionChoice pick;
+    if (choice.Submission) {
+        pick = ChooseGraded(scored, choice.SubmissionMachine);
+        if (pick.Graded >= 0)
+            jsonReport.SetGraded(scored[static_cast<size_t>(pick.Graded)].Name, pick.Which);
+        junit.KeepGraded(pick.Graded, pick.Which);
     }
     if (json)
         std::cout << jsonReport.Text(summary);
@@ -216,6 +234,9 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
         std::cout << table.Text(summary);
     else
         std::cout << TotalsLine(summary) << (details.empty() ? "" : "\nНепройденные случаи:\n") << details;
+
+    if (choice.Submission && !json)
+        std::cout << "\n" << pick.Which << "\n";
 
     output.Check();
     if (!choice.Junit.empty() && !WriteReport(choice.Junit, junit.Text(), "отчёт JUnit"))
@@ -232,6 +253,8 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
         if (!WriteReport(choice.Html, html.Text(summary), "отчёт HTML"))
             return kBadUsage;
     }
+    if (choice.Submission)
+        return pick.Graded >= 0 && passed[static_cast<size_t>(pick.Graded)] ? kAllPassed : kSomeFailed;
     return summary.MachinesPassed == summary.Machines ? kAllPassed : kSomeFailed;
 }
 
@@ -419,16 +442,18 @@ int main(int argc, char** argv)
 {
     SetDefaultAlphabet();
 
-    CLI::App app{"Проверяет машины Тьюринга (файлы .vx0) по заданию: каждая машина проходит каждый случай задания.\n"
-                 "Код выхода: 0 — все случаи всех машин пройдены, 1 — есть непройденные случаи или файлы машин,\n"
-                 "которые не прочитаны, 2 — ошибка в командной строке, путь, под которым ничего нет, папка без\n"
-                 "доступа, ошибка в файле задания, отчёт, который не удалось записать, или (для run) файл машины.",
+    CLI::App app{"Проверяет машины Тьюринга (файлы .vx0, .jff, .yaml, .yml, .txt) по заданию: каждая машина\n"
+                 "проходит каждый случай задания.\n"
+                 "Код выхода: 0 — все случаи всех машин (с --submission — оценённой машины) пройдены, 1 — есть\n"
+                 "непройденные случаи или файлы машин, которые не прочитаны, 2 — ошибка в командной строке, путь,\n"
+                 "под которым ничего нет, папка без доступа, ошибка в файле задания, отчёт, который не удалось\n"
+                 "записать, или (для run) файл машины.",
                  "turing-check"};
     app.formatter(std::make_shared<RussianFormatter>());
     app.option_defaults()->group("Параметры");
     app.set_help_flag("-h,--help", "Показать эту справку и выйти");
     app.footer("Примеры:\n"
-               "  turing-check increment.toml работы/          проверить все *.vx0 из папки\n"
+               "  turing-check increment.toml работы/          проверить все машины из папки\n"
                "  turing-check --junit отчёт.xml задание.toml a.vx0 b.vx0\n"
                "  turing-check run машина.vx0 --tape 1011 --at 7 --start 10\n"
                "  turing-check --csv ведомость.csv --html отчёт.html задание.toml работы/\n"
@@ -463,7 +488,16 @@ int main(int argc, char** argv)
         ->option_text("ФАЙЛ");
     app.add_option("--gradescope-machine", choice.GradescopeMachine,
                    "Какой файл работы оценивать для Gradescope (имя или путь, оканчивающийся им);\n"
-                   "без него — единственную машину работы, а из нескольких — лучшую")
+                   "без него — названный --submission-machine, иначе единственную машину работы,\n"
+                   "а из нескольких — лучшую")
+        ->option_text("ИМЯ");
+    app.add_flag("--submission", choice.Submission,
+                 "Машины — работа одного ученика: оценить одну (названную --submission-machine,\n"
+                 "иначе единственную, иначе лучшую; в выводе и отчёте JUnit сказано, какую),\n"
+                 "код выхода — по ней одной");
+    app.add_option("--submission-machine", choice.SubmissionMachine,
+                   "Какой файл работы оценивать (имя или путь, оканчивающийся им);\n"
+                   "задаёт и --submission")
         ->option_text("ИМЯ");
     app.add_option("--html", choice.Html,
                    "Записать отчёт одной веб-страницей: таблица класса, копии, ленты\n"
@@ -560,6 +594,8 @@ int main(int argc, char** argv)
     }
     if (flat)
         choice.Recursive = false;
+    if (!choice.SubmissionMachine.empty())
+        choice.Submission = true;
     if (choice.Verbose && choice.Summary) {
         std::cerr << "turing-check: --verbose и --summary вместе не задаются\nПодробнее: turing-check --help\n";
     } else if (cases->parsed()) {

@@ -8,7 +8,7 @@ std::string Quoted(const std::string& s) { return "«" + s + "»"; }
 
 std::string SpelledAlphabet(const std::string& symbols, const std::string& blank)
 {
-    return Quoted(symbols) + (blank.empty() ? std::string() : ", пустой символ " + Quoted(blank));
+    return Quoted(symbols) + (blank.empty() ? std::string() : " (пустой символ " + Quoted(blank) + ")");
 }
 
 std::string LacksSymbolsText(const std::vector<std::string>& lacking, const std::string& machineAlphabet)

@@ -94,7 +94,7 @@ TEST(AlphabetFit, WhichMachinesAreCheckedAndOverWhatSymbols)
         {"lacks letters", Alphabet("a b _", "_"), TapeAlphabet(), "a b", "в алфавите машины «0 1» нет символов задания «a», «b»",
          "", ""},
         {"lacks one", Alphabet("a b _ Д Н", "_"), Alphabet("_ a b Д", "_"), "Н",
-         "в алфавите машины «_ a b Д», пустой символ «_» нет символа задания «Н»", "", ""},
+         "в алфавите машины «_ a b Д» (пустой символ «_») нет символа задания «Н»", "", ""},
         {"the exercise's empty cell written as a symbol", Alphabet("a b _", "_"), Alphabet("a b _"), "",
          "символ «_» у машины обычный, а в задании «_» — пустая клетка", "", ""},
     };

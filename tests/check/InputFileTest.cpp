@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -157,6 +159,30 @@ TEST_F(Paths, AReportThatCannotBeWrittenSaysWhy)
     };
     for (const auto& f : failures)
         EXPECT_EQ(WriteReportFile(f.path, "<x/>\n"), f.why) << f.path;
+}
+
+// A report whose write fails (here past a file-size limit, as on a full
+// disk) leaves the old report whole and nothing beside it.
+TEST_F(Paths, AReportThatFailsToWriteKeepsTheOldOne)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the page writes no report files and its file system has no size limit";
+#endif
+    const std::string path = (dir_ / "report.html").string();
+    EXPECT_EQ(WriteReportFile(path, "old"), "");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string why = WriteReportFile(path, std::string(5000, 'y'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(why, "файл слишком большой");
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 }  // namespace

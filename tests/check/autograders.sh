@@ -87,16 +87,34 @@ steps = flow["jobs"]["run-autograding-tests"]["steps"]
 print(next(s["with"]["command"] for s in steps if s.get("id") == "turing-check"))
 PY
 )
-classroom() {  # machine file; prints the exit code
-  local repo=$work/classroom-$(basename "$1")
-  mkdir -p "$repo/решение"
+classroom() {  # name, then the machine files of the student's repository; prints the exit code
+  local repo=$work/classroom-$1; shift
+  mkdir -p "$repo/решение/черновики"
   cp -r "$examples/github-classroom/.github" "$repo/.github"
   cp "$right" "$repo/.github/reference-not-checked.vx0"  # a teacher's file in .github is not a student's
-  cp "$1" "$repo/решение/"
-  (cd "$repo" && eval "$command" >/dev/null) && echo 0 || echo $?
+  # The first file is the student's answer, the others older attempts beside it.
+  cp "$1" "$repo/решение/"; shift
+  for f in "$@"; do cp "$f" "$repo/решение/черновики/"; done
+  # The teacher may name the file to grade at the end of the command.
+  (cd "$repo" && eval "$command ${named:+--submission-machine $named}" >/dev/null) && echo 0 || echo $?
 }
-[ "$(classroom "$right")" = 0 ] || fail "classroom: the right machine does not pass"
-[ "$(classroom "$wrong")" = 1 ] || fail "classroom: the wrong machine passes"
-grep -q 'failures="4"' "$work/classroom-b-no-carry.vx0/turing-check.xml" || fail "classroom: no JUnit report"
-grep -q 'reference-not-checked' "$work/classroom-b-no-carry.vx0/turing-check.xml" && fail "classroom: .github was checked"
+junit() { echo "$work/classroom-$1/turing-check.xml"; }
+[ "$(classroom right "$right")" = 0 ] || fail "classroom: the right machine does not pass"
+[ "$(classroom wrong "$wrong")" = 1 ] || fail "classroom: the wrong machine passes"
+grep -q 'failures="4"' "$(junit wrong)" || fail "classroom: no JUnit report"
+grep -q 'reference-not-checked' "$(junit wrong)" && fail "classroom: .github was checked"
+# One student's repository: one machine is graded, a wrong draft beside the answer costs nothing.
+[ "$(classroom right-and-draft "$right" "$wrong")" = 0 ] || fail "classroom: a wrong draft fails the right machine"
+grep -q 'оценена одна, лучшая: «./решение/increment-model.vx0»' "$(junit right-and-draft)" ||
+  fail "classroom: the JUnit report does not say which machine was graded"
+grep -q '<testsuite name="./решение/черновики/b-no-carry.vx0"' "$(junit right-and-draft)" &&
+  fail "classroom: the draft's cases are in the JUnit report"
+[ "$(named=b-no-carry.vx0 classroom named-draft "$right" "$wrong")" = 1 ] ||
+  fail "classroom: the file the command names is not the one graded"
+grep -q 'её файл назван в настройке автопроверки' "$(junit named-draft)" || fail "classroom: the named file is not said"
+# Machines of other programs are a student's too.
+jflap=$(dirname "$0")/cases/mixed-tools-increment/work/b-jflap.jff
+[ "$(classroom foreign "$jflap" "$wrong")" = 0 ] || fail "classroom: a JFLAP machine is not graded"
+grep -q '<testsuite name="./решение/b-jflap.jff" tests="6" failures="0"' "$(junit foreign)" ||
+  fail "classroom: the JFLAP machine is not the one graded"
 echo "autograders: ok"
