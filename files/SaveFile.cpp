@@ -117,6 +117,9 @@ SaveOutcome ReplaceFile(const std::string& given, std::string_view bytes)
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return fail(EISDIR);
+    // A file the user has made read-only is not replaced behind its back.
+    if (exists && ::access(path.c_str(), W_OK) != 0)
+        return fail(errno);
     RemoveSaveLeftovers(path);
 
     // Unnamed until complete: a kill while it is written leaves nothing. It

@@ -16,7 +16,7 @@ struct SaveOutcome {
 // Writes the bytes to an unnamed file in the target's folder, puts them on
 // the disk, gives them the name SaveLeftoverName(path) and renames that over
 // the target; a target that exists keeps its permissions, and a link the file
-// it points to. Where the system
+// it points to. A target that may not be written is refused, untouched. Where the system
 // has no unnamed files the named one is written instead. Leftovers of saves
 // that a kill cut between naming and renaming are removed first.
 SaveOutcome ReplaceFile(const std::string& path, std::string_view bytes);

@@ -185,4 +185,20 @@ TEST_F(SaveFile, AFailedSaveKeepsTheOldFileAndLeavesNothing)
     EXPECT_EQ(folder.Error, EISDIR);
 }
 
+// A file made read-only is refused as it is, with nothing written beside it
+// (root may write any file, so there the refusal cannot be seen).
+TEST_F(SaveFile, AReadOnlyFileIsNotReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write a read-only file";
+    const std::string path = Path("m.vx0");
+    Write(path, "old");
+    ::chmod(path.c_str(), 0444);
+    const SaveOutcome out = ReplaceFile(path, "new");
+    EXPECT_EQ(out.Error, EACCES);
+    EXPECT_FALSE(out.Began);
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"m.vx0"});
+}
+
 }  // namespace
