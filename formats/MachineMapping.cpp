@@ -3,6 +3,7 @@
 #include "FastEngine.h"
 #include "MachineDocument.h"
 #include "ProgramValues.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -302,23 +303,18 @@ ForeignMachine ForeignOfDocument(const MachineDocument& document)
 
 std::vector<std::string> TextsLeftOut(const MachineDocument& document)
 {
-    // The window heads each memo with its name, "Условия задачи:" and
-    // "Комментарии:" (in Windows-1251 or in UTF-8): a memo that holds no more
+    // The window heads each memo with its name: a memo that holds no more
     // than that and blank lines holds nothing to lose.
-    const auto holds = [&](DocumentText which, std::initializer_list<std::string_view> headings) {
+    const auto holds = [&](DocumentText which, std::string_view heading) {
         std::string_view text = document.Text(which);
-        const auto blank = [](std::string_view t) { return t.find_first_not_of(" \t\r\n") == std::string_view::npos; };
-        for (std::string_view heading : headings)
-            if (text.substr(0, heading.size()) == heading) {
-                text.remove_prefix(heading.size());
-                break;
-            }
-        return !blank(text);
+        if (text.substr(0, heading.size()) == heading)
+            text.remove_prefix(heading.size());
+        return text.find_first_not_of(" \t\r\n") != std::string_view::npos;
     };
     std::vector<std::string> notes;
-    if (holds(DocumentText::Task, {"Условия задачи:", "\xD3\xF1\xEB\xEE\xE2\xE8\xFF\x20\xE7\xE0\xE4\xE0\xF7\xE8\x3A"}))
+    if (holds(DocumentText::Task, TaskHeadingText()))
         notes.push_back("условие задачи не записано");
-    if (holds(DocumentText::Comment, {"Комментарии:", "\xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE8\x3A"}))
+    if (holds(DocumentText::Comment, CommentHeadingText()))
         notes.push_back("комментарии не записаны");
     return notes;
 }

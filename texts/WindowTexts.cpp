@@ -27,6 +27,12 @@ const char* RunOpenText() { return "Идет выполнение програм
 
 const char* UnnamedMachineText() { return "БезИмени"; }
 
+const char* TaskHeadingText() { return "Условия задачи:"; }
+
+const char* CommentHeadingText() { return "Комментарии:"; }
+
+const char* MemoNameText(bool task) { return task ? "Условие задачи" : "Комментарии"; }
+
 std::string AlphabetProblemText(AlphabetProblem problem, const std::string& culprit)
 {
     switch (problem) {

@@ -20,6 +20,11 @@ const char* RunOpenText();
 // The name the caption and the question about changes give a machine that
 // has no file yet.
 const char* UnnamedMachineText();
+// The headings a new machine's memos begin with, and the memos' names in a
+// sentence ("the task ... is cut").
+const char* TaskHeadingText();
+const char* CommentHeadingText();
+const char* MemoNameText(bool task);
 
 enum class AlphabetProblem;
 // Why an alphabet was refused, in the words of the alphabet's dialog; the

@@ -10,6 +10,7 @@
 #include "ProgramTable.h"
 #include "ShowOver.h"
 #include "Unit1.h"
+#include "WindowTexts.h"
 
 #include <QAction>
 #include <QFile>
@@ -111,7 +112,7 @@ void Form1Check::NewFromExercise(const QString& path)
         form_.NewMachine(false);
         // The new machine works over the exercise's symbols.
         form_.Document.SetAlphabet(reading.Exercise->Alphabet);
-        std::string task = "Условия задачи:\n" + reading.Exercise->Title;
+        std::string task = TaskHeadingText() + ("\n" + reading.Exercise->Title);
         if (!reading.Exercise->Statement.empty())
             task += "\n" + reading.Exercise->Statement;
         form_.ShowMemoText(form_.MemoDano, task);

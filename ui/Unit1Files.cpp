@@ -13,6 +13,7 @@
 #include "QuestionBox.h"
 #include "Messages.h"
 #include "SaveFile.h"
+#include "WindowTexts.h"
 #include "TextCodec.h"
 #include "Unit2.h"
 
@@ -435,7 +436,7 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
                 if ((c & 0xC0) != 0x80 && !(c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n'))
                     characters += c >= 0xF0 ? 2 : 1;
             }
-            MessageArgs args(memo == MemoDano ? "Условие задачи" : "Комментарии");
+            MessageArgs args(MemoNameText(memo == MemoDano));
             args.Numbers = {static_cast<long long>(characters), static_cast<long long>(text.size())};
             Messages().Show(MessageId::MemoTextCut, args);
         }

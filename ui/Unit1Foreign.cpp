@@ -12,6 +12,7 @@
 #include "PictureExport.h"
 #include "StateTikz.h"
 #include "TextCodec.h"
+#include "WindowTexts.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -94,9 +95,9 @@ bool TForm1::ImportMachineFile(const QString& path)
     }
     NewMachine(false);
     LoadImportedMachine(*mapped.Machine, Document,
-                        InDocumentText(QStringLiteral("Комментарии:\n") + QString::fromStdString(mapped.Machine->Comment),
+                        InDocumentText(QString::fromUtf8(CommentHeadingText()) + u'\n' + QString::fromStdString(mapped.Machine->Comment),
                                        mapped.Machine->Alphabet),
-                        InDocumentText(QStringLiteral("Условия задачи:\n"), mapped.Machine->Alphabet));
+                        InDocumentText(QString::fromUtf8(TaskHeadingText()) + u'\n', mapped.Machine->Alphabet));
     // Unnamed until saved: Save asks for a .vx0 of its own.
     State.FileName.clear();
     UpdateCaption();

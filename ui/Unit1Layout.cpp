@@ -50,7 +50,7 @@ QFont SansFont(int pixels, bool bold = false)
     return font;
 }
 
-QString DefaultComments() { return QStringLiteral("Комментарии:"); }
+QString DefaultComments() { return QString::fromUtf8(CommentHeadingText()); }
 
 QIcon Picture(int index) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0'))); }
 
@@ -539,7 +539,7 @@ void TForm1::NewMachine(bool newHistory)
     // The grids are the document's views: its rows follow the alphabet of a new machine first.
     Document.SetAlphabet(TapeAlphabet());
     ::NewMachine(State, *SGLenta, *SGProg);
-    ShowMemoText(MemoDano, "Условия задачи:");
+    ShowMemoText(MemoDano, TaskHeadingText());
     ShowMemoText(MemoCom, DefaultComments().toStdString());
     UpdateCaption();
     TBRun->setEnabled(true);

@@ -101,9 +101,9 @@ TEST(MachineMapping, ExportSaysTheTextsItLeavesOut)
         {"", "Q1 идёт вправо", {"комментарии не записаны"}},
         {"Задача", "и решение", {"условие задачи не записано", "комментарии не записаны"}},
         {"\r\n \r\n", "\t", {}},
-        // The memos' own headings, as the window writes them (Windows-1251) and in UTF-8.
-        {"\xD3\xF1\xEB\xEE\xE2\xE8\xFF \xE7\xE0\xE4\xE0\xF7\xE8:", "Комментарии:\r\n", {}},
-        {"Условия задачи:\r\nПрибавить единицу.", "\xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE8:\r\nQ1",
+        // The memos' own headings (the document's texts are UTF-8 whatever the file's revision).
+        {"Условия задачи:", "Комментарии:\r\n", {}},
+        {"Условия задачи:\r\nПрибавить единицу.", "Комментарии:\r\nQ1",
          {"условие задачи не записано", "комментарии не записаны"}},
     };
     for (const Case& c : cases) {

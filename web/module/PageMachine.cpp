@@ -469,7 +469,8 @@ EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const
     // is written as near as it can be.
     if (mapped.Machine->Alphabet.IsDefault())
         comment = Cp1251ToUtf8(Utf8ToCp1251(comment));
-    LoadImportedMachine(*mapped.Machine, Doc(), "Комментарии:\n" + comment, "Условия задачи:\n");
+    LoadImportedMachine(*mapped.Machine, Doc(), CommentHeadingText() + ("\n" + comment),
+                        std::string(TaskHeadingText()) + "\n");
     std::string notes;
     for (const std::string& line : mapped.Machine->Notes)
         notes += (notes.empty() ? "" : "\n") + line;
