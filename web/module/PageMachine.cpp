@@ -356,9 +356,27 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tm_save()
 EMSCRIPTEN_KEEPALIVE int tm_saved_size() { return static_cast<int>(saved.size()); }
 EMSCRIPTEN_KEEPALIVE const char* tm_mark_saved(const char* runAction)
 {
+    // A run that ended is closed: what it left is what was saved. A paused
+    // run opens again at once, as the window's does: undo stays off until it
+    // is closed, and what it does after the save is an action of its own.
+    PageRunState& r = Run();
+    const bool goesOn = r.Compiled && !r.Ended && Doc().RunOpen();
     Doc().MarkSaved(runAction);
+    if (goesOn) {
+        Doc().OpenRun();
+        r.OpenedAtSave = true;
+    }
     MarkUnchanged();
     return Answer();
+}
+
+// The question before a save in Windows-1251 writes a character as '?'
+// (empty when the file keeps every one), as the window asks it.
+EMSCRIPTEN_KEEPALIVE const char* tm_unsavable_question()
+{
+    const std::string lost = UnsavableCharacter(CaptureMachineFile(Doc()));
+    return Answer({{"question", lost.empty() ? std::string() : FormatMessage(MessageId::SaveLosesCharacters, MessageArgs(lost))},
+                   {"title", MessageEntryOf(MessageId::SaveLosesCharacters).Title}});
 }
 
 // The alphabet as typed in its dialog: why it is refused, or the question

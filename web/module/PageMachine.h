@@ -39,6 +39,9 @@ struct PageRunState {
     std::string TapeBefore;
     int32_t StartBefore = 0;
     bool Ended = false;
+    // Saved while open: the document's run was closed and opened again, so
+    // Return is an edit of its own after what the run did since.
+    bool OpenedAtSave = false;
 };
 
 MachineDocument& Doc();

@@ -178,15 +178,22 @@ EMSCRIPTEN_KEEPALIVE const char* tm_stop()
     return Answer();
 }
 
-// Return: the tape and the start cell as they were before the run.
-EMSCRIPTEN_KEEPALIVE const char* tm_return()
+// Return: the tape and the start cell as they were before the run. After a
+// save closed the run, an edit (editAction) after what the run did since.
+EMSCRIPTEN_KEEPALIVE const char* tm_return(const char* editAction)
 {
     PageRunState& r = Run();
     if (r.Compiled) {
         MachineDocument& d = Doc();
+        const bool edit = !d.RunOpen() || r.OpenedAtSave;
+        if (edit)
+            d.CloseRun(kRunAction);
         d.SetTape(r.TapeBefore);
         d.SetStartCell(r.StartBefore);
-        d.CloseRun(kRunAction);
+        if (edit)
+            d.Commit(editAction);
+        else
+            d.CloseRun(kRunAction);
         r = PageRunState{};
     }
     return Answer();

@@ -696,6 +696,99 @@ try {
       `a machine over other symbols is refused with the reason: ${refused.problem}`);
   }
 
+  // A save during a paused run keeps the run open, as the window's does:
+  // undo stays off, the run goes on over its tape, and Return after it is
+  // an edit of its own.
+  {
+    const q = await browser.page(url);
+    const dir = join(work, 'downloads-paused');
+    await q.downloadsTo(dir);
+    await typeCell(q, 1, 1, '0>1');
+    await typeTape(q, 10, '111');
+    for (let i = 0; i < 3; ++i) await q.key('F8');
+    same(await tape(q), '001', 'the paused run has written two cells');
+    await q.key('Control+s');
+    const file = join(dir, 'машина.vx0');
+    for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+    check(existsSync(file), 'Ctrl+S saves during a paused run');
+    same(await q.eval(`[document.getElementById('TBUndo').disabled, document.getElementById('TBStop').disabled, document.title]`),
+      [true, false, 'машина.vx0 — Машина Тьюринга'], 'after the save undo is off, the run still open, the machine saved');
+    await q.key('Control+z');
+    same(await tape(q), '001', 'Ctrl+Z does nothing to the paused run\'s tape');
+    const saved = await browser.page(url);
+    await saved.key('Control+o');
+    await saved.choose([file]);
+    await saved.waitFor(`document.querySelector('#SGProg td[data-state="1"][data-symbol="1"]')?.textContent === '0>1'`);
+    same(await tape(saved), '001', 'the saved file holds the paused run\'s tape');
+    await saved.close();
+    for (let i = 0; i < 4 && !(await boxOpen(q)); ++i) await q.key('F8');
+    same([await message(q), await tape(q)], [{ id: Id.ProgramDone, text: 'Программа выполнена' }, '000'], 'the run goes on over its tape to its end');
+    await closeBox(q);
+    await q.key('Control+F3');
+    same([await tape(q), await q.eval(`document.getElementById('TBUndo').title`)], ['111', 'Отменить: возврат ленты (Ctrl+Z)'], 'Return after the save is an edit of its own');
+    const undone = [];
+    for (let i = 0; i < 3; ++i) { await q.key('Control+z'); undone.push(await tape(q)); }
+    same(undone, ['000', '001', '111'], 'undone: Return, the steps after the save, the steps before it');
+    same(q.errors, [], 'no script error in a save during a run');
+    await q.close();
+  }
+
+  // A save in Windows-1251 that cannot hold a character of the task asks
+  // first, as the window does; Cancel writes nothing.
+  {
+    const q = await browser.page(url);
+    const dir = join(work, 'downloads-lost');
+    await q.downloadsTo(dir);
+    const alphabet = async (symbols, blank) => {
+      await q.key('Alt+a');
+      await q.waitFor(`document.getElementById('DAlphabet').open`);
+      await q.key('Control+a');
+      await q.type(symbols);
+      await q.key('Tab');
+      await q.key('Control+a');
+      if (blank) await q.type(blank); else await q.key('Delete');
+      await q.key('Enter');
+      await q.waitFor(`!document.getElementById('DAlphabet').open`);
+    };
+    await alphabet('□ a b', '□');
+    await q.key('Alt+1');
+    await q.type('Лента □');
+    await alphabet('0 1', '');
+    same(await q.eval(`document.getElementById('MemoDano').value`), 'Лента □', 'the task keeps □ over «0 1»');
+    await q.key('Control+s');
+    await q.waitFor(`document.getElementById('SaveChangesBox').open`);
+    same(await q.eval(`[document.getElementById('SaveChangesText').textContent, document.getElementById('DontSaveButton').hidden]`),
+      ['Машина над «0» и «1» сохраняется в кодировке Windows-1251, а в ней нет символа «□» из условия задачи или комментариев: такие символы будут записаны в файл как «?». Сохранить?', true],
+      'Save asks before □ is lost, with Save and Cancel');
+    await q.screenshot(join(work, 'save-loses.png'));
+    await q.key('Escape');
+    await new Promise((r) => setTimeout(r, 300));
+    const file = join(dir, 'машина.vx0');
+    same([existsSync(file), await q.eval(`document.title.includes('*')`)], [false, true], 'Cancel writes nothing and the machine stays unsaved');
+    // Asked again before New: the answer Cancel there keeps the machine too.
+    await q.key('Alt+n');
+    await q.waitFor(`document.getElementById('SaveChangesBox').open`);
+    await q.key('Enter');
+    await q.waitFor(`document.getElementById('SaveChangesText').textContent.includes('Windows-1251')`);
+    await q.click('#CancelButton');
+    await new Promise((r) => setTimeout(r, 300));
+    same([existsSync(file), await q.eval(`document.getElementById('MemoDano').value`)], [false, 'Лента □'], 'Cancel of the second question keeps the machine, unwritten');
+    await q.key('Control+s');
+    await q.waitFor(`document.getElementById('SaveChangesBox').open`);
+    await q.key('Enter');
+    for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+    check(existsSync(file), 'Save after the question writes the file');
+    const opened = await browser.page(url);
+    await opened.key('Control+o');
+    await opened.choose([file]);
+    await opened.waitFor(`document.getElementById('MemoDano').value !== ''`);
+    // The first revision keeps the task as lines, each ended.
+    same(await opened.eval(`document.getElementById('MemoDano').value.trimEnd()`), 'Лента ?', 'with □ written as «?»');
+    await opened.close();
+    same(q.errors, [], 'no script error in the question');
+    await q.close();
+  }
+
   // Every control has a name, and a key.
   {
     const unnamed = await p.eval(`[...document.querySelectorAll('button, select, input:not([type=file]), textarea')]

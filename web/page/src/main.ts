@@ -16,6 +16,7 @@ const Act = {
   task: 'ввод условия задачи',
   comment: 'ввод комментария',
   run: 'выполнение программы',
+  returnTape: 'возврат ленты',
   loadCase: 'вход случая на ленте',
 };
 const kLinkLimit = 2000;
@@ -211,7 +212,9 @@ function render() {
   enable('TBStop', open);
   enable('TBReturn', !!run && !running);
   enable('TBStepBack', !!run && run.canStepBack && !running);
-  for (const id of ['TBNew', 'TBOpen', 'TBSave', 'TBShare', 'MCheckExercise', 'MAlphabet', 'TBSetStart', 'TBClearLenta', 'TBMark', 'StateCount'])
+  // Save keeps a paused run open; the instant run's tape is the worker's until it ends.
+  enable('TBSave', !worker);
+  for (const id of ['TBNew', 'TBOpen', 'TBShare', 'MCheckExercise', 'MAlphabet', 'TBSetStart', 'TBClearLenta', 'TBMark', 'StateCount'])
     enable(id, !open);
   $('Status0').textContent = `Головка: ${head + 1}`;
   $('Status1').textContent = run ? `Состояние: Q${run.state}` : '';
@@ -427,7 +430,7 @@ function stop() {
   stopTimer();
   act('tm_stop');
 }
-function returnTape() { stopTimer(); act('tm_return'); scrollToHead(); }
+function returnTape() { stopTimer(); act('tm_return', Act.returnTape); scrollToHead(); }
 function stepBack() { act('tm_step_back'); scrollToHead(); }
 
 // The instant run goes to a worker with a module of its own.
@@ -474,9 +477,17 @@ function save() {
   endEdit();
   doSave();
 }
-function doSave() {
-  download(engine.save(), fileName);
-  act('tm_mark_saved', Act.run);
+// A save in Windows-1251 that would write a character as '?' asks first;
+// Cancel writes nothing, and what was to follow the save does not happen.
+function doSave(then?: () => void) {
+  const write = () => {
+    download(engine.save(), fileName);
+    act('tm_mark_saved', Act.run);
+    then?.();
+  };
+  const q = engine.call('tm_unsavable_question');
+  if (!q.question) { write(); return; }
+  question(q.title, q.question, false, (save) => { if (save) write(); });
 }
 async function openFile(file: File) {
   endEdit();
@@ -672,28 +683,34 @@ for (const id of ['EditAlphabet', 'EditBlank'])
 // A changed machine --------------------------------------------------------
 // Before a machine is dropped (New, Open, a dropped file, a link), the
 // question the window asks: save it, drop it, or keep it and do nothing.
-let afterQuestion: (() => void) | null = null;
+// The box answers Save (true), Don't save (false, only where canDrop) or Cancel (null).
+let onAnswer: ((save: boolean | null) => void) | null = null;
+function question(title: string, text: string, canDrop: boolean, answer: (save: boolean | null) => void) {
+  $('SaveChangesTitle').textContent = title;
+  $('SaveChangesText').textContent = text;
+  $('DontSaveButton').hidden = !canDrop;
+  onAnswer = answer;
+  if (!returnFocus) returnFocus = document.activeElement as HTMLElement;
+  $<HTMLDialogElement>('SaveChangesBox').showModal();
+  $('SaveButton').focus();
+}
 function whenMachineMayGo(then: () => void) {
   endEdit(() => ask(then));
 }
 function ask(then: () => void) {
   if (!engine.number('tm_changed')) { then(); return; }
   const q = engine.call('tm_save_question', fileName);
-  $('SaveChangesTitle').textContent = q.title;
-  $('SaveChangesText').textContent = q.question;
-  afterQuestion = then;
-  if (!returnFocus) returnFocus = document.activeElement as HTMLElement;
-  $<HTMLDialogElement>('SaveChangesBox').showModal();
-  $('SaveButton').focus();
+  question(q.title, q.question, true, (save) => {
+    if (save === null) return;
+    if (save) doSave(then); else then();
+  });
 }
 function answerQuestion(save: boolean | null) {
   $<HTMLDialogElement>('SaveChangesBox').close();
-  const then = afterQuestion;
-  afterQuestion = null;
+  const answer = onAnswer;
+  onAnswer = null;
   const f = returnFocus; returnFocus = null; f?.focus();
-  if (save === null) return;
-  if (save) doSave();
-  then?.();
+  answer?.(save);
 }
 $('SaveButton').addEventListener('click', () => answerQuestion(true));
 $('DontSaveButton').addEventListener('click', () => answerQuestion(false));
