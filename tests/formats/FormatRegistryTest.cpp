@@ -1,12 +1,15 @@
 // The registry of other simulators' formats, listed once here; every other
 // list of formats (the fuzzers, the case folders, the dialogs' filters, the
-// "not recognised" message) is checked against it.
+// "not recognised" message, the help and the manual pages) is checked
+// against it.
 #include "ForeignFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,6 +123,50 @@ TEST(FormatRegistry, FuzzersSeedsAndCasesFollowTheRegistry)
     for (const std::string& id : ids) {
         EXPECT_TRUE(fs::is_directory(fs::path(TM_FORMAT_FUZZ_DIR) / ("seeds-" + id))) << id;
         EXPECT_TRUE(fs::is_directory(fs::path(TM_FORMAT_CASES) / id)) << id;
+    }
+}
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The part of `text` from `from` to the next `to`, empty when absent.
+std::string Between(const std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t a = text.find(from);
+    if (a == std::string::npos)
+        return {};
+    const size_t b = text.find(to, a);
+    return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+// The documents written by hand (the window's help, the manual pages) name
+// every format and every extension the registry offers.
+TEST(FormatRegistry, TheHelpAndTheManualPagesNameEveryFormat)
+{
+    const fs::path source = TM_SOURCE_DIR;
+    const std::string help = Slurp(source / "ui/help/Vexmor01.hlp");
+    const std::string import = Between(help, "<b>Импорт...</b>", "</li>");
+    const std::string exportItem = Between(help, "<b>Экспорт...</b>", "</li>");
+    ASSERT_FALSE(import.empty());
+    ASSERT_FALSE(exportItem.empty());
+    const std::string turing = Slurp(source / "dist/man/turing.1");
+    const std::string check = Slurp(source / "dist/man/turing-check.1");
+    ASSERT_FALSE(turing.empty());
+    ASSERT_FALSE(check.empty());
+    for (const ForeignFormat* f : ForeignFormats()) {
+        SCOPED_TRACE(f->Id());
+        EXPECT_NE(import.find(f->Name()), std::string::npos);
+        EXPECT_NE(exportItem.find("<tt>." + f->Extension() + "</tt>"), std::string::npos);
+        EXPECT_NE(turing.find(f->Name()), std::string::npos);
+        EXPECT_NE(check.find(f->Name()), std::string::npos);
+        for (const std::string& ext : f->Extensions()) {
+            EXPECT_NE(import.find("<tt>." + ext + "</tt>"), std::string::npos) << ext;
+            EXPECT_NE(turing.find("." + ext + " "), std::string::npos) << ext;
+            EXPECT_NE(check.find("*." + ext + " "), std::string::npos) << ext;
+        }
     }
 }
 
