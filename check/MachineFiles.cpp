@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Our files, and other simulators' by their names; a .txt only when it reads
-// as morphett.info's rules, since a class folder has its notes in .txt too.
+// Our files, and other simulators' by their names; of a format whose
+// extension other files share (notes in .txt), only a file that reads so.
 bool IsMachineName(const fs::path& path)
 {
     std::string ext = path.extension().string();
@@ -24,7 +24,7 @@ bool IsMachineName(const fs::path& path)
     const ForeignFormat* format = ForeignFormatOfName(path.filename().string());
     if (!format)
         return false;
-    if (format->Id() != "morphett")
+    if (!format->SharesExtension())
         return true;
     const FileReading head = ReadRegularFile(path, kMaxForeignFileBytes);
     return head.Bytes && format->LooksLike(*head.Bytes);

@@ -4,6 +4,7 @@
 #include "Check.h"
 #include "Exercise.h"
 #include "ExerciseLint.h"
+#include "ForeignFormat.h"
 #include "MachineFile.h"
 #include "MachineFiles.h"
 #include "ProgramValues.h"
@@ -32,6 +33,22 @@
 #include <thread>
 
 namespace {
+
+// Our files' extension and then the registry's, each after `before` ("*").
+std::string MachinePatterns(std::string_view before)
+{
+    return std::string(before) + ".vx0, " + ForeignExtensionList(before, ", ");
+}
+
+// "JFLAP .jff, turingmachine.io .yaml, ...": each format by its name and the
+// extension it writes.
+std::string NamedExtensions()
+{
+    std::string out;
+    for (const ForeignFormat* f : ForeignFormats())
+        out += (out.empty() ? "" : ", ") + f->Name() + " ." + f->Extension();
+    return out;
+}
 
 constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
@@ -153,7 +170,7 @@ int Check(const std::string& exercisePath, const std::vector<std::string>& machi
     }
     const Exercise& exercise = *reading.Exercise;
     if (files.empty()) {
-        std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0, *.jff, *.yaml, *.yml, *.txt)\n";
+        std::cerr << "turing-check: не найдено ни одного файла машины (" << MachinePatterns("*") << ")\n";
         return kBadUsage;
     }
     if (jobs <= 0)
@@ -289,7 +306,7 @@ int Similar(const std::vector<std::string>& args, bool recursive)
         return kBadUsage;
     const auto& files = list.Files;
     if (files.empty()) {
-        std::cerr << "turing-check: не найдено ни одного файла машины (*.vx0, *.jff, *.yaml, *.yml, *.txt)\n";
+        std::cerr << "turing-check: не найдено ни одного файла машины (" << MachinePatterns("*") << ")\n";
         return kBadUsage;
     }
     std::vector<std::optional<CheckProgram>> programs(files.size());
@@ -442,7 +459,7 @@ int main(int argc, char** argv)
 {
     SetDefaultAlphabet();
 
-    CLI::App app{"Проверяет машины Тьюринга (файлы .vx0, .jff, .yaml, .yml, .txt) по заданию: каждая машина\n"
+    CLI::App app{"Проверяет машины Тьюринга (файлы " + MachinePatterns("") + ") по заданию: каждая машина\n"
                  "проходит каждый случай задания.\n"
                  "Код выхода: 0 — все случаи всех машин (с --submission — оценённой машины) пройдены, 1 — есть\n"
                  "непройденные случаи или файлы машин, которые не прочитаны, 2 — ошибка в командной строке, путь,\n"
@@ -475,7 +492,7 @@ int main(int argc, char** argv)
     int jobs = 0;
     ReportChoice choice;
     app.add_option("exercise", exercise, "Файл задания (.toml)")->option_text("ЗАДАНИЕ");
-    app.add_option("machines", machines, "Файлы машин (.vx0; JFLAP .jff, turingmachine.io .yaml, morphett.info .txt) или папки с ними")->option_text("МАШИНА...");
+    app.add_option("machines", machines, "Файлы машин (.vx0; " + NamedExtensions() + ") или папки с ними")->option_text("МАШИНА...");
     app.add_option("-j,--jobs", jobs, "Число потоков (по умолчанию и при 0 — все ядра)")
         ->option_text("N")
         ->check(Within(0, 1024));
@@ -528,7 +545,7 @@ int main(int argc, char** argv)
     std::string tape;
     int start = 0;
     int64_t maxSteps = kExerciseStepLimit;
-    run->add_option("machine", runMachine, "Файл машины (.vx0, .jff, .yaml, .yml, .txt)")->required()->option_text("МАШИНА");
+    run->add_option("machine", runMachine, "Файл машины (" + MachinePatterns("") + ")")->required()->option_text("МАШИНА");
     CLI::Option* tapeOpt =
         run->add_option("--tape", tape, "Входная лента в алфавите машины, с начальной клетки; пустая клетка —\n"
                                         "пустой символ машины (без него — _, если _ не её символ) или пробел;\n"

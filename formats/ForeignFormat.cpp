@@ -23,6 +23,57 @@ const ForeignFormat* ForeignFormatById(std::string_view id)
     return nullptr;
 }
 
+const ForeignFormat* DefaultForeignFormat() { return ForeignFormats().front(); }
+
+std::string ForeignFormat::Filter() const
+{
+    std::string patterns;
+    for (const std::string& ext : Extensions())
+        patterns += (patterns.empty() ? "*." : " *.") + ext;
+    return FilterTitle() + " (" + patterns + ")";
+}
+
+std::string ForeignFormat::DottedExtensions(std::string_view between) const
+{
+    std::string out;
+    for (const std::string& ext : Extensions())
+        out += (out.empty() ? std::string() : std::string(between)) + "." + ext;
+    return out;
+}
+
+std::string ForeignFormat::Described() const { return DottedExtensions(" или ") + " (" + Name() + ")"; }
+
+bool ForeignFormat::TakesName(std::string_view fileName) const
+{
+    const std::string ext = LowerExtension(fileName);
+    const std::vector<std::string> all = Extensions();
+    return std::find(all.begin(), all.end(), ext) != all.end();
+}
+
+std::string ForeignExtensionList(std::string_view before, std::string_view between)
+{
+    std::string out;
+    for (const ForeignFormat* f : ForeignFormats())
+        for (const std::string& ext : f->Extensions()) {
+            if (!out.empty())
+                out += between;
+            out += std::string(before) + "." + ext;
+        }
+    return out;
+}
+
+std::string UnrecognisedFormatText()
+{
+    const std::vector<const ForeignFormat*>& all = ForeignFormats();
+    std::string out = "формат файла не узнан: нужен ";
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == all.size() ? " или " : ", ";
+        out += all[i]->Described();
+    }
+    return out;
+}
+
 std::string LowerExtension(std::string_view fileName)
 {
     const size_t slash = fileName.find_last_of('/');
@@ -63,7 +114,7 @@ ForeignReading ReadForeignFile(std::string_view fileName, std::string_view bytes
     }
     const ForeignFormat* format = DetectForeignFormat(fileName, bytes);
     if (!format) {
-        out.Error = {0, {}, "формат файла не узнан: нужен .jff (JFLAP), .yaml или .yml (turingmachine.io) или правила morphett.info (.txt)"};
+        out.Error = {0, {}, UnrecognisedFormatText()};
         return out;
     }
     return format->Read(bytes);

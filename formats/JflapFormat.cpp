@@ -70,8 +70,6 @@ std::string XmlEscaped(std::string_view text)
 
 }  // namespace
 
-bool JflapFormat::TakesName(std::string_view fileName) const { return LowerExtension(fileName) == "jff"; }
-
 bool JflapFormat::LooksLike(std::string_view bytes) const
 {
     const std::string_view head = bytes.substr(0, 4096);

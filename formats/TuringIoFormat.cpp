@@ -306,12 +306,6 @@ std::string Quoted(const std::string& text)
 
 }  // namespace
 
-bool TuringIoFormat::TakesName(std::string_view fileName) const
-{
-    const std::string ext = LowerExtension(fileName);
-    return ext == "yaml" || ext == "yml";
-}
-
 bool TuringIoFormat::LooksLike(std::string_view bytes) const
 {
     const std::string_view head = bytes.substr(0, 65536);

@@ -10,8 +10,7 @@ seconds=${2:-60}
 bash "$here/scripts/deps.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTM_BUILD_FUZZ=ON -DTM_BUILD_UI=OFF -DTM_BUILD_BENCH=OFF -DTM_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j "$(nproc)" --target read_machine_file_fuzz read_exercise_fuzz \
-  read_jflap_fuzz read_yaml_fuzz read_morphett_fuzz
+cmake --build "$build" -j "$(nproc)" --target read_machine_file_fuzz read_exercise_fuzz read_foreign_fuzz
 cd "$build"
 # New inputs go to a corpus of the build; the committed seeds stay as they are.
 fuzz() {
@@ -24,7 +23,10 @@ fuzz() {
 }
 fuzz "$build/files/fuzz/read_machine_file_fuzz" "$here/files/fuzz/seeds"
 fuzz "$build/check/fuzz/read_exercise_fuzz" "$here/check/fuzz/seeds"
-# Other simulators' files: a third of the time each, the three together as long as one.
-for format in jflap yaml morphett; do
-  fuzz "$build/formats/fuzz/read_${format}_fuzz" "$here/formats/fuzz/seeds-$format" $(( (seconds + 2) / 3 ))
+# Other simulators' files, the registry's formats (as the build lists them):
+# a share of the time each, all together as long as one.
+IFS=';' read -r -a formats < "$build/formats/fuzz/formats.txt"
+share=$(( (seconds + ${#formats[@]} - 1) / ${#formats[@]} ))
+for format in "${formats[@]}"; do
+  fuzz "$build/formats/fuzz/read_${format}_fuzz" "$here/formats/fuzz/seeds-$format" "$share"
 done

@@ -32,11 +32,20 @@ StartArguments ParseStartArguments(const QStringList& arguments)
 
 QString StartUsage()
 {
+    // The formats from the registry, the last after a line break and "или".
+    const std::vector<const ForeignFormat*>& all = ForeignFormats();
+    std::string formats;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            formats += i + 1 == all.size() ? "\nили " : ", ";
+        formats += all[i]->Name() + " (" + all[i]->DottedExtensions(", ") + ")";
+    }
     return QStringLiteral(
         "Использование: turing [ФАЙЛ.vx0...]\n"
         "Открывает окно «Машина Тьюринга»; с файлом машины открывает этот файл,\n"
-        "из нескольких файлов — первый. Файл JFLAP (.jff), turingmachine.io (.yaml, .yml)\n"
-        "или morphett.info (.txt) открывается как при импорте.\n"
+        "из нескольких файлов — первый. Файл ")
+        + QString::fromStdString(formats)
+        + QStringLiteral(" открывается как при импорте.\n"
         "\n"
         "  -h, --help     показать эту справку и выйти\n"
         "  -v, --version  показать версию и выйти\n");

@@ -132,7 +132,7 @@ bool TForm1::ExportMachineFile(const QString& path)
     case PaperKind::None: {
         const ForeignFormat* format = DetectForeignFormat(path.toStdString(), {});
         if (!format)
-            format = ForeignFormatById("jflap");
+            format = DefaultForeignFormat();
         const ForeignMachine machine = ForeignOfDocument(Document);
         const ForeignWriting written = format->Write(machine);
         if (!written.Ok()) {

@@ -49,7 +49,15 @@ TEST(StartArgumentsTest, FilesAndOptions)
         }
         EXPECT_EQ(start.Error.isEmpty(), c.action != A::Error);
     }
-    EXPECT_TRUE(StartUsage().startsWith("Использование: turing"));
+    // The formats come from the registry; the text reads as it was written out.
+    EXPECT_EQ(StartUsage(),
+              QStringLiteral("Использование: turing [ФАЙЛ.vx0...]\n"
+                             "Открывает окно «Машина Тьюринга»; с файлом машины открывает этот файл,\n"
+                             "из нескольких файлов — первый. Файл JFLAP (.jff), turingmachine.io (.yaml, .yml)\n"
+                             "или morphett.info (.txt) открывается как при импорте.\n"
+                             "\n"
+                             "  -h, --help     показать эту справку и выйти\n"
+                             "  -v, --version  показать версию и выйти\n"));
     EXPECT_EQ(StartVersion(), QStringLiteral("turing %1\n").arg(TM_VERSION));
 }
 

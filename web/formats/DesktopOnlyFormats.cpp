@@ -1,5 +1,6 @@
 // JFLAP and turingmachine.io on the page: the files are known by their names
-// and their look, and refused with the reason; the desktop program reads them.
+// (the registry's test, from their extensions) and their look, and refused
+// with the reason; the desktop program reads them.
 #include "JflapFormat.h"
 #include "TuringIoFormat.h"
 
@@ -25,7 +26,6 @@ ForeignWriting NotWritten()
 
 }  // namespace
 
-bool JflapFormat::TakesName(std::string_view fileName) const { return LowerExtension(fileName) == "jff"; }
 bool JflapFormat::LooksLike(std::string_view bytes) const
 {
     return bytes.substr(0, 4096).find("<structure") != std::string_view::npos;
@@ -33,11 +33,6 @@ bool JflapFormat::LooksLike(std::string_view bytes) const
 ForeignReading JflapFormat::Read(std::string_view) const { return Refused(); }
 ForeignWriting JflapFormat::Write(const ForeignMachine&) const { return NotWritten(); }
 
-bool TuringIoFormat::TakesName(std::string_view fileName) const
-{
-    const std::string ext = LowerExtension(fileName);
-    return ext == "yaml" || ext == "yml";
-}
 bool TuringIoFormat::LooksLike(std::string_view) const { return false; }
 ForeignReading TuringIoFormat::Read(std::string_view) const { return Refused(); }
 ForeignWriting TuringIoFormat::Write(const ForeignMachine&) const { return NotWritten(); }
