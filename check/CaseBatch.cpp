@@ -20,13 +20,10 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
     std::atomic<size_t> next{0};
     std::mutex told;
     int done = 0;
-    // A light case takes less time than handing it over and telling it, so
-    // cases are taken a run at a time, each run of about kRunTime by what
-    // the cases so far took and shrinking as the cases run out; a slow case
-    // is a run of its own, so a few of them do not hold up a thread's whole
-    // share; progress is told after each run, each count in turn.
-    constexpr int64_t kRunTime = 2'000'000;  // ns
-    constexpr size_t kLongestRun = 64;
+    // Cases are taken a run at a time (GuidedRunLength), the runs shrinking
+    // as the cases run out; a slow case is a run of its own, so a few of
+    // them do not hold up a thread's whole share; progress is told after
+    // each run, each count in turn.
     std::atomic<int64_t> spent{0};  // ns, by the cases checked so far
     std::atomic<int64_t> checked{0};
     const size_t parties = static_cast<size_t>(helpers) + 1;
@@ -34,8 +31,7 @@ MachineResult CheckProgramCasesOnThreads(const Exercise& exercise, const CheckPr
         auto runner = MakeExerciseRunner(exercise, program);
         for (;;) {
             const int64_t n = checked.load();
-            const size_t timed = n == 0 ? 1 : static_cast<size_t>(std::clamp<int64_t>(
-                                                  kRunTime / std::max<int64_t>(1, spent.load() / n), 1, kLongestRun));
+            const auto timed = static_cast<size_t>(GuidedRunLength(spent.load(), n));
             size_t from = next.load();
             size_t count = 0;
             do {

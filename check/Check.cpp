@@ -104,6 +104,15 @@ bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, Machi
     return true;
 }
 
+int64_t GuidedRunLength(int64_t spentNs, int64_t checked)
+{
+    constexpr int64_t kRunTime = 2'000'000;  // ns
+    constexpr int64_t kLongestRun = 64;
+    if (checked <= 0)
+        return 1;
+    return std::clamp<int64_t>(kRunTime / std::max<int64_t>(1, spentNs / checked), 1, kLongestRun);
+}
+
 std::unique_ptr<CaseRunner> MakeExerciseRunner(const Exercise& exercise, const CheckProgram& program)
 {
     // Most machines of a class are over the exercise's own alphabet: no copy.
@@ -346,21 +355,14 @@ BatchSummary CheckMachineFiles(const Exercise& exercise, const std::vector<std::
 
     // A light machine is checked in less time than it takes to hand it to a
     // thread and its result back, so files are taken a run at a time, each
-    // run of about kRunTime by what the files so far took, the runs
+    // of GuidedRunLength by what the files so far took, the runs
     // shrinking as the work runs out (guided scheduling) so that no thread
     // is left with a long tail. A heavy machine is a run of its own. The
     // window grows with the runs, so that each thread can be a few runs
     // ahead, and never holds more than kMaxHeldCases cases.
-    constexpr std::chrono::nanoseconds kRunTime = std::chrono::milliseconds(2);
-    constexpr int kLongestRun = 64;
     std::chrono::nanoseconds spent{0};  // by the units checked so far
     int checked = 0;
-    auto runLength = [&] {
-        if (parts > 1 || checked == 0)
-            return 1;
-        const auto each = std::max<std::chrono::nanoseconds::rep>(1, spent.count() / checked);
-        return static_cast<int>(std::clamp<std::chrono::nanoseconds::rep>(kRunTime.count() / each, 1, kLongestRun));
-    };
+    auto runLength = [&] { return parts > 1 ? 1 : static_cast<int>(GuidedRunLength(spent.count(), checked)); };
     auto held = [&] { return std::min(mostHeld, window * runLength()); };
     auto work = [&] {
         for (;;) {

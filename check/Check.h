@@ -81,6 +81,11 @@ bool RefuseAlphabet(const Exercise& exercise, const CheckProgram& program, Machi
 // exercise's codes.
 std::unique_ptr<CaseRunner> MakeExerciseRunner(const Exercise& exercise, const CheckProgram& program);
 
+// How many light units (cases, files) a thread takes at once: about 2 ms of
+// work by what the units checked so far took, at most 64, one before any is
+// timed. A light unit takes less time than handing it over and telling it.
+int64_t GuidedRunLength(int64_t spentNs, int64_t checked);
+
 // The whole tape of a case's input.
 RunRequest RequestOf(const ExerciseCase& c);
 
