@@ -45,7 +45,7 @@ void Fill(Machine& m, int states)
 {
     for (int c = 0; c < TapeLength; ++c) {
         m.tape.SetCol(c);
-        TapeKey(m.state.MainTape, c % 3 ? '1' : '0');
+        TapeKey(m.state.MainTape, c % 3 ? '1' : '0', m.state.Document.Alphabet());
     }
     TapeSnapshot buffer;
     CaptureTape(buffer, m.state.MainTape);

@@ -28,6 +28,7 @@ ProgramCell CellOf(std::string text, const TapeAlphabet& alphabet)
 {
     ProgramCell cell;
     cell.Command = ParseCommand(text, alphabet);
+    cell.Canonical = text.empty() || (cell.Command && text == CanonicalText(*cell.Command, alphabet));
     cell.Text = std::move(text);
     return cell;
 }

@@ -25,8 +25,11 @@ struct ProgramCell {
     // The command the text reads as against the alphabet; the next state is
     // not checked against the table.
     std::optional<::Command> Command;
+    // The text is the command's canonical text in the document's alphabet
+    // (or empty); the document sets it whenever it reads the text.
+    bool Canonical = true;
 
-    bool Checked() const { return Text.empty() || (Command && Text == CanonicalText(*Command)); }
+    bool Checked() const { return Canonical; }
     friend bool operator==(const ProgramCell&, const ProgramCell&) = default;
 };
 

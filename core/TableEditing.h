@@ -7,6 +7,7 @@
 class Grid;
 class MachineDocument;
 class MessageSink;
+class TapeAlphabet;
 struct StopMarks;
 
 // A table position, column first; column -1 means none.
@@ -20,7 +21,8 @@ struct CellAddress {
 // holds text, then the target becomes the cell selected last. Nothing is
 // checked on the first move, nor when the cell selected last has gone with a
 // removed column.
-void SelectTableCell(Grid& table, CellAddress& lastSelected, int col, int row, StopMarks& marks, MessageSink& sink);
+void SelectTableCell(Grid& table, const TapeAlphabet& alphabet, CellAddress& lastSelected, int col, int row,
+                     StopMarks& marks, MessageSink& sink);
 // The same rule on the table of a document, whose grid's current cell is
 // `current` (the grid's addresses: headers at column and row 0); the check
 // frees the stop mark of a cell it empties through the document.
@@ -36,8 +38,13 @@ struct CommandCellLook {
     uint8_t B = 255;
     std::string Text;  // "%c %c Q%d"
 };
-std::optional<CommandCellLook> LookOfCommandCell(const Grid& table, int col, int row, int32_t stateColumn,
-                                                 int32_t symbolRow, const StopMarks& marks);
+std::optional<CommandCellLook> LookOfCommandCell(const Grid& table, const TapeAlphabet& alphabet, int col, int row,
+                                                 int32_t stateColumn, int32_t symbolRow, const StopMarks& marks);
+
+// The same for the table of a document, at the grid's address (col, row):
+// the command as the document has read the cell's text.
+std::optional<CommandCellLook> LookOfCommandCell(const MachineDocument& document, int col, int row,
+                                                 int32_t stateColumn, int32_t symbolRow, const StopMarks& marks);
 
 // The stop-mark command on a cell: an empty cell is left alone, otherwise its
 // mark is removed or set (a 101st mark is not stored; slots that mark no cell

@@ -64,7 +64,7 @@ MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std
                                std::string commentText, const std::array<bool, 4>& tapeButtons)
 {
     MachineFile file;
-    file.Alphabet = ProgramAlphabet;
+    file.Alphabet = state.Document.Alphabet();
     file.TaskText = std::move(taskText);
     file.CommentText = std::move(commentText);
     CaptureTape(file.MainTape, state.MainTape);
@@ -73,11 +73,11 @@ MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std
     file.HeadCell = state.HeadCell();
     file.StopMarks = state.StopMarks();
     file.StateCount = StateColumnCount(table);
-    file.Cells.reserve(static_cast<size_t>(AlphabetSize()) * static_cast<size_t>(file.StateCount));
-    for (int row = 1; row <= AlphabetSize(); ++row)
+    file.Cells.reserve(static_cast<size_t>(file.Alphabet.Size()) * static_cast<size_t>(file.StateCount));
+    for (int row = 1; row <= file.Alphabet.Size(); ++row)
         for (int col = 1; col <= file.StateCount; ++col) {
-            const auto command = ReadCommandCell(table, col, row);
-            file.Cells.push_back(command ? CanonicalText(*command) : std::string());
+            const auto command = ReadCommandCell(table, col, row, file.Alphabet);
+            file.Cells.push_back(command ? CanonicalText(*command, file.Alphabet) : std::string());
         }
     return file;
 }
@@ -91,12 +91,11 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
         NewMachine(state, tape, table);
     if (window.SetAlphabet) {
         window.SetAlphabet(file.Alphabet);
-    } else if (!(file.Alphabet == ProgramAlphabet) || !(file.Alphabet == state.Document.Alphabet())) {
-        ProgramAlphabet = file.Alphabet;
+    } else if (!(file.Alphabet == state.Document.Alphabet())) {
         state.Document.SetAlphabet(file.Alphabet);
-        table.SetRowCount(AlphabetSize() + 1);
-        for (int i = 0; i < AlphabetSize(); ++i)
-            table.SetCell(0, i + 1, ProgramAlphabet.Text(i));
+        table.SetRowCount(file.Alphabet.Size() + 1);
+        for (int i = 0; i < file.Alphabet.Size(); ++i)
+            table.SetCell(0, i + 1, file.Alphabet.Text(i));
     }
 
     if (window.SetTaskText)
@@ -129,13 +128,13 @@ void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, 
     // The checks free the marks of the cells they empty; the document takes
     // the marks once they are done.
     StopMarks marks = state.StopMarks();
-    for (int row = 1; row <= AlphabetSize(); ++row)
+    for (int row = 1; row <= file.Alphabet.Size(); ++row)
         for (int col = 1; col <= cols; ++col) {
             const size_t at = static_cast<size_t>(row - 1) * static_cast<size_t>(cols) + static_cast<size_t>(col - 1);
             if (at >= file.Cells.size() || file.Cells[at].empty())
                 continue;
             table.SetCell(col, row, file.Cells[at]);
-            NormalizeCommandCell(table, col, row, marks, cellSink);
+            NormalizeCommandCell(table, col, row, file.Alphabet, marks, cellSink);
         }
     state.Document.SetStopMarks(marks);
     cellSink.ShowTheRest();

@@ -54,11 +54,10 @@ void TForm1::BuildEditControls()
     MAlphabet = MEdit->addAction(QStringLiteral("Алфавит..."));
     MAlphabet->setObjectName(QStringLiteral("MAlphabet"));
     connect(MAlphabet, &QAction::triggered, this, &TForm1::MAlphabetClick);
-    // The grids read the tape's codes and the commands in the machine's alphabet.
-    Document.Watch([this](const DocumentChange& change) {
+    // The memory window shows the tape's codes in the machine's alphabet.
+    Document.Watch([](const DocumentChange& change) {
         if (change.What != DocumentChange::Alphabet)
             return;
-        ProgramAlphabet = Document.Alphabet();
         if (Form2 != nullptr)
             Form2->SGLenta->Repaint();
     });

@@ -279,7 +279,7 @@ void TForm1::BuildClient(QWidget* client)
     SGLenta->setObjectName(QStringLiteral("SGLenta"));
     SGLenta->ShowCells(Document.TapeCells());
     // Tape cells hold symbols' codes: they show the alphabet's characters.
-    SGLenta->SetTextCodec([](int, int row, const std::string& bytes) { return row == 1 ? TapeCellText(bytes) : FromCp1251(bytes); },
+    SGLenta->SetTextCodec([this](int, int row, const std::string& bytes) { return row == 1 ? TapeCellText(bytes, Document.Alphabet()) : FromCp1251(bytes); },
                           nullptr);
     SGLenta->setAccessibleName(QStringLiteral("Информационная лента"));
     SGLenta->SetDefaultColWidth(30);

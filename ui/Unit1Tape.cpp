@@ -26,13 +26,13 @@ void TForm1::SGLentaKeyPress(const QString& text)
     for (const uint code : text.toUcs4()) {
         const char32_t cp = code;
         const QString one = QString::fromUcs4(&cp, 1);
-        const char ch = TypedSymbolCode(one);
+        const char ch = TypedSymbolCode(one, Document.Alphabet());
         if (ch == '\0') {
             ReportNotInAlphabet(one);
             continue;
         }
         {
-            switch (TapeKey(State.MainTape, ch)) {
+            switch (TapeKey(State.MainTape, ch, Document.Alphabet())) {
             case TapeEmptied:
                 SetBufferButton(3, false);
                 SetBufferButton(0, false);

@@ -24,11 +24,10 @@ struct Table : ::testing::Test {
 
     void SetUp() override
     {
-        SetDefaultAlphabet();
         marks.FreeAll();
-        LayoutSingleStateTable(grid);
+        LayoutSingleStateTable(grid, TapeAlphabet());
         AddStateColumns(grid, 3);
-        grid.SetBeforeMove([this](int col, int row) { SelectTableCell(grid, last, col, row, marks, sink); });
+        grid.SetBeforeMove([this](int col, int row) { SelectTableCell(grid, TapeAlphabet(), last, col, row, marks, sink); });
     }
 };
 
@@ -101,7 +100,7 @@ TEST_F(Table, LookOfCommandCells)
         grid.SetCell(2, 1, c.text);
         if (c.marked)
             marks.Toggle(2, 1);
-        const auto look = LookOfCommandCell(grid, 2, 1, c.stateColumn, c.symbolRow, marks);
+        const auto look = LookOfCommandCell(grid, TapeAlphabet(), 2, 1, c.stateColumn, c.symbolRow, marks);
         ASSERT_EQ(look.has_value(), c.drawn);
         if (!look)
             continue;
@@ -116,8 +115,8 @@ TEST_F(Table, HeadersAreNeverDrawnAsCommands)
 {
     grid.SetCell(0, 1, "0>1");
     grid.SetCell(1, 0, "1>1");
-    EXPECT_FALSE(LookOfCommandCell(grid, 0, 1, -1, -1, marks));
-    EXPECT_FALSE(LookOfCommandCell(grid, 1, 0, -1, -1, marks));
+    EXPECT_FALSE(LookOfCommandCell(grid, TapeAlphabet(), 0, 1, -1, -1, marks));
+    EXPECT_FALSE(LookOfCommandCell(grid, TapeAlphabet(), 1, 0, -1, -1, marks));
 }
 
 TEST_F(Table, StopMarkCommand)

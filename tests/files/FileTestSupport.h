@@ -55,7 +55,7 @@ struct TestMachine {
     void Type(int cell, char symbol)
     {
         tape.SetCol(cell);
-        TapeKey(state.MainTape, symbol);
+        TapeKey(state.MainTape, symbol, state.Document.Alphabet());
     }
 
     std::string Save() const { return WriteMachineFile(CaptureMachineFile(state, table, task, comments, buttons)); }
