@@ -33,8 +33,8 @@ struct Machine {
 
     Machine()
     {
-        tape.ShowCells(state.Document.TapeCells());
-        table.ShowCells(state.Document.TableCells());
+        tape.ShowCells(state.TapeCells);
+        table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
         memoryTape = BindTape(memory);
         NewMachine(state, tape, table);

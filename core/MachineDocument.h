@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Command.h"
-#include "GridCells.h"
 #include "StopMarks.h"
 #include "TapeAlphabet.h"
 #include "UndoStack.h"
@@ -140,11 +139,6 @@ public:
     // marks, empty texts, an empty memory; a new history.
     void New();
 
-    // The grids' view of the table and the tape: the table with its header
-    // row and column, the tape with its numbers in row 0 and symbols in row 1.
-    GridCells& TableCells();
-    GridCells& TapeCells();
-
     int Watch(Watcher watcher);
     void Unwatch(int id);
 
@@ -190,8 +184,6 @@ public:
 
 private:
     friend class DocumentEdit;
-    class TableView;
-    class TapeView;
 
     // The whole table, where an action changes its shape by symbols.
     struct TableImage {
@@ -242,6 +234,4 @@ private:
 
     std::vector<std::pair<int, Watcher>> watchers_;
     int nextWatcher_ = 1;
-    std::unique_ptr<TableView> tableView_;
-    std::unique_ptr<TapeView> tapeView_;
 };

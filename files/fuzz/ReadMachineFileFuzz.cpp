@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static MemoryGrid memory{1, 2, 0, 1};
         static TapeView memoryTape = BindTape(memory);
         static const bool shown = [] {
-            tape.ShowCells(state.Document.TapeCells());
-            table.ShowCells(state.Document.TableCells());
+            tape.ShowCells(state.TapeCells);
+            table.ShowCells(state.TableCells);
             return true;
         }();
         (void)shown;

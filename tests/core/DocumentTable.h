@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MachineDocument.h"
+#include "MachineDocumentCells.h"
 #include "MemoryGrid.h"
 
 // A machine's document with a grid showing its table, as the window holds
@@ -8,6 +9,7 @@
 // act on the document at the grid's current cell.
 struct DocumentHolder {
     MachineDocument Document;
+    DocumentTableCells TableCells{Document};
 };
 
 struct DocumentTable : DocumentHolder, MemoryGrid {
@@ -15,7 +17,7 @@ struct DocumentTable : DocumentHolder, MemoryGrid {
         : MemoryGrid(2, alphabet.Size() + 1, 1, 1)
     {
         Document.SetAlphabet(alphabet);
-        ShowCells(Document.TableCells());
+        ShowCells(TableCells);
         Document.SetStateCount(states);
     }
     ~DocumentTable() override { KeepOwnCells(); }

@@ -1,4 +1,5 @@
 #include "MachineDocument.h"
+#include "MachineDocumentCells.h"
 #include "MemoryGrid.h"
 #include "ProgramTable.h"
 #include "ProgramValues.h"
@@ -63,12 +64,15 @@ void Fill(MachineDocument& d)
 
 // The document seen through grids, as the window's table and tape see it.
 struct Views {
-    explicit Views(MachineDocument& d) : Table(2, TapeAlphabet().Size() + 1, 1, 1), Tape(kTapeLength, 2, 0, 1)
+    explicit Views(MachineDocument& d)
+        : TableCells(d), TapeCells(d), Table(2, TapeAlphabet().Size() + 1, 1, 1), Tape(kTapeLength, 2, 0, 1)
     {
-        Table.ShowCells(d.TableCells());
-        Tape.ShowCells(d.TapeCells());
+        Table.ShowCells(TableCells);
+        Tape.ShowCells(TapeCells);
         MainTape = TapeView{9, 10, &Tape};
     }
+    DocumentTableCells TableCells;
+    DocumentTapeCells TapeCells;
     MemoryGrid Table;
     MemoryGrid Tape;
     ::TapeView MainTape;
@@ -372,8 +376,9 @@ TEST(DocumentViewsTest, WatchersHearWhatChanged)
 TEST(DocumentViewsTest, TheTableGridShowsHeadersAndCommandsOfTheDocument)
 {
     MachineDocument d;
+    DocumentTableCells cells(d);
     MemoryGrid table(2, TapeAlphabet().Size() + 1, 1, 1);
-    table.ShowCells(d.TableCells());
+    table.ShowCells(cells);
     EXPECT_EQ(table.ColCount(), 5);
     EXPECT_EQ(table.Cell(0, 0), "A/Q");
     EXPECT_EQ(table.Cell(0, 2), "1");

@@ -1,4 +1,5 @@
 #include "MachineDocument.h"
+#include "MachineDocumentCells.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "ProgramValues.h"
@@ -7,6 +8,8 @@
 #include "TapeMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <map>
 #include <string>
@@ -18,12 +21,15 @@ using Symbols = std::map<int, char>;  // cell index -> symbol
 // A tape grid with cells of its own (the memory window's), or showing the
 // tape of a document (the main tape).
 struct TapeGrid {
+    std::unique_ptr<DocumentTapeCells> cells;
     MemoryGrid grid{1, 2, 0, 1};
     TapeView view;
     explicit TapeGrid(MachineDocument* document = nullptr)
     {
-        if (document)
-            grid.ShowCells(document->TapeCells());
+        if (document) {
+            cells = std::make_unique<DocumentTapeCells>(*document);
+            grid.ShowCells(*cells);
+        }
         view = BindTape(grid);
         NumberTapeCells(grid);
     }

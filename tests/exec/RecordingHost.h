@@ -113,8 +113,8 @@ struct Machine {
 
     Machine()
     {
-        tape.ShowCells(state.Document.TapeCells());
-        table.ShowCells(state.Document.TableCells());
+        tape.ShowCells(state.TapeCells);
+        table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
         NewMachine(state, tape, table);
         host.state = &state;

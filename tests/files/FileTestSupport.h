@@ -37,8 +37,8 @@ inline std::string Cp1251(const std::string& utf8)
 struct TestMachine {
     TestMachine()
     {
-        tape.ShowCells(state.Document.TapeCells());
-        table.ShowCells(state.Document.TableCells());
+        tape.ShowCells(state.TapeCells);
+        table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
         memoryTape = BindTape(memoryGrid);
         New();
