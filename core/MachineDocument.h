@@ -123,7 +123,9 @@ public:
     void SetTape(const std::string& cells);
     void SetStartCell(int32_t cell);
     void SetStopMarks(const ::StopMarks& marks);
-    // Marks or unmarks a command cell, as the stop-mark button does.
+    // Marks or unmarks a command cell, as the stop-mark button does: an empty
+    // cell is left alone; a 101st mark is not stored (slots that mark no cell
+    // of the table, or a cell twice, make room).
     void ToggleStopMark(int32_t state, int32_t symbol);
     void SetText(DocumentText which, std::string text);
     void SetBuffer(BufferContent buffer);

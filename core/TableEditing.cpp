@@ -1,19 +1,8 @@
 #include "TableEditing.h"
 
 #include "Command.h"
-#include "Grid.h"
 #include "MachineDocument.h"
-#include "MachineState.h"
-
-void SelectTableCell(Grid& table, const TapeAlphabet& alphabet, CellAddress& lastSelected, int col, int row,
-                     StopMarks& marks, MessageSink& sink)
-{
-    const bool lastInTable = lastSelected.Col >= 0 && lastSelected.Row >= 0 && lastSelected.Col < table.ColCount()
-                             && lastSelected.Row < table.RowCount();
-    if (lastInTable && !table.Cell(table.Col(), table.Row()).empty())
-        NormalizeCommandCell(table, lastSelected.Col, lastSelected.Row, alphabet, marks, sink);
-    lastSelected = {col, row};
-}
+#include "StopMarks.h"
 
 void SelectTableCell(MachineDocument& document, CellAddress current, CellAddress& lastSelected, int col, int row,
                      MessageSink& sink)
@@ -47,17 +36,6 @@ CommandCellLook LookOf(const Command& command, const TapeAlphabet& alphabet, boo
 
 }  // namespace
 
-std::optional<CommandCellLook> LookOfCommandCell(const Grid& table, const TapeAlphabet& alphabet, int col, int row,
-                                                 int32_t stateColumn, int32_t symbolRow, const StopMarks& marks)
-{
-    if (col < table.FixedCols() || row < table.FixedRows())
-        return std::nullopt;
-    const auto command = ReadCommandCell(table, col, row, alphabet);
-    if (!command)
-        return std::nullopt;
-    return LookOf(*command, alphabet, col == stateColumn && row == symbolRow, marks.Find(col, row) >= 0);
-}
-
 std::optional<CommandCellLook> LookOfCommandCell(const MachineDocument& document, int col, int row,
                                                  int32_t stateColumn, int32_t symbolRow, const StopMarks& marks)
 {
@@ -67,11 +45,4 @@ std::optional<CommandCellLook> LookOfCommandCell(const MachineDocument& document
     if (!command)
         return std::nullopt;
     return LookOf(*command, document.Alphabet(), col == stateColumn && row == symbolRow, marks.Find(col, row) >= 0);
-}
-
-void ToggleStopMark(const Grid& table, int col, int row, StopMarks& marks)
-{
-    if (table.Cell(col, row).empty())
-        return;
-    marks.Toggle(col, row, table.ColCount(), table.RowCount());
 }
