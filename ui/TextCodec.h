@@ -19,10 +19,10 @@ std::string ToCp1251(const QString& text, QString* unencodable = nullptr);
 
 // The program table's texts are UTF-8, the alphabet's characters among them.
 QString FromUtf8(std::string_view bytes);
-// What a tape cell holding a symbol's code shows in the program's alphabet; a
+// What a tape cell holding a symbol's code shows in the machine's alphabet; a
 // byte that is no symbol's (a file may bring one) as Windows-1251.
 QString TapeCellText(std::string_view bytes, const TapeAlphabet& alphabet);
-// The code of a typed symbol of the program's alphabet: ' ' for a space,
+// The code of a typed symbol of the machine's alphabet: ' ' for a space,
 // '\0' for a character that is none.
 char TypedSymbolCode(const QString& text, const TapeAlphabet& alphabet);
 
