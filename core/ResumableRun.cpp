@@ -7,15 +7,6 @@
 #include <limits>
 #include <vector>
 
-// The compiled table's layout, which the loop's hook indexes by: a friend of
-// the program, as every FastLoop is.
-struct ProgramLayout {};
-template <>
-class FastLoop<ProgramLayout> {
-public:
-    static uint32_t EntriesPerState(const Program& program) { return program.stride_; }
-};
-
 namespace {
 
 // Writes each step of the loop as the record's own word straight into the

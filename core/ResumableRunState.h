@@ -8,6 +8,25 @@
 
 #include <vector>
 
+// The compiled table's layout, which the loop's hook indexes by and the
+// bytes of a run are checked against: a friend of the program, as every
+// FastLoop is.
+struct ProgramLayout {};
+template <>
+class FastLoop<ProgramLayout> {
+public:
+    static uint32_t EntriesPerState(const Program& program) { return program.stride_; }
+    static size_t Entries(const Program& program) { return program.entries_.size(); }
+    // An entry a run can stand at between two steps: one with a command.
+    static bool HoldsCommand(const Program& program, uint32_t entry)
+    {
+        if (entry >= program.entries_.size())
+            return false;
+        const uint8_t kind = program.entries_[entry].Kind;
+        return kind == Program::Go || kind == Program::Marked;
+    }
+};
+
 struct ResumableRun::State {
     State(const ::Program& program, const Configuration& start) : Program(program), Config(start) {}
     const ::Program& Program;
