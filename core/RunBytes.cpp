@@ -21,8 +21,9 @@ constexpr std::array<uint8_t, 4> kTag{'T', 'M', 'R', 'B'};
 constexpr uint16_t kVersion = 1;
 enum class Kind : uint8_t { Program = 1, Configuration = 2, RunState = 3, Record = 4 };
 
-// A compiled table of at most 2^24 entries: 128 MiB.
-constexpr uint64_t kMaxEntries = uint64_t{1} << 24;
+// A compiled table of at most 2^25 entries, 256 MiB: room for a machine
+// file's 100,000 states over the largest alphabet.
+constexpr uint64_t kMaxEntries = uint64_t{1} << 25;
 
 class Writer {
 public:
