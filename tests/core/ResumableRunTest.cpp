@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -88,6 +89,8 @@ struct SliceCase {
     bool detectLoops = true;
     // A first run of this many steps, whose start is the second's loop origin.
     int64_t firstRun = 0;
+
+    friend void PrintTo(const SliceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<SliceCase> Cases()
