@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <ostream>
 #include <optional>
@@ -316,7 +317,6 @@ TEST(ResumableRunTest, NoCallRunsLongerThanItsSlice)
 {
     const Program program = WrappingCounter();
     ResumableRun run(program, CounterAtZero(18));
-    std::atomic<int64_t> progress{0};
     int64_t calls = 0;
     RunResult r;
     do {
