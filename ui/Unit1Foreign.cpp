@@ -4,6 +4,7 @@
 
 #include "FileDialogs.h"
 #include "ForeignFormat.h"
+#include "MachineFormat.h"
 #include "InputFile.h"
 #include "MachineMapping.h"
 #include "MessageBoxSink.h"
@@ -38,16 +39,6 @@ QString ImportFilters()
            + each.join(QStringLiteral(";;")) + QStringLiteral(";;Все файлы (*)");
 }
 
-// The document's texts are UTF-8; a machine over "0" and "1" is saved in
-// Windows-1251, so what that cannot hold is written as near as it can be.
-std::string InDocumentText(QString text, const TapeAlphabet& alphabet)
-{
-    text.replace(QStringLiteral("→"), QStringLiteral("->"));
-    if (!alphabet.IsDefault())
-        return text.toStdString();
-    return FromCp1251(ToCp1251(text)).toStdString();
-}
-
 std::string Lines(const std::vector<std::string>& notes)
 {
     std::string text;
@@ -71,43 +62,7 @@ PaperKind PaperKindOf(const QString& suffix)
 
 }  // namespace
 
-bool TForm1::ImportMachineFile(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    // Only a regular file: a pipe would hold the window until something wrote to it.
-    const FileReading file = ReadRegularFile(std::filesystem::path(path.toStdString()), kMaxForeignFileBytes);
-    if (!file.Bytes) {
-        Messages().Show(MessageId::ImportFailed,
-                        name.toStdString() + ": " + FileProblemText(file.Problem, "машины", kMaxForeignFileBytes));
-        return false;
-    }
-    const std::string_view view(*file.Bytes);
-    const ForeignFormat* format = DetectForeignFormat(name.toStdString(), view);
-    const ForeignReading reading = ReadForeignFile(name.toStdString(), view);
-    if (!reading.Machine) {
-        Messages().Show(MessageId::ImportFailed, name.toStdString() + ": " + reading.Error.Message());
-        return false;
-    }
-    const ImportMapping mapped = MapForeignMachine(*reading.Machine, format->Name(), name.toStdString());
-    if (!mapped.Machine) {
-        Messages().Show(MessageId::ImportFailed, name.toStdString() + ": " + mapped.Error);
-        return false;
-    }
-    NewMachine(false);
-    LoadImportedMachine(*mapped.Machine, Document,
-                        InDocumentText(QString::fromUtf8(CommentHeadingText()) + u'\n' + QString::fromStdString(mapped.Machine->Comment),
-                                       mapped.Machine->Alphabet),
-                        InDocumentText(QString::fromUtf8(TaskHeadingText()) + u'\n', mapped.Machine->Alphabet));
-    // Unnamed until saved: Save asks for a .vx0 of its own.
-    State.FileName.clear();
-    UpdateCaption();
-    ShowDocument();
-    StartNewHistory();
-    emit MachineReplaced();
-    if (!mapped.Machine->Notes.empty())
-        Messages().Show(MessageId::ImportNotes, Lines(mapped.Machine->Notes));
-    return true;
-}
+bool TForm1::ImportMachineFile(const QString& path) { return OpenMachinePath(path, OpenWay::Import); }
 
 void TForm1::MImportClick()
 {
@@ -194,8 +149,8 @@ void TForm1::dropEvent(QDropEvent* e)
     const QString path = urls.first().toLocalFile();
     if (State.Running || !QuerySaveChanges())
         return;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("vx0"), Qt::CaseInsensitive) == 0)
-        OpenDialog1CanClose(path);
-    else
-        ImportMachineFile(path);
+    // Named as our file, it opens as Open opens it (its bound, its box);
+    // anything else as Импорт... opens it. Either way the registry reads it.
+    const bool ours = OwnMachineFormat().TakesName(path.toStdString());
+    OpenMachinePath(path, ours ? OpenWay::Open : OpenWay::Import);
 }
