@@ -9,7 +9,6 @@
 #include "MachineMapping.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
-#include "PaperTables.h"
 #include "PictureExport.h"
 #include "StateTikz.h"
 #include "TextCodec.h"
@@ -47,17 +46,19 @@ std::string Lines(const std::vector<std::string>& notes)
     return text;
 }
 
-// The exports that are no other simulator's machine, by extension.
-enum class PaperKind { None, LatexTable, MarkdownTable, Tikz };
-PaperKind PaperKindOf(const QString& suffix)
+// The state diagram as TikZ: an export of the window's, laid out by
+// diagram/, which the registry (below it) cannot call.
+QString TikzFilter() { return QStringLiteral("Диаграмма состояний TikZ (*.tikz)"); }
+bool IsTikzName(const QString& path) { return QFileInfo(path).suffix().compare(QStringLiteral("tikz"), Qt::CaseInsensitive) == 0; }
+
+// The registry's format a machine is exported in by the file's name; the
+// first other simulator's when the name names none.
+const MachineFormat& ExportFormatOf(const QString& path)
 {
-    if (suffix == QStringLiteral("tex"))
-        return PaperKind::LatexTable;
-    if (suffix == QStringLiteral("md"))
-        return PaperKind::MarkdownTable;
-    if (suffix == QStringLiteral("tikz"))
-        return PaperKind::Tikz;
-    return PaperKind::None;
+    for (const MachineFormat* f : MachineFormats())
+        if (f->Exported() && f->TakesName(path.toStdString()))
+            return *f;
+    return *DefaultForeignFormat();
 }
 
 }  // namespace
@@ -77,34 +78,21 @@ void TForm1::MImportClick()
 
 bool TForm1::ExportMachineFile(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    std::string bytes;
-    std::vector<std::string> notes;
-    switch (PaperKindOf(suffix)) {
-    case PaperKind::LatexTable: bytes = ProgramTableLatex(Document); notes = TextsLeftOut(Document); break;
-    case PaperKind::MarkdownTable: bytes = ProgramTableMarkdown(Document); notes = TextsLeftOut(Document); break;
-    case PaperKind::Tikz: bytes = DocumentTikz(Document); notes = TextsLeftOut(Document); break;
-    case PaperKind::None: {
-        const ForeignFormat* format = DetectForeignFormat(path.toStdString(), {});
-        if (!format)
-            format = DefaultForeignFormat();
-        const ForeignMachine machine = ForeignOfDocument(Document);
-        const ForeignWriting written = format->Write(machine);
-        if (!written.Ok()) {
-            Messages().Show(MessageId::ExportFailed, written.Error);
-            return false;
-        }
-        bytes = written.Bytes;
-        notes = machine.Notes;
-        notes.insert(notes.end(), written.Notes.begin(), written.Notes.end());
-        break;
+    ForeignWriting written;
+    if (IsTikzName(path))
+        written = {DocumentTikz(Document), {}, TextsLeftOut(Document)};
+    else
+        written = ExportFormatOf(path).WriteMachine(Document);
+    if (!written.Ok()) {
+        Messages().Show(MessageId::ExportFailed, written.Error);
+        return false;
     }
-    }
+    const std::string& bytes = written.Bytes;
     const bool saved = SaveExport(path, [&](QIODevice& device) {
         return device.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
     });
-    if (saved && !notes.empty())
-        Messages().Show(MessageId::ExportNotes, QFileInfo(path).fileName().toStdString() + ": " + Lines(notes));
+    if (saved && !written.Notes.empty())
+        Messages().Show(MessageId::ExportNotes, QFileInfo(path).fileName().toStdString() + ": " + Lines(written.Notes));
     return saved;
 }
 
@@ -115,13 +103,13 @@ void TForm1::MExportClick()
     dialog->setWindowTitle(QStringLiteral("Экспорт машины"));
     QStringList filters;
     QStringList suffixes;
-    for (const ForeignFormat* f : ForeignFormats()) {
-        filters << QString::fromStdString(f->Filter());
-        suffixes << QString::fromStdString(f->Extension());
-    }
-    filters << QStringLiteral("Таблица LaTeX (*.tex)") << QStringLiteral("Таблица Markdown (*.md)")
-            << QStringLiteral("Диаграмма состояний TikZ (*.tikz)");
-    suffixes << QStringLiteral("tex") << QStringLiteral("md") << QStringLiteral("tikz");
+    for (const MachineFormat* f : MachineFormats())
+        if (f->Exported()) {
+            filters << QString::fromStdString(f->Filter());
+            suffixes << QString::fromStdString(f->Extension());
+        }
+    filters << TikzFilter();
+    suffixes << QStringLiteral("tikz");
     dialog->setNameFilters(filters);
     const auto choose = [dialog, filters, suffixes](const QString& filter) {
         dialog->setDefaultSuffix(suffixes[std::max<qsizetype>(filters.indexOf(filter), 0)]);
