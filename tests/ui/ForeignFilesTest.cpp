@@ -388,7 +388,7 @@ TEST_F(ForeignFiles, ADroppedFileOpensAsImportOrOpenWould)
 }
 
 // Every way in opens through the registry, which chooses by the name and
-// then by the content: our file under a name that says nothing opens named,
+// then by the content: our file under a name no format takes opens named,
 // a JFLAP file named as XML comes in as an import, and a damaged file of
 // ours is told and leaves the machine as it was, whichever way it comes.
 TEST_F(ForeignFiles, EveryWayInChoosesTheFormatByTheRegistry)
@@ -403,7 +403,7 @@ TEST_F(ForeignFiles, EveryWayInChoosesTheFormatByTheRegistry)
     ASSERT_TRUE(AnswerFileDialog("SaveDialog1", Path("ours.vx0"), [&] { form->MSaveAs->trigger(); }));
     const QByteArray ours = ReadAll(Path("ours.vx0"));
     ASSERT_FALSE(ours.isEmpty());
-    WriteAll(Path("ours-unnamed"), ours);
+    WriteAll(Path("ours.bak"), ours);
     WriteAll(Path("cut.vx0"), ours.left(ours.size() / 2));
 
     const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways{
@@ -416,9 +416,9 @@ TEST_F(ForeignFiles, EveryWayInChoosesTheFormatByTheRegistry)
         SCOPED_TRACE(way);
         form->MNew->trigger();
         sink.shown.clear();
-        open(Path("ours-unnamed"));
+        open(Path("ours.bak"));
         EXPECT_EQ(form->SGProg->Cell(1, 1), "1<1");
-        EXPECT_EQ(QString::fromStdString(form->State.FileName), Path("ours-unnamed"));
+        EXPECT_EQ(QString::fromStdString(form->State.FileName), Path("ours.bak"));
         EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().Text;
 
         open(Path("a.xml"));
