@@ -499,10 +499,10 @@ void TForm1::OpenDialog1CanClose(const QString& path)
 
 void TForm1::SaveDialog1CanClose(const QString& path)
 {
-    if (path.endsWith(QStringLiteral(".vx0"), Qt::CaseInsensitive))
-        State.FileName = path.toStdString();
-    else
-        State.FileName = QStringLiteral("%1.vx0").arg(path).toStdString();
+    const MachineFormat& own = OwnMachineFormat();
+    State.FileName = path.toStdString();
+    if (!own.TakesName(State.FileName))
+        State.FileName += "." + own.Extension();
     UpdateCaption();
     SaveMachineFile();
 }
