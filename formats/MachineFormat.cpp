@@ -151,6 +151,10 @@ const MachineFormat* MachineFormatById(std::string_view id)
 
 const MachineFormat* ReadFormatOf(std::string_view fileName, std::string_view bytes)
 {
+    // Our file's signature is certain, whatever the name: a machine saved
+    // under another extension opens as it always has.
+    if (OwnMachineFormat().LooksLike(bytes))
+        return &OwnMachineFormat();
     for (const MachineFormat* f : MachineFormats())
         if (f->Reads() && f->TakesName(fileName))
             return f;

@@ -87,8 +87,8 @@ const std::vector<const MachineFormat*>& MachineFormats();
 // One format by its id, for a fuzzer or a test that takes one format; the
 // program itself asks the registry for properties, never for an id.
 const MachineFormat* MachineFormatById(std::string_view id);
-// The format a file is read as: a reader's by the name's extension first,
-// else by content; null when neither says.
+// The format a file is read as: ours when it has our signature, else a
+// reader's by the name's extension, else by content; null when none says.
 const MachineFormat* ReadFormatOf(std::string_view fileName, std::string_view bytes);
 // The format a machine is saved in, and read as when a file it is opened
 // from names no format: the first of the registry that reads and is no

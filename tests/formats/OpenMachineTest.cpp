@@ -46,6 +46,7 @@ std::vector<OpenCase> Cases()
     return {
         {"our file", "work/increment.vx0", own, OpenWay::Open, "vx0", OpenFailure::None, {}},
         {"our file named as nothing", "increment", own, OpenWay::Import, "vx0", OpenFailure::None, {}},
+        {"our file named as another tool's", "increment.txt", own, OpenWay::Open, "vx0", OpenFailure::None, {}},
         {"JFLAP", "a.jff", jflap, OpenWay::Import, "jflap", OpenFailure::None, {}},
         {"JFLAP by its content", "a.xml", jflap, OpenWay::Open, "jflap", OpenFailure::None, {}},
         {"turingmachine.io", "b.yml", Case("yaml/cyrillic-symbols.yaml"), OpenWay::Open, "yaml", OpenFailure::None, {}},
