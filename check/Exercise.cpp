@@ -513,7 +513,7 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
     MachineDocument document;
     SilentSink silent;
     const std::string name = path.filename().string();
-    const MachineOpening opening = OpenMachine(name, *file.Bytes, document, silent);
+    const MachineOpening opening = OpenMachine(name, *file.Bytes, document, silent, OpenWay::AnyFile);
     if (!opening.Opened()) {
         // Another tool's file says whose reader refused it.
         out.Problem = opening.Format && opening.Format->Foreign() ? opening.Format->Name() + ": " + opening.Why

@@ -149,7 +149,7 @@ const MachineFormat* MachineFormatById(std::string_view id)
     return nullptr;
 }
 
-const MachineFormat* ReadFormatOf(std::string_view fileName, std::string_view bytes)
+const MachineFormat* ReadFormatOf(std::string_view fileName, std::string_view bytes, bool byContent)
 {
     // Our file's signature is certain, whatever the name: a machine saved
     // under another extension opens as it always has.
@@ -158,6 +158,8 @@ const MachineFormat* ReadFormatOf(std::string_view fileName, std::string_view by
     for (const MachineFormat* f : MachineFormats())
         if (f->Reads() && f->TakesName(fileName))
             return f;
+    if (!byContent)
+        return nullptr;
     for (const MachineFormat* f : MachineFormats())
         if (f->Reads() && f->LooksLike(bytes))
             return f;
@@ -167,8 +169,8 @@ const MachineFormat* ReadFormatOf(std::string_view fileName, std::string_view by
 MachineOpening OpenMachine(std::string_view fileName, std::string_view bytes, MachineDocument& document,
                            MessageSink& sink, OpenWay way, const std::function<void()>& replacing)
 {
-    const MachineFormat* format = ReadFormatOf(fileName, bytes);
-    if (!format && way == OpenWay::Open)
+    const MachineFormat* format = ReadFormatOf(fileName, bytes, way != OpenWay::Open);
+    if (!format && way != OpenWay::Import)
         format = &OwnMachineFormat();
     MachineOpening opening;
     if (format) {

@@ -88,16 +88,19 @@ const std::vector<const MachineFormat*>& MachineFormats();
 // program itself asks the registry for properties, never for an id.
 const MachineFormat* MachineFormatById(std::string_view id);
 // The format a file is read as: ours when it has our signature, else a
-// reader's by the name's extension, else by content; null when none says.
-const MachineFormat* ReadFormatOf(std::string_view fileName, std::string_view bytes);
+// reader's by the name's extension, else (byContent) by content; null when
+// none says.
+const MachineFormat* ReadFormatOf(std::string_view fileName, std::string_view bytes, bool byContent = true);
 // The format a machine is saved in, and read as when a file it is opened
 // from names no format: the first of the registry that reads and is no
 // other simulator's.
 const MachineFormat& OwnMachineFormat();
 
-// How a machine comes in: Open (a file that says nothing is read as our own,
-// which then tells it is none) or Import (such a file is not recognised).
-enum class OpenWay { Open, Import };
+// How a machine comes in, for a file whose name names no format: Open
+// reads it as our own, which then tells whether it is one; Import knows it
+// by its content, else it is not recognised; AnyFile (the page's one Open,
+// the checker) by its content, else as our own.
+enum class OpenWay { Open, Import, AnyFile };
 
 // The one way a machine comes in, from every front end: the format chosen by
 // the registry, the file read whole and checked, then, only when it reads,

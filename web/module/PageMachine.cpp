@@ -465,11 +465,11 @@ EMSCRIPTEN_KEEPALIVE const char* tm_file_too_large(const char* fileName, int mac
 EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const char* fileName)
 {
     const std::string name = fileName;
-    // The page's one Open takes every format, as the window's Open does: a
-    // file that no format takes is told as no machine file.
     const MachineOpening opening =
-        OpenOnPage(name, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)), OpenWay::Open);
+        OpenOnPage(name, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)), OpenWay::AnyFile);
     if (!opening.Opened()) {
+        // The page's one Open takes every format: a file that no format
+        // takes is told as no machine file, as the window's Open tells it.
         ShowOpenFailure(opening, name, Sink());
         return Answer({{"imported", false}});
     }
