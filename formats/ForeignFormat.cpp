@@ -4,11 +4,11 @@
 #include "MorphettFormat.h"
 #include "TuringIoFormat.h"
 
+#include "FileText.h"
+#include "MachineDocument.h"
 #include "MachineMapping.h"
 #include "MessageTexts.h"
 #include "Messages.h"
-#include "MachineDocument.h"
-#include "FileText.h"
 #include "WindowTexts.h"
 
 #include <algorithm>
@@ -77,15 +77,17 @@ const ForeignFormat* DetectForeignFormat(std::string_view fileName, std::string_
 
 namespace {
 
+bool TooLarge(std::string_view bytes) { return bytes.size() > static_cast<size_t>(kMaxForeignFileBytes); }
+std::string TooLargeText() { return "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ"; }
+
 // Reads with the size bound checked first.
 ForeignReading ReadBounded(const ForeignFormat& format, std::string_view bytes)
 {
+    if (!TooLarge(bytes))
+        return format.Read(bytes);
     ForeignReading out;
-    if (bytes.size() > static_cast<size_t>(kMaxForeignFileBytes)) {
-        out.Error = {0, {}, "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ"};
-        return out;
-    }
-    return format.Read(bytes);
+    out.Error = {0, {}, TooLargeText()};
+    return out;
 }
 
 }  // namespace
@@ -95,9 +97,7 @@ ForeignReading ReadForeignFile(std::string_view fileName, std::string_view bytes
     const ForeignFormat* format = DetectForeignFormat(fileName, bytes);
     if (!format) {
         ForeignReading out;
-        out.Error = {0, {}, bytes.size() > static_cast<size_t>(kMaxForeignFileBytes)
-                                ? "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ"
-                                : UnrecognisedFormatText()};
+        out.Error = {0, {}, TooLarge(bytes) ? TooLargeText() : UnrecognisedFormatText()};
         return out;
     }
     return ReadBounded(*format, bytes);
