@@ -2,6 +2,7 @@
 
 #include "MachineDocument.h"
 #include "MachineFile.h"
+#include "MachineFormat.h"
 #include "MachineState.h"
 #include "TableEditing.h"
 
@@ -191,6 +192,10 @@ public:
     // Reads FileName into the machine; false, with the message shown and the
     // machine untouched, when the file is rejected.
     bool LoadMachineFile();
+    // Opens the file at path through the registry (OpenMachine): our file
+    // named, another simulator's as a new, unnamed machine with its notes.
+    // False, with the message shown and the machine untouched, when it does not open.
+    bool OpenMachinePath(const QString& path, OpenWay way);
     // Refuses, with a message, the characters that a machine file cannot hold
     // as they reach the two memos.
     void WatchMemoCharacters();

@@ -425,8 +425,8 @@ QFileDialog* TForm1::MakeOpenDialog1()
 {
     QFileDialog* dialog = MakeFileDialog(this, QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen,
                                          QFileDialog::ExistingFile);
-    dialog->setDefaultSuffix(QStringLiteral("vx0"));
-    dialog->setNameFilter(QStringLiteral("Машина Тьюринга (*.vx0)"));
+    dialog->setDefaultSuffix(QString::fromStdString(OwnMachineFormat().Extension()));
+    dialog->setNameFilter(QString::fromStdString(OwnMachineFormat().Filter()));
     dialog->setOption(QFileDialog::ReadOnly, false);
     dialog->setSizeGripEnabled(true);
     return dialog;
@@ -436,8 +436,8 @@ QFileDialog* TForm1::MakeSaveDialog1()
 {
     QFileDialog* dialog =
         MakeFileDialog(this, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave, QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(QStringLiteral("vx0"));
-    dialog->setNameFilter(QStringLiteral("Машина Тьюринга (*.vx0)"));
+    dialog->setDefaultSuffix(QString::fromStdString(OwnMachineFormat().Extension()));
+    dialog->setNameFilter(QString::fromStdString(OwnMachineFormat().Filter()));
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog->setSizeGripEnabled(true);
     return dialog;

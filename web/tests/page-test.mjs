@@ -383,11 +383,21 @@ try {
     await dontSave(p);
     await p.waitFor(`document.title.startsWith('parity-model.vx0')`);
     check(true, 'a dropped file opens');
+    writeFileSync(join(work, 'notes.md'), 'no machine here\n');
     await p.key('Control+o');
-    await p.choose([join(source, 'README.md')]);
+    await p.choose([join(work, 'notes.md')]);
     same((await message(p)).id, Id.BadFileFormat, 'a file that is no machine is refused');
     await closeBox(p);
     check(await p.eval(`document.title.startsWith('parity-model.vx0')`), 'and the machine stays');
+    // The README holds turingmachine.io's keys: the registry's content test
+    // takes it for that format, which the page refuses, as the window's drop
+    // tries it as one.
+    await p.key('Control+o');
+    await p.choose([join(source, 'README.md')]);
+    same((await message(p)).id, Id.ImportFailed, 'a text that reads as YAML is refused as an import');
+    await closeBox(p);
+    check(await p.eval(`document.title.startsWith('parity-model.vx0')`), 'and the machine stays');
+    rmSync(join(work, 'notes.md'));
   }
 
   // Files larger than the window reads are refused before they are read:
