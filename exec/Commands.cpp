@@ -32,9 +32,10 @@ constexpr CommandRow kCommands[] = {
     {"MUndo", W::Undo, W::None, W::None, "15", "Ctrl+Z", nullptr, kNone, N::UndoAvailable, kWindow, kOffAtStart},
     {"MRedo", W::Redo, W::None, W::None, "16", "Ctrl+Y;Ctrl+Shift+Z", nullptr, kNone, N::RedoAvailable, kWindow,
      kOffAtStart},
-    {"TBUndo", W::Undo, W::Undo, W::None, "15", "Ctrl+Z", nullptr, kNone, N::UndoAvailable, kBoth, kOffAtStart},
+    {"TBUndo", W::Undo, W::Undo, W::None, "15", "Ctrl+Z", nullptr, kNone, N::UndoAvailable, kBoth,
+     kOffAtStart | kMenuKeys},
     {"TBRedo", W::Redo, W::Redo, W::None, "16", "Ctrl+Y;Ctrl+Shift+Z", nullptr, kNone, N::RedoAvailable, kBoth,
-     kOffAtStart},
+     kOffAtStart | kMenuKeys},
     // A new alphabet remakes the table and the tape the run works on.
     {"MAlphabet", W::Alphabet, W::None, W::None, nullptr, nullptr, "Alt+A", R::NewMachine, N::Nothing, kBoth, 0,
      W::AlphabetShort},

@@ -43,6 +43,9 @@ enum CommandFlag : unsigned {
     kCheckable = 4,      // one of a group of choices (the speeds)
     kCheckedAtStart = 8,
     kTableKeys = 16,     // its keys work only while the table has the focus
+    // Its keys are its menu item's in the window, which has one action to a
+    // key; the page's button has them.
+    kMenuKeys = 32,
 };
 
 struct CommandRow {

@@ -15,6 +15,8 @@
 #include <memory>
 
 class AlphabetDialog;
+enum class CommandPlace;
+struct CommandItem;
 class Form1Run;
 class GridWidget;
 class QAction;
@@ -176,6 +178,11 @@ public:
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* ImportDialog = nullptr;
     QFileDialog* ExportDialog = nullptr;
+
+    // The action of a command of the table (exec/Commands.h) by its name, and
+    // a menu of the menu bar by its place; nullptr for none.
+    QAction* Command(const char* name) const;
+    QMenu* CommandMenu(CommandPlace place) const;
 
     // The tool button that shows an action of ToolBar1.
     QToolButton* ButtonOf(QAction* action) const;
@@ -351,7 +358,6 @@ private:
     void BuildToolBar(QWidget* client);
     void BuildClient(QWidget* client);
     void BuildPopupMenu();
-    void BuildHistoryControls();
     void BuildEditControls();
     // The window follows the document after an undo or a redo.
     void ShowDocument();
@@ -361,6 +367,13 @@ private:
     void RunDialog(QFileDialog* dialog, QFileDialog*& shown, void (TForm1::*canClose)(const QString&));
     QFileDialog* MakeSaveDialog1();
     void ConnectHandlers();
+    // The actions and the menus of the command table (Unit1Commands.cpp).
+    void BuildCommands();
+    void AddCommandItem(QMenu* menu, const CommandItem& item);
+    void FillToolBar();
+    void FillTableMenu();
+    std::map<std::string, QAction*, std::less<>> commands_;
+    std::map<int, QMenu*> commandMenus_;
     void LayoutClient();
 
     QWidget* client_ = nullptr;

@@ -38,22 +38,6 @@ QString Named(const char* verb, const std::string& action)
 
 void TForm1::BuildEditControls()
 {
-    MEdit = new QMenu(QStringLiteral("Правка"), Menus);
-    MEdit->setObjectName(QStringLiteral("MEdit"));
-    MEdit->setFont(font());
-    Menus->insertMenu(MOptions->menuAction(), MEdit);
-    MUndo = MEdit->addAction(QIcon(QStringLiteral(":/icons/15.svg")), QStringLiteral("Отменить"));
-    MUndo->setObjectName(QStringLiteral("MUndo"));
-    MUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MRedo = MEdit->addAction(QIcon(QStringLiteral(":/icons/16.svg")), QStringLiteral("Повторить"));
-    MRedo->setObjectName(QStringLiteral("MRedo"));
-    MRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    for (QAction* item : {MUndo, MRedo})
-        item->setShortcutContext(Qt::WindowShortcut);
-    MEdit->addSeparator();
-    MAlphabet = MEdit->addAction(QStringLiteral("Алфавит..."));
-    MAlphabet->setObjectName(QStringLiteral("MAlphabet"));
-    connect(MAlphabet, &QAction::triggered, this, &TForm1::MAlphabetClick);
     // The grids read the tape's codes and the commands in the machine's alphabet.
     Document.Watch([this](const DocumentChange& change) {
         if (change.What != DocumentChange::Alphabet)
@@ -62,10 +46,6 @@ void TForm1::BuildEditControls()
         if (Form2 != nullptr)
             Form2->SGLenta->Repaint();
     });
-    connect(MUndo, &QAction::triggered, this, &TForm1::MUndoClick);
-    connect(MRedo, &QAction::triggered, this, &TForm1::MRedoClick);
-    connect(TBUndo, &QAction::triggered, this, &TForm1::MUndoClick);
-    connect(TBRedo, &QAction::triggered, this, &TForm1::MRedoClick);
 
     // The memos keep no history of their own: Ctrl+Z there is the machine's.
     for (QPlainTextEdit* memo : {MemoDano, MemoCom}) {

@@ -2,6 +2,7 @@
 // speed menu, and the host through which the step engine reaches the window.
 #include "Unit1Run.h"
 
+#include "Commands.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "RunRecord.h"
@@ -18,48 +19,17 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-constexpr RunAction kRunActions[] = {
-    {RunCommand::NewMachine, "TBNew", &TForm1::TBNew},
-    {RunCommand::NewMachine, "MNew", &TForm1::MNew},
-    {RunCommand::OpenMachine, "TBOpen", &TForm1::TBOpen},
-    {RunCommand::OpenMachine, "MOpen", &TForm1::MOpen},
-    {RunCommand::OpenMachine, "MImport", &TForm1::MImport},
-    // A new alphabet remakes the table and the tape the run works on.
-    {RunCommand::NewMachine, "MAlphabet", &TForm1::MAlphabet},
-    // The tool button also follows the memory window; the menu item only the run.
-    {RunCommand::SaveMachine, "TBSave", &TForm1::TBSave},
-    {RunCommand::SaveMachine, "MSave", &TForm1::MSave},
-    {RunCommand::SaveMachine, "MExport", &TForm1::MExport},
-    {RunCommand::SaveTape, "TBSaveLenta", &TForm1::TBSaveLenta},
-    {RunCommand::RestoreTape, "TBRestoreLenta", &TForm1::TBRestoreLenta},
-    {RunCommand::ShowBuffer, "TBShowLenta", &TForm1::TBShowLenta},
-    {RunCommand::ClearTape, "TBClearLenta", &TForm1::TBClearLenta},
-    {RunCommand::Run, "TBRun", &TForm1::TBRun},
-    {RunCommand::Step, "TBTrace", &TForm1::TBTrace},
-    {RunCommand::Pause, "TBPause", &TForm1::TBPause},
-    {RunCommand::Stop, "TBStop", &TForm1::TBStop},
-    {RunCommand::Return, "TBReturn", &TForm1::TBReturn},
-    {RunCommand::SetStart, "TBSetStart", &TForm1::TBSetStart},
-    {RunCommand::SetStopMark, "TBSetPause", &TForm1::TBSetPause},
-    {RunCommand::RunInstant, "TBRunInstant", &TForm1::TBRunInstant},
-    {RunCommand::StepBack, "TBStepBack", &TForm1::TBStepBack},
-};
-
-}  // namespace
-
-std::span<const RunAction> RunActions() { return kRunActions; }
-
 Form1Run::Form1Run(TForm1& form)
     : Form(form), Engine(form.State, *this), Control(form.State, Engine, *this, *this)
 {
-    for (const RunAction& row : kRunActions) {
-        QAction* action = form.*row.Action;
-        // A row that points at another control than it names is a slip of the table.
-        if (action == nullptr || action->objectName() != QLatin1String(row.Name))
+    // The command table says which controls each run command switches.
+    for (const CommandRow& row : CommandRows()) {
+        if (!row.Run || (row.Front & kWindow) == 0)
+            continue;
+        QAction* action = form.Command(row.Name);
+        if (action == nullptr)
             throw std::logic_error(std::string("run control not found: ") + row.Name);
-        actions_[static_cast<size_t>(row.Command)].push_back(action);
+        actions_[static_cast<size_t>(*row.Run)].push_back(action);
     }
     for (int c = 0; c < kRunCommandCount; ++c)
         if (actions_[static_cast<size_t>(c)].empty())

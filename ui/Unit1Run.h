@@ -9,22 +9,11 @@
 
 #include <array>
 #include <functional>
-#include <span>
 #include <vector>
 
 class QAction;
 class QTimer;
 class TForm1;
-
-// A control of the window that a run switches: the command it gives, its
-// objectName and where the window keeps it. A new control of a run command
-// is one more row of RunActions.
-struct RunAction {
-    RunCommand Command;
-    const char* Name;
-    QAction* TForm1::*Action;
-};
-std::span<const RunAction> RunActions();
 
 // The run of the main window: the step engine and run control over the
 // window's grids and controls. It is the engine's host and wakes the UI
@@ -71,7 +60,7 @@ private slots:
     void RunPendingTask();
 
 private:
-    // The controls of each command, in the order of RunActions.
+    // The controls of each command, in the order of the command table.
     std::array<std::vector<QAction*>, kRunCommandCount> actions_{};
     // An instant run's step count, shown a few times a second while it computes.
     const std::atomic<int64_t>* watchedSteps_ = nullptr;
