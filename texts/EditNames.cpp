@@ -29,6 +29,7 @@ constexpr EditNameEntry kEditNames[] = {
     {EditName::PasteRow, "pasteRow", "вставка строки"},
     {EditName::Replicate, "replicate", "размножение команды"},
     {EditName::LoadCase, "loadCase", "загрузка случая на ленту"},
+    {EditName::NewFromExercise, "newFromExercise", "новая машина по заданию"},
     {EditName::TaskTyping, "task", "ввод условия задачи"},
     {EditName::CommentTyping, "comment", "ввод комментария"},
     {EditName::Alphabet, "alphabet", "изменение алфавита"},

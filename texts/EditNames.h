@@ -21,6 +21,7 @@ enum class EditName {
     PasteRow,
     Replicate,
     LoadCase,
+    NewFromExercise,
     TaskTyping,
     CommentTyping,
     Alphabet,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditNames.h"
 #include "MachineDocument.h"
 #include "MachineFile.h"
 #include "MachineState.h"
@@ -206,13 +207,13 @@ public:
 
     // Edits and their history (Unit1Edit.cpp) ------------------------------------------
     // Around every edit of the user: what changes between them is one action
-    // of the history under the name ("очистка таблицы"). Edits inside an
+    // of the history under the name (EditNames.h: "очистка таблицы"). Edits inside an
     // edit join it. A run that has ended and not been returned is closed
     // first: what it left on the tape becomes an action of its own.
     // An edit that checks the cell typed into takes the typing in; any other
     // edit leaves it as an action of its own before it.
     void BeginEdit(bool withTyping = false);
-    void CommitEdit(const char* name, int mergeKey = 0);
+    void CommitEdit(EditName name, int mergeKey = 0);
     // The first change of a cell typed into: a run that has ended is closed.
     void CloseEndedRun();
     // A run begins (or is taken up by a step back) in the document.
@@ -429,7 +430,7 @@ constexpr int kCommentTyping = 2;
 // One edit of the user from its start to its end (BeginEdit, CommitEdit).
 class EditScope {
 public:
-    EditScope(TForm1& form, const char* name, int mergeKey = 0, bool withTyping = false)
+    EditScope(TForm1& form, EditName name, int mergeKey = 0, bool withTyping = false)
         : form_(form), name_(name), mergeKey_(mergeKey)
     {
         form_.BeginEdit(withTyping);
@@ -440,7 +441,7 @@ public:
 
 private:
     TForm1& form_;
-    const char* name_;
+    EditName name_;
     int mergeKey_;
 };
 

@@ -103,7 +103,7 @@ void Form1Check::NewFromExercise(const QString& path)
     const uint64_t last = form_.Document.History().UndoSerial();
     {
         // An edit like any other: the machine before it is one undo away, with its file's name.
-        EditScope edit(form_, "новая машина по заданию");
+        EditScope edit(form_, EditName::NewFromExercise);
         form_.NewMachine(false);
         // The new machine works over the exercise's symbols.
         form_.Document.SetAlphabet(reading.Exercise->Alphabet);

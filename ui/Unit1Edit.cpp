@@ -24,9 +24,9 @@
 namespace {
 
 // What a run left on the machine, once it is closed without Return.
-constexpr const char* kRunAction = "выполнение программы";
+const char* const kRunAction = EditNameText(EditName::Run);
 // What the check of a cell on leaving it makes of the typing.
-constexpr const char* kTypingAction = "ввод команды";
+const char* const kTypingAction = EditNameText(EditName::Typing);
 
 QString Named(const char* verb, const std::string& action)
 {
@@ -52,7 +52,7 @@ void TForm1::BuildEditControls()
         memo->setUndoRedoEnabled(false);
         memo->installEventFilter(this);
         const auto which = memo == MemoDano ? DocumentText::Task : DocumentText::Comment;
-        const char* name = memo == MemoDano ? "ввод условия задачи" : "ввод комментария";
+        const EditName name = memo == MemoDano ? EditName::TaskTyping : EditName::CommentTyping;
         const int key = memo == MemoDano ? kTaskTyping : kCommentTyping;
         connect(memo->document(), &QTextDocument::contentsChanged, this, [this, memo, which, name, key] {
             // A memo that shows part of its text never gives it back.
@@ -99,13 +99,13 @@ void TForm1::BeginEdit(bool withTyping)
     Document.Commit(kTypingAction);
 }
 
-void TForm1::CommitEdit(const char* name, int mergeKey)
+void TForm1::CommitEdit(EditName name, int mergeKey)
 {
     if (editDepth_ == 0 || --editDepth_ > 0)
         return;
     if (Document.RunOpen())
         return;
-    Document.Commit(name, mergeKey);
+    Document.Commit(EditNameText(name), mergeKey);
     UpdateUndoActions();
 }
 
@@ -310,7 +310,7 @@ bool TForm1::ApplyAlphabet(const TapeAlphabet& alphabet)
 
 void TForm1::TakeAlphabet(const TapeAlphabet& alphabet)
 {
-    EditScope edit(*this, "изменение алфавита");
+    EditScope edit(*this, EditName::Alphabet);
     Document.SetAlphabet(alphabet);
     SGProg->Repaint();
     SGLenta->Repaint();

@@ -166,7 +166,7 @@ void TForm1::TBReturnClick()
     if (!Document.RunOpen() || runOpenedAtSave_) {
         // The run was closed by an edit or a save since: Return is an edit
         // now, after what the run did since the save.
-        EditScope edit(*this, "возврат ленты");
+        EditScope edit(*this, EditName::ReturnTape);
         Run->Control.Return();
         return;
     }

@@ -21,7 +21,7 @@ void ReportNotInAlphabet(const QString& character)
 void TForm1::SGLentaKeyPress(const QString& text)
 {
     // Each key is an action, as each cell of the table is.
-    EditScope edit(*this, "ввод на ленте");
+    EditScope edit(*this, EditName::TapeInput);
     // Character by character: the alphabet's symbols may be any characters.
     for (const uint code : text.toUcs4()) {
         const char32_t cp = code;
@@ -74,14 +74,14 @@ int TForm1::SGLentaCellState(int col, int row) const { return col == State.HeadC
 
 void TForm1::TBSetStartClick()
 {
-    EditScope edit(*this, "выбор стартовой ячейки");
+    EditScope edit(*this, EditName::StartCell);
     Document.SetStartCell(SGLenta->Col());
     SGLenta->Repaint();
 }
 
 void TForm1::TBClearLentaClick()
 {
-    EditScope edit(*this, "очистка ленты");
+    EditScope edit(*this, EditName::ClearTape);
     NumberTapeCells(*SGLenta);
     SetBufferButton(3, false);
     SetBufferButton(0, false);
