@@ -31,7 +31,7 @@ void TForm1::MarkMachineUnchanged()
     // off until it is closed, and what it does after the save is an action
     // of its own.
     const bool goesOn = State.Running || (Run && Run->Control.WorkerActive());
-    Document.MarkSaved("выполнение программы");
+    Document.MarkSaved(EditNameText(EditName::Run));
     if (goesOn) {
         Document.OpenRun();
         runOpenedAtSave_ = true;

@@ -361,10 +361,10 @@ $('TBSetStart').addEventListener('click', () => { act('tm_set_start', tapeCell, 
 $('TBClearLenta').addEventListener('click', () => { act('tm_clear_tape', Act.clear); focusTape(tapeCell); });
 
 // The texts -----------------------------------------------------------------
-for (const [id, which, name, key] of [['MemoDano', 0, Act.task, 1], ['MemoCom', 1, Act.comment, 2]] as const) {
+for (const [id, which, name, key] of [['MemoDano', 0, 'task', 1], ['MemoCom', 1, 'comment', 2]] as const) {
   $(id).addEventListener('input', () => {
     const memo = $<HTMLTextAreaElement>(id);
-    const a = engine.call('tm_set_text', which, memo.value, name, key);
+    const a = engine.call('tm_set_text', which, memo.value, Act[name], key);
     machine = a.machine;
     // What the machine cannot keep leaves the memo too, and is told.
     if (a.lost) memo.value = machine[which === 0 ? 'task' : 'comment'];
