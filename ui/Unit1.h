@@ -220,6 +220,9 @@ public:
     void OpenDocumentRun();
     // After a run command: a run that did not open is closed again.
     void SettleDocumentRun();
+    // Return is an edit of its own: the run it returns was closed by an edit
+    // or a save since.
+    bool ReturnIsAnEdit() const;
     // The tape memory's buttons (save, restore, show, clear) are the
     // document's; while a run is open it holds the controls, and a button
     // switched meanwhile is the control's alone, the run giving back the

@@ -126,6 +126,8 @@ void TForm1::OpenDocumentRun()
     UpdateUndoActions();
 }
 
+bool TForm1::ReturnIsAnEdit() const { return !Document.RunOpen() || runOpenedAtSave_; }
+
 void TForm1::SettleDocumentRun()
 {
     // Refused (a missing program) or over before it began: nothing to return to.

@@ -15,23 +15,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
-void TForm1::TBStepBackClick()
-{
-    OpenDocumentRun();
-    Run->Control.StepBack();
-    SettleDocumentRun();
-}
+void TForm1::TBStepBackClick() { Run->StepBack(); }
 
 void TForm1::TBSpaceTimeClick()
 {
     if (!SpaceTime) {
         SpaceTime = new SpaceTimeWindow(Run->Engine.Record(), this);
-        SpaceTime->GoToStep = [this](int64_t step) {
-            OpenDocumentRun();
-            const bool moved = Run->Control.GoToStep(step);
-            SettleDocumentRun();
-            return moved;
-        };
+        SpaceTime->GoToStep = [this](int64_t step) { return Run->GoToStep(step); };
         SpaceTime->InstantRunning = [this] { return Run->Control.InstantActive(); };
         SpaceTime->MachineAlphabet = [this] { return Document.Alphabet(); };
     }

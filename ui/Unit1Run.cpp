@@ -139,41 +139,74 @@ void Form1Run::Wake()
 
 void Form1Run::RunPendingTask() { Control.RunPending(); }
 
-// A run is no edit: the document keeps what it changes apart until it is
-// closed (Return, a new edit, a save), and undo is off meanwhile.
-void TForm1::TBRunClick()
+// The run's commands. A run is no edit: the document keeps what it changes
+// apart until it is closed (Return, a new edit, a save), and undo is off
+// meanwhile.
+template <typename Command>
+auto Form1Run::InDocumentRun(Command command)
 {
-    OpenDocumentRun();
-    Run->Control.Run();
-    SettleDocumentRun();
+    Form.OpenDocumentRun();
+    const auto done = command();
+    Form.SettleDocumentRun();
+    return done;
 }
-void TForm1::TBRunInstantClick()
+
+void Form1Run::Run()
 {
-    OpenDocumentRun();
-    Run->Control.RunInstant();
-    SettleDocumentRun();
+    InDocumentRun([this] { Control.Run(); return true; });
 }
-void TForm1::TBTraceClick()
+
+void Form1Run::RunInstant()
 {
-    OpenDocumentRun();
-    Run->Control.Step();
-    SettleDocumentRun();
+    InDocumentRun([this] { Control.RunInstant(); return true; });
 }
-void TForm1::TBPauseClick() { Run->Control.Pause(); }
-void TForm1::TBStopClick() { Run->Control.Stop(); }
-void TForm1::TBReturnClick()
+
+void Form1Run::Step()
 {
-    if (!Document.RunOpen() || runOpenedAtSave_) {
+    InDocumentRun([this] { Control.Step(); return true; });
+}
+
+void Form1Run::StepBack()
+{
+    InDocumentRun([this] { Control.StepBack(); return true; });
+}
+
+bool Form1Run::GoToStep(int64_t step)
+{
+    return InDocumentRun([this, step] { return Control.GoToStep(step); });
+}
+
+void Form1Run::Pause() { Control.Pause(); }
+
+void Form1Run::Stop() { Control.Stop(); }
+
+void Form1Run::Return()
+{
+    if (Form.ReturnIsAnEdit()) {
         // The run was closed by an edit or a save since: Return is an edit
         // now, after what the run did since the save.
-        EditScope edit(*this, EditName::ReturnTape);
-        Run->Control.Return();
+        EditScope edit(Form, EditName::ReturnTape);
+        Control.Return();
         return;
     }
-    Run->Control.Return();
-    SettleDocumentRun();
+    // The run is still open in the document: Return ends it there.
+    Control.Return();
+    Form.SettleDocumentRun();
 }
-void TForm1::MFastClick() { Run->Control.SetSpeed(0); }
-void TForm1::MSeveralClick() { Run->Control.SetSpeed(1); }
-void TForm1::MSlowClick() { Run->Control.SetSpeed(2); }
-void TForm1::MSlowlessClick() { Run->Control.SetSpeed(3); }
+
+void Form1Run::SetSpeed(int level) { Control.SetSpeed(level); }
+
+bool Form1Run::Running() const { return Form.State.Running; }
+
+int64_t Form1Run::Steps() const { return Form.State.StepCount; }
+
+void TForm1::TBRunClick() { Run->Run(); }
+void TForm1::TBRunInstantClick() { Run->RunInstant(); }
+void TForm1::TBTraceClick() { Run->Step(); }
+void TForm1::TBPauseClick() { Run->Pause(); }
+void TForm1::TBStopClick() { Run->Stop(); }
+void TForm1::TBReturnClick() { Run->Return(); }
+void TForm1::MFastClick() { Run->SetSpeed(0); }
+void TForm1::MSeveralClick() { Run->SetSpeed(1); }
+void TForm1::MSlowClick() { Run->SetSpeed(2); }
+void TForm1::MSlowlessClick() { Run->SetSpeed(3); }

@@ -15,8 +15,8 @@ class QAction;
 class QTimer;
 class TForm1;
 
-// The run of the main window: the step engine and run control over the
-// window's grids and controls. It is the engine's host and wakes the UI
+// The run of the main window: its commands over the document, and the step
+// engine and run control over the window's grids and controls. It is the engine's host and wakes the UI
 // thread for the worker's tasks. The tasks stay in the Handoff: Qt's queue
 // carries only a call of a slot by name, with nothing the worker wrote, so
 // every exchange between the threads goes through the Handoff's mutex.
@@ -46,6 +46,21 @@ public:
 
     void Wake() override;
 
+    // The run's commands, as the tool buttons and the speed menu give them.
+    void Run();
+    void RunInstant();
+    void Step();
+    void StepBack();
+    // To a step of the record (the run's diagram); false when it cannot go there.
+    bool GoToStep(int64_t step);
+    void Pause();
+    void Stop();
+    void Return();
+    void SetSpeed(int level);
+    // Whether steps are being made, and how many the run has made.
+    bool Running() const;
+    int64_t Steps() const;
+
     TForm1& Form;
     StepEngine Engine;
     RunControl Control;
@@ -60,6 +75,11 @@ private slots:
     void RunPendingTask();
 
 private:
+    // Opens the document's run around a command and closes it again when the
+    // command opened none.
+    template <typename Command>
+    auto InDocumentRun(Command command);
+
     // The controls of each command, in the order of the command table.
     std::array<std::vector<QAction*>, kRunCommandCount> actions_{};
     // An instant run's step count, shown a few times a second while it computes.

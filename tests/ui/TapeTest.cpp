@@ -193,7 +193,7 @@ TEST_F(StartCell, TheButtonMovesTheFrame)
     for (int i = 0; i < 7; ++i)
         QTest::keyClick(tape, Qt::Key_Right);
     ClickButton("TBSetStart");
-    EXPECT_EQ(form->State.HeadCell(), 19);
+    EXPECT_EQ(form->Document.StartCell(), 19);
     EXPECT_TRUE(tape->hasFocus());  // the tool button took no focus
 
     ClickCell(tape, 12, 1);  // the frame shows on a cell that is not current
@@ -227,7 +227,7 @@ TEST_F(StartCell, ClearingTheTape)
     EXPECT_EQ(form->StatusPanelText(0), QStringLiteral("нет"));
     EXPECT_FALSE(Action("TBClearLenta")->isEnabled());
     EXPECT_FALSE(Action("TBSaveLenta")->isEnabled());
-    EXPECT_EQ(form->State.HeadCell(), 9);  // the frame stays
+    EXPECT_EQ(form->Document.StartCell(), 9);  // the frame stays
 }
 
 TEST_F(StartCell, ScrollingToTheHead)

@@ -808,6 +808,10 @@ try {
     await typeCell(q, 1, 0, '1>1');
     await q.key('Alt+m');
     same(await undoTitle(), 'Отменить: остановочная метка (Ctrl+Z)', 'the stop mark\'s action has the window\'s name');
+    // Something on the tape to clear.
+    await q.key('Alt+2');
+    await q.type('1');
+    same(await undoTitle(), 'Отменить: ввод на ленте (Ctrl+Z)', 'typing on the tape has the window\'s name');
     await q.key('Alt+c');
     same(await undoTitle(), 'Отменить: очистка ленты (Ctrl+Z)', 'the clear of the tape has the window\'s name');
     await q.key('Alt+1');
