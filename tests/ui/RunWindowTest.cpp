@@ -1,3 +1,4 @@
+#include "Commands.h"
 #include "DocumentMarks.h"
 #include "RunWindow.h"
 #include "StatusPanel.h"
@@ -463,3 +464,39 @@ TEST(RunWindowTest, AtFullSpeedEveryStepIsPaintedBeforeTheNext)
 }
 
 }  // namespace
+
+// Every control of a run command in the command table shows what the run
+// allows, in every phase: idle, running, paused and idle again.
+TEST(RunWindowTest, EveryControlOfARunCommandShowsWhatTheRunAllowsInEveryPhase)
+{
+    RunWindow w;
+    w.NeverEnding();
+    w.Item("MFast")->trigger();
+    const auto agree = [&](const char* phase) {
+        for (const CommandRow& row : CommandRows()) {
+            if (!row.Run || (row.Front & kWindow) == 0)
+                continue;
+            QAction* action = w.form->Command(row.Name);
+            ASSERT_NE(action, nullptr) << row.Name;
+            EXPECT_EQ(action->isEnabled(), w.Runner().Enabled(*row.Run)) << phase << ": " << row.Name;
+        }
+    };
+    agree("idle");
+    EXPECT_TRUE(w.Item("MNewFromExercise")->isEnabled());
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 10; }));
+    agree("running");
+    // A new machine from an exercise is a New: not while steps run.
+    EXPECT_FALSE(w.Item("MNewFromExercise")->isEnabled());
+    EXPECT_TRUE(w.Item("TBPause")->isEnabled());
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_TRUE(w.Runner().Running());
+    agree("paused");
+    EXPECT_FALSE(w.Item("TBPause")->isEnabled());
+    w.Click("TBStop");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_FALSE(w.Runner().Running());
+    agree("stopped");
+    EXPECT_TRUE(w.Item("MNewFromExercise")->isEnabled());
+}
