@@ -19,6 +19,7 @@ class AlphabetDialog;
 enum class CommandPlace;
 struct CommandItem;
 class Form1Run;
+class Form1Tape;
 class GridWidget;
 class QAction;
 class QActionGroup;
@@ -173,6 +174,8 @@ public:
     // the machine state, so it goes first when the window goes: the worker
     // is joined before anything it could reach is destroyed.
     std::unique_ptr<Form1Run> Run;
+    // The tape's commands (Unit1Tape.cpp).
+    std::unique_ptr<Form1Tape> Tape;
 
     // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
