@@ -9,12 +9,13 @@ using R = RunCommand;
 using N = CommandNeed;
 constexpr auto kNone = std::nullopt;
 
-// Hints of the tool buttons and the keys as the window has them.
+// Columns: name, caption, hint, spoken name, picture, keys, the page's own
+// keys, run command, need, front, flags, the page's caption.
 constexpr CommandRow kCommands[] = {
-    // The file menu and its buttons.
-    // The buttons first: the first control of a run command answers for it
-    // (RunHost::Enabled), and Save's button also follows the memory window.
-    // The first three buttons show no hint; the page's say what they do.
+    // The file commands, the buttons first: the first control of a run
+    // command answers for it (RunHost::Enabled), and Save's button also
+    // follows the memory window. The first three buttons show no hint; the
+    // page's say what they do.
     {"TBNew", W::None, W::None, W::NewMachine, "00", nullptr, "Alt+N", R::NewMachine, N::Nothing, kBoth, 0,
      W::NewShort},
     {"TBOpen", W::None, W::None, W::Open, "01", nullptr, "Ctrl+O", R::OpenMachine, N::Nothing, kBoth, 0, W::Open},
