@@ -200,6 +200,10 @@ bool Form1Run::Running() const { return Form.State.Running; }
 
 int64_t Form1Run::Steps() const { return Form.State.StepCount; }
 
+int32_t Form1Run::StateColumn() const { return Form.State.StateColumn; }
+
+int32_t Form1Run::SymbolRow() const { return Form.State.SymbolRow; }
+
 void TForm1::TBRunClick() { Run->Run(); }
 void TForm1::TBRunInstantClick() { Run->RunInstant(); }
 void TForm1::TBTraceClick() { Run->Step(); }

@@ -60,6 +60,9 @@ public:
     // Whether steps are being made, and how many the run has made.
     bool Running() const;
     int64_t Steps() const;
+    // The table's cell of the step to come: its state's column, its symbol's row.
+    int32_t StateColumn() const;
+    int32_t SymbolRow() const;
 
     TForm1& Form;
     StepEngine Engine;

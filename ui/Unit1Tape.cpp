@@ -59,6 +59,8 @@ void Form1Tape::FocusChanged(bool focused)
         form_.TBSetStart->setEnabled(true);
 }
 
+const TapeView& Form1Tape::Extent() const { return form_.State.MainTape; }
+
 void Form1Tape::SetStartCell(int cell)
 {
     EditScope edit(form_, EditName::StartCell);

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TForm1;
+struct TapeView;
 
 // The main window's tape commands: typing on the tape, the start cell and
 // clearing, over the document's tape and start cell. The form's handlers
@@ -20,6 +21,8 @@ public:
     // The tape has taken or lost the focus: the start cell may be set only
     // on the tape, and not while steps run.
     void FocusChanged(bool focused);
+    // The written part of the tape.
+    const TapeView& Extent() const;
 
 private:
     TForm1& form_;

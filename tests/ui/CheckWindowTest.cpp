@@ -605,7 +605,7 @@ TEST_F(CheckWindow, TheWindowAtSpeedZeroAndTheCheckerAgree)
         for (size_t i = 0; i < row.input.size(); ++i)
             if (row.input[i] != ' ')
                 TypeOnTape(Tape(), row.at + static_cast<int>(i), row.input[i]);
-        form->State.Document.SetStartCell(row.start);
+        form->Document.SetStartCell(row.start);
         sink.shown.clear();
         sink.onShow = [&](MessageId) { watch.seen = std::max(watch.seen, form->Run->Steps()); };
         watch.seen = 0;

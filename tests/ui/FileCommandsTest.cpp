@@ -7,6 +7,7 @@
 #include "Unit1Run.h"
 #include "Unit2.h"
 #include "DocumentMarks.h"
+#include "Unit1Tape.h"
 
 #include <QAction>
 #include <QApplication>
@@ -243,7 +244,7 @@ TEST_F(FileCommands, OpenOfABadFileKeepsNameCaptionAndMachine)
         EXPECT_EQ(FileName(), Path("good.vx0"));
         EXPECT_EQ(Caption(), caption);
         EXPECT_EQ(form->SGLenta->Cell(10, 1), "1");
-        EXPECT_EQ(form->State.MainTape.First, 10);
+        EXPECT_EQ(form->Tape->Extent().First, 10);
     }
     done = true;
     writer.join();

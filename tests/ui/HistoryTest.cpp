@@ -562,7 +562,7 @@ void Counter(const RunWindow& w)
     for (auto [q, row, text] : {std::tuple{1, 2, "0<2"}, {1, 1, "1>3"}, {2, 2, "1<1"}, {2, 1, "1<1"}, {3, 2, "1>4"},
                                 {3, 1, "0<1"}, {4, 1, "0>3"}, {4, 2, "1>3"}})
         w.SetCommand(q, row, text);
-    w.State().Document.SetStartCell(900);
+    w.form->Document.SetStartCell(900);
 }
 
 TEST(HistoryTest, TheDiagramSaysAnInstantRunIsUnderWay)

@@ -91,8 +91,8 @@ TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
 
     // Suspended, showing the configuration at the detection.
     EXPECT_TRUE(w.Runner().Running());
-    EXPECT_EQ(w.form->SGProg->Col(), w.State().StateColumn);
-    EXPECT_EQ(w.form->SGProg->Row(), w.State().SymbolRow);
+    EXPECT_EQ(w.form->SGProg->Col(), w.Runner().StateColumn());
+    EXPECT_EQ(w.form->SGProg->Row(), w.Runner().SymbolRow());
     EXPECT_EQ(w.form->SGLenta->Col(), w.form->Document.StartCell());
     EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.Runner().Steps()));
     EXPECT_EQ(w.form->StatusPanelText(3), QStringLiteral("Идет выполнение программы"));
@@ -111,7 +111,7 @@ void Counter(const RunWindow& w)
 {
     w.form->AddCClick();
     w.SetCommands(kBinaryCounter);
-    w.State().Document.SetStartCell(900);
+    w.form->Document.SetStartCell(900);
 }
 
 TEST(InstantRunWindowTest, TheStepCountShowsWhileItComputesAndPauseSuspends)

@@ -2,6 +2,7 @@
 #include "DocumentMarks.h"
 #include "RunWindow.h"
 #include "StatusPanel.h"
+#include "Unit1Tape.h"
 
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -212,7 +213,7 @@ TEST(RunWindowTest, RunAfterPauseCarriesOutThePendingCommandAndReturnGoesBackToT
     EXPECT_EQ(w.form->SGLenta->Cell(11, 1), "1");
     EXPECT_EQ(w.form->Document.StartCell(), 12);
     w.Click("TBReturn");
-    EXPECT_EQ(w.State().MainTape.First, -1);
+    EXPECT_EQ(w.form->Tape->Extent().First, -1);
     EXPECT_EQ(w.form->Document.StartCell(), 9);
     EXPECT_EQ(w.form->StatusPanelText(0), QStringLiteral("нет"));
 }

@@ -436,7 +436,7 @@ TEST_F(StateDiagram, AnInstantRunLightsNoArrowItDidNotTake)
     ASSERT_TRUE(form->Run->Running());
     ASSERT_GT(form->Run->Steps(), 3);
     QTest::qWait(100);
-    const int32_t state = form->State.StateColumn - 1;
+    const int32_t state = form->Run->StateColumn() - 1;
     const DiagramHighlight lit = window->Highlight();
     EXPECT_EQ(lit.Node, window->Graph().NodeOf(state));
     EXPECT_TRUE(lit.Edge < 0 || lit.Edge == EdgeOf(state == 2 ? 3 : 2, state)) << "in Q" << state;
