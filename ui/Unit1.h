@@ -42,6 +42,7 @@ class StatusPanel;
 // The main window: the one machine with its task statement, tape, program
 // table and comments, under a tool bar and a menu, above a status bar.
 // The handlers live in files by concern: Unit1Layout.cpp (construction),
+// Unit1Commands.cpp (the actions and menus from the command table),
 // Unit1Tape.cpp, Unit1Table.cpp, and the files of the run, the machine files
 // and the tools around the machine.
 class TForm1 : public QMainWindow {
