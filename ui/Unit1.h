@@ -20,6 +20,7 @@ enum class CommandPlace;
 struct CommandItem;
 class Form1Run;
 class Form1Tape;
+class Form1Edits;
 class GridWidget;
 class QAction;
 class QActionGroup;
@@ -175,8 +176,9 @@ public:
     // the machine state, so it goes first when the window goes: the worker
     // is joined before anything it could reach is destroyed.
     std::unique_ptr<Form1Run> Run;
-    // The tape's commands (Unit1Tape.cpp).
+    // The tape's commands (Unit1Tape.cpp) and the history's (Unit1Edit.cpp).
     std::unique_ptr<Form1Tape> Tape;
+    std::unique_ptr<Form1Edits> Edits;
 
     // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
@@ -362,6 +364,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Undo and Redo reach the edits open and the window's following of the document.
+    friend class Form1Edits;
+
     void BuildMenus();
     void BuildToolBar(QWidget* client);
     void BuildClient(QWidget* client);

@@ -1,5 +1,7 @@
 // The main window's edit menu: Undo and Redo over the machine's document,
 // and the edges of the user's edits, which make the actions of its history.
+#include "Unit1Edit.h"
+
 #include "Unit1.h"
 #include "Unit1Run.h"
 
@@ -205,16 +207,19 @@ void TForm1::UpdateUndoActions()
     show(MRedo, TBRedo, canRedo, redo);
 }
 
-void TForm1::MUndoClick()
+void Form1Edits::Undo()
 {
-    if (editDepth_ > 0 || Document.RunOpen())
+    MachineDocument& document = form_.Document;
+    if (form_.editDepth_ > 0 || document.RunOpen())
         return;
-    Document.Commit(kTypingAction);
-    const uint64_t serial = Document.History().UndoSerial();
-    Document.Undo();
-    FollowActionName(serial, true);
-    ShowDocument();
+    document.Commit(kTypingAction);
+    const uint64_t serial = document.History().UndoSerial();
+    document.Undo();
+    form_.FollowActionName(serial, true);
+    form_.ShowDocument();
 }
+
+void TForm1::MUndoClick() { Edits->Undo(); }
 
 void TForm1::KeepFileNameOfAction(const std::string& before)
 {
@@ -234,15 +239,18 @@ void TForm1::FollowActionName(uint64_t serial, bool undone)
     UpdateCaption();
 }
 
-void TForm1::MRedoClick()
+void Form1Edits::Redo()
 {
-    if (editDepth_ > 0 || !Document.CanRedo())
+    MachineDocument& document = form_.Document;
+    if (form_.editDepth_ > 0 || !document.CanRedo())
         return;
-    const uint64_t serial = Document.History().RedoSerial();
-    Document.Redo();
-    FollowActionName(serial, false);
-    ShowDocument();
+    const uint64_t serial = document.History().RedoSerial();
+    document.Redo();
+    form_.FollowActionName(serial, false);
+    form_.ShowDocument();
 }
+
+void TForm1::MRedoClick() { Edits->Redo(); }
 
 void TForm1::ShowDocument()
 {

@@ -4,6 +4,7 @@
 #include "StateDiagramWindow.h"
 #include "Unit1Check.h"
 #include "Unit1Run.h"
+#include "Unit1Edit.h"
 #include "Unit1Tape.h"
 
 #include "FileDialogs.h"
@@ -81,7 +82,8 @@ QPlainTextEdit* Memo(const QString& name, QWidget* parent)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Tape(std::make_unique<Form1Tape>(*this))
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), Tape(std::make_unique<Form1Tape>(*this)), Edits(std::make_unique<Form1Edits>(*this))
 {
     Form1 = this;
     InitPictures();
