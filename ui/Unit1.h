@@ -21,6 +21,7 @@ struct CommandItem;
 class Form1Run;
 class Form1Tape;
 class Form1Edits;
+class Form1Changes;
 class GridWidget;
 class QAction;
 class QActionGroup;
@@ -179,6 +180,8 @@ public:
     // The tape's commands (Unit1Tape.cpp) and the history's (Unit1Edit.cpp).
     std::unique_ptr<Form1Tape> Tape;
     std::unique_ptr<Form1Edits> Edits;
+    // Unsaved work (Unit1Changes.cpp).
+    std::unique_ptr<Form1Changes> Changes;
 
     // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
@@ -364,8 +367,10 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    // Undo and Redo reach the edits open and the window's following of the document.
+    // Undo and Redo reach the edits open and the window's following of the
+    // document; the unsaved work the record of the unchanged machine.
     friend class Form1Edits;
+    friend class Form1Changes;
 
     void BuildMenus();
     void BuildToolBar(QWidget* client);

@@ -4,6 +4,7 @@
 #include "StateDiagramWindow.h"
 #include "Unit1Check.h"
 #include "Unit1Run.h"
+#include "Unit1Changes.h"
 #include "Unit1Edit.h"
 #include "Unit1Tape.h"
 
@@ -83,7 +84,10 @@ QPlainTextEdit* Memo(const QString& name, QWidget* parent)
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), Tape(std::make_unique<Form1Tape>(*this)), Edits(std::make_unique<Form1Edits>(*this))
+    : QMainWindow(parent),
+      Tape(std::make_unique<Form1Tape>(*this)),
+      Edits(std::make_unique<Form1Edits>(*this)),
+      Changes(std::make_unique<Form1Changes>(*this))
 {
     Form1 = this;
     InitPictures();
