@@ -434,7 +434,7 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
         showingText_ = showing;
         const auto which = memo == MemoDano ? DocumentText::Task : DocumentText::Comment;
         if (!showingText_) {
-            EditScope edit(*this, memo == MemoDano ? "ввод условия задачи" : "ввод комментария",
+            EditScope edit(*this, memo == MemoDano ? EditName::TaskTyping : EditName::CommentTyping,
                            memo == MemoDano ? kTaskTyping : kCommentTyping);
             Document.SetText(which, cut.Cut ? std::move(whole) : MemoBytes(memo));
         }
