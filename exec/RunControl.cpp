@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -100,18 +101,16 @@ void RunControl::RunInstant()
     // The step may have rewritten a cell of the table: the program then
     // differs from the one that made the steps before.
     job.Origin = OriginFor(job.Config, same && state_.Document.TableRevision() == tableBefore);
-    job.Options.LoopOrigin = &job.Origin;
     // The job's end keeps it again.
     loopOrigin_.reset();
     // The worker records into the job's record; the window reads none meanwhile.
     engine_.AdoptRecord(job.Record);
-    job.StepsLeft = instantStepLimit_;
     job.Result.Ending = RunEnding::Running;
-    job.Options.Cancel = &state_.BreakRequested;
-    job.Options.Progress = &job.Steps;
-    job.Steps = job.Config.StepCount;
+    job.Progress = job.Config.StepCount;
+    job.Steps = std::make_unique<InstantSteps>(job.Program, job.Config, job.Origin, instantStepLimit_, &job.Record,
+                                               &state_.BreakRequested, &job.Progress);
     job.FollowFrom = job.Config.StepCount + 1;
-    host_.WatchSteps(&job.Steps);
+    host_.WatchSteps(&job.Progress);
     try {
         StartWorker(true);
     } catch (...) {
@@ -171,40 +170,16 @@ void RunControl::RunInstantWorker()
     // Touches no grid, control or machine field: only the job, whose end
     // goes to the UI thread as one task with the closing actions.
     InstantJob& job = *instant_;
-    using E = RunEnding;
     try {
-        // Between two stretches the configuration is suspended, its next
-        // step to come.
         for (;;) {
-            if (job.StepsLeft <= 0 || job.Options.Cancel->load()) {
-                job.Result.Ending = job.StepsLeft <= 0 ? E::StepLimit : E::Cancelled;
+            job.Result = job.Steps->RunFor(std::numeric_limits<int64_t>::max());
+            job.Config = job.Steps->Config();
+            if (!job.Steps->NeedsCheckedStep())
                 break;
-            }
-            if (NextStepChecksTable(job.Program, job.Config)) {
-                // The table's check may show a box and change a cell: the
-                // step engine makes this step, and the table is compiled again.
-                if (handoff_.Call([this] { CheckedStep(); }) != Handoff::Result::Done || job.Closed)
-                    return;
-                --job.StepsLeft;
-                continue;
-            }
-            if (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config)) {
-                // A mark of the program's own whose step meets no check: one
-                // step by the rule, then on at full speed.
-                const int64_t before = job.Config.StepCount;
-                job.Result.Ending = StepMachineRecorded(job.Program.Compiled, job.Config, job.Record);
-                job.StepsLeft -= job.Config.StepCount - before;
-                job.Steps.store(job.Config.StepCount, std::memory_order_relaxed);
-            } else {
-                RunOptions options = job.Options;
-                options.MaxSteps = job.StepsLeft;
-                job.Result = RunMachineRecorded(job.Program.Compiled, job.Config, options, job.Record);
-                job.StepsLeft -= job.Result.Steps;
-            }
-            const bool goesOn = job.Result.Ending == E::Running
-                                || (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config));
-            if (!goesOn)
-                break;
+            // The table's check may show a box and change a cell: the
+            // step engine makes this step, and the table is compiled again.
+            if (handoff_.Call([this] { CheckedStep(); }) != Handoff::Result::Done || job.Closed)
+                return;
         }
     } catch (...) {
         job.Error = std::current_exception();
@@ -229,10 +204,8 @@ void RunControl::CheckedStep()
         }
         job.Program = CompileInstantProgram(state_.Document);
         job.Config = CaptureConfiguration(state_, engine_);
-        if (state_.Document.TableRevision() != tableBefore)
-            job.Origin = job.Config;
-        job.Result.Ending = RunEnding::Running;
-        job.Steps = job.Config.StepCount;
+        job.Steps->AfterCheckedStep(job.Program, job.Config, state_.Document.TableRevision() != tableBefore);
+        job.Progress = job.Config.StepCount;
         job.FollowFrom = job.Config.StepCount + 1;
         engine_.AdoptRecord(job.Record);
     } catch (...) {
@@ -261,7 +234,7 @@ void RunControl::FinishInstant()
     }
     CloseWorker();
     if (state_.Running && state_.Document.TableRevision() == tableBefore)
-        loopOrigin_ = LoopOrigin{job.Origin, state_.Document.TapeRevision(), state_.Document.TableRevision()};
+        loopOrigin_ = LoopOrigin{job.Steps->Origin(), state_.Document.TapeRevision(), state_.Document.TableRevision()};
 }
 
 void RunControl::RunWorker()

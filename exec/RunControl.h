@@ -109,14 +109,15 @@ private:
         InstantJob(InstantProgram program, const Configuration& config) : Program(std::move(program)), Config(config) {}
         InstantProgram Program;
         Configuration Config;
-        // Where a loop's start is looked for from (Options.LoopOrigin).
+        // Where a loop's start is looked for from at first.
         Configuration Origin;
-        RunOptions Options;
+        // The steps, for this click's step limit, from Config; the worker's
+        // but for a step made on the UI thread.
+        std::unique_ptr<InstantSteps> Steps;
         RunResult Result;
-        int64_t StepsLeft = 0;  // of this click's step limit
         bool Closed = false;    // a step on the UI thread ended the loop and closed the worker
         std::exception_ptr Error;
-        std::atomic<int64_t> Steps{0};  // the configuration's step count, for the status bar
+        std::atomic<int64_t> Progress{0};  // the configuration's step count, for the status bar
         // The run's record while the worker runs: lent by the step engine at
         // the start, given back for a step made on the UI thread and at the end.
         RunRecord Record;

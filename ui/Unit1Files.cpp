@@ -6,6 +6,9 @@
 #include "FileText.h"
 #include "GridWidget.h"
 #include "InputFile.h"
+#include "MachineFormat.h"
+#include "ForeignMachine.h"
+#include "TapeMemory.h"
 #include "MachineFile.h"
 #include "MessageTexts.h"
 #include "MachineFileBridge.h"
@@ -249,43 +252,50 @@ bool TForm1::SaveMachineFile()
     return true;
 }
 
-bool TForm1::LoadMachineFile()
+bool TForm1::LoadMachineFile() { return OpenMachinePath(QString::fromStdString(State.FileName), OpenWay::Open); }
+
+bool TForm1::OpenMachinePath(const QString& path, OpenWay way)
 {
+    const std::string name = path.toStdString();
     // The whole file is read and checked before the machine is touched. Only
     // a regular file is read: a pipe chosen by mistake would hold the window
     // until something wrote to it, and a device would never end.
-    const FileReading file = ReadRegularFile(std::filesystem::path(State.FileName), kMaxMachineFileBytes);
-    std::optional<MachineFile> machine;
-    if (file.Bytes)
-        machine = ReadMachineFile(*file.Bytes).File;
-    if (!machine) {
-        Messages().Show(MessageId::BadFileFormat, {});
+    const int64_t bound = way == OpenWay::Open ? kMaxMachineFileBytes : kMaxForeignFileBytes;
+    const FileReading file = ReadRegularFile(std::filesystem::path(name), bound);
+    if (!file.Bytes) {
+        if (way == OpenWay::Open)
+            Messages().Show(MessageId::BadFileFormat, {});
+        else
+            Messages().Show(MessageId::ImportFailed, std::string(BaseName(name)) + ": "
+                                                         + FileProblemText(file.Problem, "машины", bound));
         return false;
     }
-
-    MachineWindowParts parts;
-    parts.NewMachine = [this] {
-        NewMachine();
-        // What the file brings is the start of the new history, not its first action.
-        Document.BeginLoad();
-    };
-    parts.SetAlphabet = [this](const TapeAlphabet& alphabet) { Document.SetAlphabet(alphabet); };
-    parts.SetTaskText = [this](const std::string& text) { ShowMemoText(MemoDano, text); };
-    parts.SetCommentText = [this](const std::string& text) { ShowMemoText(MemoCom, text); };
+    // What the file brings is the start of a new history, not its first action.
+    const MachineOpening opening =
+        OpenMachine(name, *file.Bytes, Document, Messages(), way, [this] { NewMachine(false); });
+    if (!opening.Opened()) {
+        ShowOpenFailure(opening, name, Messages());
+        return false;
+    }
+    // Another simulator's machine is unnamed until saved: Save asks for a .vx0 of its own.
+    State.FileName = opening.Format->Foreign() ? std::string() : name;
+    UpdateCaption();
     // The memory window shows the file's buffer, shown or hidden.
-    parts.MemoryTape = Form2 != nullptr ? &Form2->MemoryTape : nullptr;
-    parts.UpdateBufferStatus = [] {
-        if (Form2 != nullptr)
-            Form2->UpdateBufferStatus();
-    };
-    parts.UpdateStatusBar = [this] {
-        UpdateStatusBar();
-        SGLenta->Repaint();
-        SGProg->Repaint();
-        update();
-    };
-    ApplyMachineFile(*machine, State, *SGLenta, *SGProg, Messages(), parts);
+    if (Form2 != nullptr) {
+        ShowBufferOnMemoryTape(Document, Form2->MemoryTape);
+        Form2->UpdateBufferStatus();
+    }
+    ShowBufferButtons();
+    ShowDocument();
+    ScrollTapeToHead();
     StartNewHistory();
+    emit MachineReplaced();
+    if (!opening.Notes.empty()) {
+        std::string notes;
+        for (const std::string& n : opening.Notes)
+            notes += (notes.empty() ? "" : "; ") + n;
+        Messages().Show(MessageId::ImportNotes, notes);
+    }
     return true;
 }
 
@@ -424,7 +434,7 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
         showingText_ = showing;
         const auto which = memo == MemoDano ? DocumentText::Task : DocumentText::Comment;
         if (!showingText_) {
-            EditScope edit(*this, memo == MemoDano ? "ввод условия задачи" : "ввод комментария",
+            EditScope edit(*this, memo == MemoDano ? EditName::TaskTyping : EditName::CommentTyping,
                            memo == MemoDano ? kTaskTyping : kCommentTyping);
             Document.SetText(which, cut.Cut ? std::move(whole) : MemoBytes(memo));
         }
@@ -483,19 +493,16 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
 
 void TForm1::OpenDialog1CanClose(const QString& path)
 {
-    const std::string previous = State.FileName;
-    State.FileName = path.toStdString();
-    const bool loaded = LoadMachineFile();
-    State.FileName = loaded ? path.toStdString() : previous;
-    UpdateCaption();
+    if (!OpenMachinePath(path, OpenWay::Open))
+        UpdateCaption();
 }
 
 void TForm1::SaveDialog1CanClose(const QString& path)
 {
-    if (path.endsWith(QStringLiteral(".vx0"), Qt::CaseInsensitive))
-        State.FileName = path.toStdString();
-    else
-        State.FileName = QStringLiteral("%1.vx0").arg(path).toStdString();
+    const MachineFormat& own = OwnMachineFormat();
+    State.FileName = path.toStdString();
+    if (!own.TakesName(State.FileName))
+        State.FileName += "." + own.Extension();
     UpdateCaption();
     SaveMachineFile();
 }

@@ -37,14 +37,14 @@ int Digits(int n) { return static_cast<int>(std::to_string(std::max(n, 0)).size(
 void TForm1::SGProgKeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        EditScope edit(*this, "ввод команды", 0, true);
+        EditScope edit(*this, EditName::Typing, 0, true);
         Document.CheckCell(SGProg->Col() - 1, SGProg->Row() - 1, Messages());
     }
 }
 
 void TForm1::SGProgSelectCell(int col, int row)
 {
-    EditScope edit(*this, "ввод команды", 0, true);
+    EditScope edit(*this, EditName::Typing, 0, true);
     SelectTableCell(Document, {SGProg->Col(), SGProg->Row()}, LastSelectedCell, col, row, Messages());
 }
 
@@ -125,7 +125,7 @@ void TForm1::SGProgEdited()
 
 void TForm1::TBSetPauseClick()
 {
-    EditScope edit(*this, "остановочная метка");
+    EditScope edit(*this, EditName::StopMark);
     Document.ToggleStopMark(SGProg->Col() - 1, SGProg->Row() - 1);
     SGProg->Repaint();
     GridAccessibility::DescriptionChanged(SGProg, SGProg->Col(), SGProg->Row());
@@ -134,31 +134,31 @@ void TForm1::TBSetPauseClick()
 // DelC follows the table's shape in SGProgShapeChanged.
 void TForm1::AddCClick()
 {
-    EditScope edit(*this, "добавление столбца");
+    EditScope edit(*this, EditName::AddColumn);
     Document.SetStateCount(Document.StateCount() + 1);
 }
 
 void TForm1::DelCClick()
 {
-    EditScope edit(*this, "удаление столбца");
+    EditScope edit(*this, EditName::DeleteColumn);
     // Q0 stays: the document keeps at least one state.
     Document.SetStateCount(Document.StateCount() - 1);
 }
 
 void TForm1::ClearTableClick()
 {
-    EditScope edit(*this, "очистка таблицы");
+    EditScope edit(*this, EditName::ClearTable);
     Document.ClearTable();
 }
 
 void TForm1::ClearCClick()
 {
-    EditScope edit(*this, "очистка столбца");
+    EditScope edit(*this, EditName::ClearColumn);
     Document.ClearState(SGProg->Col() - 1);
 }
 
 void TForm1::ClearRClick()
 {
-    EditScope edit(*this, "очистка строки");
+    EditScope edit(*this, EditName::ClearRow);
     Document.ClearSymbol(SGProg->Row() - 1);
 }
