@@ -97,16 +97,9 @@ PageSink& Sink()
     return sink;
 }
 
-PageRunState& Run()
-{
-    static PageRunState run;
-    return run;
-}
-
 Json MachineJson()
 {
     const MachineDocument& d = Doc();
-    const PageRunState& r = Run();
     // The marks by their slots, not by the cells: a table may have 100,000 states.
     std::set<std::pair<int32_t, int32_t>> marked;
     const ::StopMarks& m = d.StopMarks();
@@ -118,17 +111,6 @@ Json MachineJson()
     Json marks = Json::array();
     for (const auto& [s, y] : marked)
         marks.push_back({s, y});
-    Json run = nullptr;
-    if (r.Compiled) {
-        const Configuration& c = r.Config;
-        run = {{"head", c.Head},
-               {"state", c.State},
-               {"cellState", c.CellState},
-               {"cellSymbol", c.CellSymbol},
-               {"steps", c.StepCount},
-               {"ended", r.Ended},
-               {"canStepBack", !r.Back.empty() || c.StepCount > 0}};
-    }
     // What each cell shows: the symbol's text, nothing for an empty cell or the blank.
     Json tape = Json::array();
     for (char code : d.Tape())
@@ -155,8 +137,8 @@ Json MachineJson()
             {"canRedo", d.CanRedo()},
             {"undoText", d.UndoText()},
             {"redoText", d.RedoText()},
-            {"changed", d.Changed()},
-            {"run", std::move(run)}});
+            {"changed", d.Changed()}});
+    AddRunJson(out);
     return out;
 }
 
@@ -174,7 +156,7 @@ EMSCRIPTEN_KEEPALIVE const char* tm_machine() { return Answer(); }
 
 EMSCRIPTEN_KEEPALIVE const char* tm_new()
 {
-    Run() = PageRunState{};
+    ForgetRun();
     Doc().New();
     MarkUnchanged();
     return Answer();
@@ -338,7 +320,7 @@ EMSCRIPTEN_KEEPALIVE const char* tm_load(const uint8_t* bytes, int size, int fro
         Sink().Show(fromLink ? MessageId::LinkDamaged : MessageId::BadFileFormat, {});
         return Answer({{"loaded", false}, {"reason", reading.Reason}});
     }
-    Run() = PageRunState{};
+    ForgetRun();
     LoadMachineDocument(*reading.File, Doc(), Sink());
     MarkUnchanged();
     return Answer({{"loaded", true}});
@@ -356,16 +338,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tm_save()
 EMSCRIPTEN_KEEPALIVE int tm_saved_size() { return static_cast<int>(saved.size()); }
 EMSCRIPTEN_KEEPALIVE const char* tm_mark_saved(const char* runAction)
 {
-    // A run that ended is closed: what it left is what was saved. A paused
-    // run opens again at once, as the window's does: undo stays off until it
-    // is closed, and what it does after the save is an action of its own.
-    PageRunState& r = Run();
-    const bool goesOn = r.Compiled && !r.Ended && Doc().RunOpen();
-    Doc().MarkSaved(runAction);
-    if (goesOn) {
-        Doc().OpenRun();
-        r.OpenedAtSave = true;
-    }
+    MarkRunSaved(runAction);
     MarkUnchanged();
     return Answer();
 }
@@ -463,7 +436,7 @@ EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const
     std::string comment = mapped.Machine->Comment;
     for (size_t at; (at = comment.find("→")) != std::string::npos;)
         comment.replace(at, std::string("→").size(), "->");
-    Run() = PageRunState{};
+    ForgetRun();
     Doc().New();
     // A machine over "0" and "1" is saved in Windows-1251: what that lacks
     // is written as near as it can be.

@@ -81,14 +81,15 @@ try {
     await p.screenshot(join(work, 'busy-beaver.png'));
     await closeBox(p);
     same(await tape(p), '111111', 'six ones on the tape');
-    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 15', 'in 15 steps, the visit of the stopping cell counted');
+    // As in the window, the count goes with the run it counted.
+    same(await p.eval(`document.getElementById('Status2').textContent`), '', 'the ended run shows no step count');
     check((await focused(p)) !== 'body', `focus comes back from the box (${await focused(p)})`);
 
     // Step back from the end: the last step's write is undone on the tape.
     await p.key('Control+Backspace');
-    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 14', 'a step back goes back one step');
+    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 14', 'a step back from the end goes back to step 14: the run made 15, the visit of the stopping cell counted');
     await p.key('F8');
-    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 15', 'and the step again');
+    same(await message(p), { id: Id.ProgramDone, text: 'Программа выполнена' }, 'and the step again ends the run');
     await closeBox(p);
     // Return: the tape as before the run.
     await p.key('Control+F3');
@@ -100,6 +101,8 @@ try {
     same(await p.eval(`document.querySelector('#SGProg td.current').dataset.state`), '2', 'the table shows the cell of the step');
     await p.key('Control+F2');
     check(!(await p.eval(`document.getElementById('TBStop').disabled === false`)), 'Stop closes the run');
+    same(await message(p), { id: Id.ProgramDone, text: 'Программа выполнена' }, 'and tells it, as the window\'s Stop does');
+    await closeBox(p);
   }
 
   // Undo and redo of the run and of the typing.
