@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -62,82 +63,154 @@ inline uint64_t HashOf(const std::array<uint8_t, kTapeLength>& tape)
     return h;
 }
 
+// A configuration a walk to the loop's start begins at: the machine, the
+// characters of its tape (a blank that stands there reads as the first
+// symbol until it is written) and its step count.
+struct WalkStart {
+    Machine M;
+    std::array<char, kTapeLength> Chars{};
+    int64_t Count = 0;
+};
+
+// Everything a run keeps between two calls of the loop: the machine, where
+// the walks begin, Brent's saved configuration, and a walk under way. On the
+// heap: the run worker's stack is small.
+struct LoopState {
+    Machine Now;
+    WalkStart Own;     // the run's first configuration between two steps
+    WalkStart Origin;  // the caller's earlier one, when HasOrigin
+    bool HasOrigin = false;
+    bool OwnGiven = false;  // Own is the configuration the run started from
+    // Brent: the saved configuration, the power of two at which the next one
+    // is saved and the steps since the last was.
+    Machine Saved;
+    int64_t Power = 1;
+    int64_t Since = 0;
+
+    bool Detect = true;
+    int64_t Limit = 1;      // steps of the whole run
+    int64_t Initial = 0;    // the configuration's step count at the start
+    int64_t Steps = 0;      // made since the start; the first is StepMachine's
+    bool Started = false;   // the first step is made
+    bool Finished = false;  // an ending closed the run: later calls give it again
+    RunEnding Ending = RunEnding::Running;
+    int64_t LoopStart = 0;
+    int64_t LoopPeriod = 0;
+
+    // The walk to the loop's start, once a loop has been seen: from the
+    // origin, machine B walks Period steps ahead, then A and B together until
+    // they meet, then A walks on to the step of the detection; failing that,
+    // the same from Own.
+    enum Stage : uint8_t { NoWalk, OriginAhead, OriginTogether, OriginOnLoop, OwnAhead, OwnTogether };
+    Stage Walk = NoWalk;
+    int64_t Period = 0;
+    int64_t Latest = 0;  // the last step the loop may begin at
+    int64_t Count = 0;   // steps of the stage made
+    int64_t First = 0;   // the loop's start found from the origin
+    Machine A;
+    Machine B;
+};
+
 }  // namespace fast_engine
 
 template <class Hook>
 class FastLoop {
 public:
-    FastLoop(const Program& program, Configuration& config, const RunOptions& options, Hook& hook)
-        : p_(program), c_(config), o_(options), hook_(hook)
+    using State = fast_engine::LoopState;
+
+    FastLoop(const Program& program, Configuration& config, State& state, const RunOptions& options, Hook& hook)
+        : p_(program), c_(config), s_(state), o_(options), hook_(hook)
     {
     }
-
+    // One whole run in one call, with a state of its own.
+    FastLoop(const Program& program, Configuration& config, const RunOptions& options, Hook& hook)
+        : own_(std::make_unique<State>()), p_(program), c_(config), s_(*own_), o_(options), hook_(hook)
+    {
+    }
     RunResult Run()
+    {
+        Begin();
+        return Run(std::numeric_limits<int64_t>::max());
+    }
+
+    // A run's state before its first call: a loop may begin at the
+    // configuration given, when it lies between two steps of this very
+    // program, or at the caller's earlier one: the walk to the loop's start
+    // begins there.
+    void Begin()
+    {
+        s_.Detect = o_.DetectLoops;
+        s_.Limit = std::max<int64_t>(1, o_.MaxSteps);
+        s_.Initial = c_.StepCount;
+        if (!s_.Detect)
+            return;
+        if (const Configuration* origin = o_.LoopOrigin;
+            origin && origin->StepCount < c_.StepCount && BetweenSteps(*origin)) {
+            Load(s_.Origin, *origin);
+            s_.HasOrigin = true;
+        }
+        s_.OwnGiven = BetweenSteps(c_);
+        if (s_.OwnGiven)
+            Load(s_.Own, c_);
+    }
+
+    // Goes on for at most `work` steps of the machine or of the walk.
+    RunResult Run(int64_t work)
     {
         using E = RunEnding;
         RunResult result;
-        const int64_t limit = std::max<int64_t>(1, o_.MaxSteps);
-        // A loop may begin at the configuration given, when it lies between
-        // two steps of this very program, or at the caller's earlier one:
-        // the walk to the loop's start begins there.
-        std::unique_ptr<Work> work;
-        bool ownGiven = false;
-        if (o_.DetectLoops) {
-            work = std::make_unique<Work>();
-            if (const Configuration* origin = o_.LoopOrigin;
-                origin && origin->StepCount < c_.StepCount && BetweenSteps(*origin)) {
-                Load(work->Origin, *origin);
-                work->HasOrigin = true;
-            }
-            ownGiven = BetweenSteps(c_);
-            if (ownGiven)
-                Load(work->Own, c_);
-        }
-        // The first step carries out the pending command as it was read,
-        // whatever the program says now; the loop then reads the program.
-        const int64_t before = c_.StepCount;
-        result.Ending = StepMachine(p_, c_);
-        result.Steps = c_.StepCount - before;
-        if (result.Ending == E::Running && limit == 1)
-            result.Ending = E::StepLimit;
-        if (result.Ending != E::Running) {
-            Publish();
+        work = std::max<int64_t>(1, work);
+        if (s_.Finished) {
+            result.Ending = s_.Ending;
+            result.LoopStart = s_.LoopStart;
+            result.LoopPeriod = s_.LoopPeriod;
             return result;
         }
-        if (!work)
-            work = std::make_unique<Work>();
-        Load(work->Now, c_);
-        if (o_.DetectLoops && !ownGiven)
-            Load(work->Own, c_);
-        result.Ending = o_.DetectLoops ? Loop<true>(*work, result, limit) : Loop<false>(*work, result, limit);
-        return result;
+        if (!s_.Started) {
+            // The first step carries out the pending command as it was read,
+            // whatever the program says now; the loop then reads the program.
+            s_.Started = true;
+            const int64_t before = c_.StepCount;
+            E ending = StepMachine(p_, c_);
+            result.Steps = c_.StepCount - before;
+            s_.Steps = result.Steps;
+            if (ending == E::Running && s_.Limit == 1)
+                ending = E::StepLimit;
+            if (ending != E::Running) {
+                Publish();
+                return Close(result, ending);
+            }
+            Load(s_.Now, c_);
+            if (s_.Detect && !s_.OwnGiven)
+                Load(s_.Own, c_);
+            s_.Saved = s_.Now;
+            if (--work == 0) {
+                Publish();
+                return Close(result, E::Running);
+            }
+        }
+        const E ending = s_.Walk != State::NoWalk ? Walk(work)
+                         : s_.Detect              ? Loop<true>(result, work)
+                                                  : Loop<false>(result, work);
+        return Close(result, ending);
     }
 
 private:
     using Entry = Program::Entry;
     using Machine = fast_engine::Machine;
+    using WalkStart = fast_engine::WalkStart;
 
-    // A configuration a walk to the loop's start begins at: the machine, the
-    // characters of its tape (a blank that stands there reads as the first
-    // symbol until it is written) and its step count.
-    struct WalkStart {
-        Machine M;
-        std::array<char, kTapeLength> Chars{};
-        int64_t Count = 0;
-    };
-
-    // What the loop keeps beside the machine: where the walks begin and the
-    // configuration Brent's method saved last. On the heap: the run worker's
-    // stack is small.
-    struct Work {
-        Machine Now;
-        WalkStart Own;     // this call's first configuration between two steps
-        WalkStart Origin;  // the caller's earlier one, when HasOrigin
-        bool HasOrigin = false;
-        Machine Saved;
-        Machine A;
-        Machine B;
-    };
+    RunResult& Close(RunResult& result, RunEnding ending)
+    {
+        result.Ending = ending;
+        s_.Ending = ending;
+        s_.Finished = ending != RunEnding::Running && ending != RunEnding::Cancelled;
+        if (ending == RunEnding::Loop) {
+            result.LoopStart = s_.LoopStart;
+            result.LoopPeriod = s_.LoopPeriod;
+        }
+        return result;
+    }
 
     // A configuration as the loop holds it. The entry is the one the loop
     // itself would have read there: an empty cell has an entry of its own
@@ -181,9 +254,9 @@ private:
         return k == 0 ? p_.empty_ : k - 1;
     }
 
-    // Back into the configuration: the tape, the head, and the cell of entry
-    // `shown`, whose command is pending when `pending`.
-    void Store(const Machine& m, uint32_t shown, bool pending, int64_t steps)
+    // Back into the configuration: the tape, the head, the step count, and
+    // the cell of entry `shown`, whose command is pending when `pending`.
+    void Store(const Machine& m, uint32_t shown, bool pending, int64_t count)
     {
         const auto other = static_cast<uint8_t>(p_.alphabet_.size() + 1);
         for (size_t i = 0; i < m.Tape.size(); ++i) {
@@ -196,7 +269,7 @@ private:
         c_.CellState = StateOf(shown);
         c_.CellSymbol = SymbolOfEntry(shown);
         c_.State = c_.CellState;
-        c_.StepCount += steps;
+        c_.StepCount = count;
         if (pending)
             c_.Pending = p_.commands_[static_cast<size_t>(c_.CellState) * p_.alphabet_.size()
                                       + static_cast<size_t>(c_.CellSymbol)];
@@ -224,34 +297,43 @@ private:
     }
 
     template <bool kDetect>
-    RunEnding Loop(Work& w, RunResult& result, int64_t limit)
+    RunEnding Loop(RunResult& result, int64_t work)
     {
         using E = RunEnding;
         const Entry* const entries = p_.entries_.data();
         const uint64_t* const weights = fast_engine::kWeights.data();
-        Machine& m = w.Now;
+        Machine& m = s_.Now;
         uint8_t* const tape = m.Tape.data();
         int32_t head = m.Head;
         uint32_t at = m.At;
         uint64_t hash = m.Hash;
         Entry x = entries[at];
 
-        // Brent: the saved configuration, the steps since it was saved and
-        // the power of two at which the next one is saved.
-        int64_t power = 1;
-        int64_t since = 0;
-        uint64_t savedHash = hash;
-        int32_t savedHead = head;
-        uint32_t savedBase = at - at % p_.stride_;
-        if constexpr (kDetect)
-            w.Saved = m;
-        const int64_t startCount = c_.StepCount;
+        int64_t power = s_.Power;
+        int64_t since = s_.Since;
+        uint64_t savedHash = s_.Saved.Hash;
+        int32_t savedHead = s_.Saved.Head;
+        uint32_t savedBase = s_.Saved.At - s_.Saved.At % p_.stride_;
+        const int64_t initial = s_.Initial;
+        const int64_t begun = s_.Steps;
+        int64_t done = begun;  // steps of the run, the first included
+        const int64_t stop = done + std::min(work, s_.Limit - done);
+        // Kept for the next call.
+        const auto keep = [&] {
+            m.Head = head;
+            m.At = at;
+            m.Hash = hash;
+            s_.Power = power;
+            s_.Since = since;
+            s_.Steps = done;
+            result.Steps += done - begun;
+        };
         // A hook that copies the tape now and then sees the loop's tape.
         if constexpr (requires { hook_.See(tape); })
             hook_.See(tape);
 
         for (;;) {
-            int64_t n = std::min(limit - result.Steps, fast_engine::kChunk);
+            int64_t n = std::min(stop - done, fast_engine::kChunk);
             if constexpr (kDetect)
                 n = std::min(n, power - since);
             // A hook with room for a bounded number of steps: the test is
@@ -269,9 +351,9 @@ private:
                     hook_.Apply(head, before, x.Write, at);
                 const int32_t next = head + x.Move;
                 if (static_cast<uint32_t>(next) > static_cast<uint32_t>(kLastTapeCell)) [[unlikely]] {
-                    result.Steps += n - left - 1;
-                    m.Head = head;
-                    Store(m, at, false, result.Steps - 1);
+                    done += n - left - 1;
+                    keep();
+                    Store(m, at, false, initial + done);
                     return E::TapeEnd;
                 }
                 head = next;
@@ -284,9 +366,9 @@ private:
                         y = entries[read];
                     }
                     if (y.Kind != Program::Go) {
-                        result.Steps += n - left;
-                        m.Head = head;
-                        return End(m, y.Kind, at, read, base, result.Steps - 1);
+                        done += n - left;
+                        keep();
+                        return End(m, y.Kind, at, read, base, initial + done);
                     }
                 }
                 at = read;
@@ -294,32 +376,27 @@ private:
                 if constexpr (kDetect) {
                     if (((hash ^ savedHash) | static_cast<uint32_t>(head ^ savedHead) | (base ^ savedBase)) == 0)
                         [[unlikely]] {
-                        if (std::memcmp(tape, w.Saved.Tape.data(), kTapeLength) == 0) {
-                            result.Steps += n - left;
-                            m.Head = head;
-                            m.At = at;
-                            m.Hash = hash;
+                        if (std::memcmp(tape, s_.Saved.Tape.data(), kTapeLength) == 0) {
+                            done += n - left;
                             const int64_t period = since + (n - left);
-                            const std::optional<int64_t> first =
-                                CycleStart(w, period, startCount + result.Steps - 1 - period);
-                            Store(m, at, true, result.Steps - 1);
-                            if (!first)
-                                return E::Cancelled;
-                            result.LoopPeriod = period;
-                            result.LoopStart = *first;
-                            return E::Loop;
+                            keep();
+                            Store(m, at, true, initial + done);
+                            s_.Period = period;
+                            s_.Latest = initial + done - period;
+                            StartWalk(s_.HasOrigin ? State::OriginAhead : State::OwnAhead);
+                            return Walk(work - (done - begun));
                         }
                     }
                 }
             }
-            result.Steps += n;
+            done += n;
             if constexpr (kDetect) {
                 since += n;
                 if (since == power) {
                     m.Head = head;
                     m.At = at;
                     m.Hash = hash;
-                    w.Saved = m;
+                    s_.Saved = m;
                     savedHash = hash;
                     savedHead = head;
                     savedBase = at - at % p_.stride_;
@@ -328,36 +405,35 @@ private:
                 }
             }
             if (o_.Progress)
-                o_.Progress->store(startCount + result.Steps - 1, std::memory_order_relaxed);
-            const bool atLimit = result.Steps >= limit;
-            if (atLimit || Cancelled()) {
-                m.Head = head;
-                Store(m, at, true, result.Steps - 1);
-                return atLimit ? E::StepLimit : E::Cancelled;
+                o_.Progress->store(initial + done, std::memory_order_relaxed);
+            if (done >= stop || Cancelled()) {
+                keep();
+                Store(m, at, true, initial + done);
+                return done >= s_.Limit ? E::StepLimit : done >= stop ? E::Running : E::Cancelled;
             }
         }
     }
 
     // The loop met an entry that is no plain command: `read` in the state at
     // `base`, reached from the command of entry `from`.
-    RunEnding End(Machine& m, uint8_t kind, uint32_t from, uint32_t read, uint32_t base, int64_t steps)
+    RunEnding End(Machine& m, uint8_t kind, uint32_t from, uint32_t read, uint32_t base, int64_t count)
     {
         switch (kind) {
         case Program::NoCommand:
-            Store(m, read, false, steps);
+            Store(m, read, false, count);
             return RunEnding::NoCommand;
         case Program::Marked:
-            Store(m, read, true, steps);
+            Store(m, read, true, count);
             return RunEnding::StopMark;
         case Program::Missing: {
-            Store(m, from, false, steps);
+            Store(m, from, false, count);
             const size_t i = static_cast<size_t>(StateOf(from)) * p_.alphabet_.size()
                              + static_cast<size_t>(SymbolOfEntry(from));
             c_.State = p_.commands_[i].NextState;
             return RunEnding::MissingState;
         }
         default:
-            Store(m, from, false, steps);
+            Store(m, from, false, count);
             c_.State = StateOf(base);
             return RunEnding::ForeignSymbol;
         }
@@ -386,75 +462,105 @@ private:
         return a.Hash == b.Hash && a.Head == b.Head && a.At == b.At && a.Tape == b.Tape;
     }
 
-    enum class Walked { Found, NotFound, Cancelled };
-
-    // w.A, at step `first` of a loop of `period` steps, walked on to step
-    // `now`, is w.Now. At most a period's steps.
-    bool OnTheLoop(Work& w, const WalkStart& from, int64_t first, int64_t period, int64_t now) const
+    void StartWalk(State::Stage stage)
     {
-        for (int64_t i = (now - first) % period; i > 0; --i)
-            if (!Advance(w.A, from.Chars.data()))
-                return false;
-        return Same(w.A, w.Now);
+        s_.Walk = stage;
+        const WalkStart& from = stage == State::OwnAhead ? s_.Own : s_.Origin;
+        s_.A = from.M;
+        s_.B = from.M;
+        s_.Count = 0;
     }
 
-    // The first step from `from` on at which the configuration recurs every
-    // `period` steps: one machine walks `period` steps ahead, then both walk
-    // together until they meet, at step `latest` at the latest. The walk may
-    // be as long as the run, and the caller may cancel meanwhile.
-    Walked WalkToCycle(Work& w, const WalkStart& from, int64_t period, int64_t latest, int64_t& first) const
+    // The step the loop begins at, walked `work` steps at a time: looked for
+    // from the caller's earlier configuration, then from the run's own
+    // first. The walk may be as long as the run, and the caller may cancel
+    // meanwhile. s_.Now is the configuration at the detection, s_.Period
+    // steps after s_.Latest, the last step the loop may begin at.
+    RunEnding Walk(int64_t work)
     {
-        w.A = from.M;
-        w.B = from.M;
-        for (int64_t i = 0; i < period; ++i) {
-            if (i % fast_engine::kChunk == 0 && Cancelled())
-                return Walked::Cancelled;
-            if (!Advance(w.B, from.Chars.data()))
-                return Walked::NotFound;
-        }
-        int64_t k = 0;
-        while (!Same(w.A, w.B)) {
-            if (k % fast_engine::kChunk == 0 && Cancelled())
-                return Walked::Cancelled;
-            if (from.Count + k >= latest || !Advance(w.A, from.Chars.data()) || !Advance(w.B, from.Chars.data()))
-                return Walked::NotFound;
-            ++k;
-        }
-        first = from.Count + k;
-        return Walked::Found;
-    }
-
-    // The step the loop begins at: looked for from the caller's earlier
-    // configuration, then from this call's own first. Nothing when the
-    // caller cancels meanwhile. w.Now is the configuration at the detection,
-    // `period` steps after `latest`, the last step the loop may begin at.
-    std::optional<int64_t> CycleStart(Work& w, int64_t period, int64_t latest) const
-    {
-        int64_t first = 0;
-        if (w.HasOrigin) {
-            switch (WalkToCycle(w, w.Origin, period, latest, first)) {
-            case Walked::Found:
-                // A loop from there, and this run's: its configuration at the
-                // step of the detection is the one the run has now.
-                if (OnTheLoop(w, w.Origin, first, period, latest + period))
-                    return first;
+        using E = RunEnding;
+        using S = State;
+        const auto cancelled = [&] { return s_.Count % fast_engine::kChunk == 0 && Cancelled(); };
+        for (;;) {
+            const bool fromOrigin = s_.Walk <= S::OriginOnLoop;
+            const WalkStart& from = fromOrigin ? s_.Origin : s_.Own;
+            const char* chars = from.Chars.data();
+            bool found = false;
+            switch (s_.Walk) {
+            case S::OriginAhead:
+            case S::OwnAhead:
+                for (;;) {
+                    if (s_.Count == s_.Period) {
+                        s_.Walk = fromOrigin ? S::OriginTogether : S::OwnTogether;
+                        s_.Count = 0;
+                        break;
+                    }
+                    if (work <= 0)
+                        return E::Running;
+                    if (cancelled())
+                        return E::Cancelled;
+                    --work;
+                    if (!Advance(s_.B, chars))
+                        goto notFound;
+                    ++s_.Count;
+                }
+                continue;
+            case S::OriginTogether:
+            case S::OwnTogether:
+                while (!Same(s_.A, s_.B)) {
+                    if (work <= 0)
+                        return E::Running;
+                    if (cancelled())
+                        return E::Cancelled;
+                    --work;
+                    if (from.Count + s_.Count >= s_.Latest || !Advance(s_.A, chars) || !Advance(s_.B, chars))
+                        goto notFound;
+                    ++s_.Count;
+                }
+                s_.First = from.Count + s_.Count;
+                if (!fromOrigin) {
+                    found = true;
+                    break;
+                }
+                // A loop from there, and this run's when its configuration
+                // at the step of the detection is the one the run has now.
+                s_.Walk = S::OriginOnLoop;
+                s_.Count = (s_.Latest + s_.Period - s_.First) % s_.Period;
+                continue;
+            case S::OriginOnLoop:
+                while (s_.Count > 0) {
+                    if (work <= 0)
+                        return E::Running;
+                    --work;
+                    if (!Advance(s_.A, chars))
+                        goto notFound;
+                    --s_.Count;
+                }
+                found = Same(s_.A, s_.Now);
                 break;
-            case Walked::Cancelled: return std::nullopt;
-            case Walked::NotFound: break;  // not the road this run took
+            case S::NoWalk:
+                throw std::logic_error("no walk under way");
             }
+            if (found) {
+                s_.Walk = S::NoWalk;
+                s_.LoopStart = s_.First;
+                s_.LoopPeriod = s_.Period;
+                return E::Loop;
+            }
+        notFound:
+            // Not the road this run took: from the run's own first configuration.
+            if (!fromOrigin)
+                throw std::logic_error("the loop's stretch changed when walked again");
+            StartWalk(S::OwnAhead);
         }
-        switch (WalkToCycle(w, w.Own, period, latest, first)) {
-        case Walked::Found: return first;
-        case Walked::Cancelled: return std::nullopt;
-        case Walked::NotFound: break;
-        }
-        throw std::logic_error("the loop's stretch changed when walked again");
     }
 
     bool Cancelled() const { return o_.Cancel && o_.Cancel->load(std::memory_order_relaxed); }
 
+    std::unique_ptr<State> own_;
     const Program& p_;
     Configuration& c_;
+    State& s_;
     const RunOptions& o_;
     Hook& hook_;
 };

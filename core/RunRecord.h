@@ -132,6 +132,7 @@ public:
     bool HasTailWrite() const { return tail_.Cell >= 0; }
     int32_t TailCell() const { return tail_.Cell; }
     uint8_t TailOldSymbol() const { return tail_.Old; }
+    uint8_t TailNewSymbol() const { return tail_.New; }
     void DropTailWrite() { tail_.Cell = -1; }
 
     int64_t FirstStep() const;
@@ -173,6 +174,10 @@ public:
     // without the tapes a Reader rebuilds.
     template <class Each>
     void ForEachState(int64_t from, Each&& each) const;
+    // Calls each(cell, oldSymbol, newSymbol, move, oldState) for every step
+    // of the record, the first first.
+    template <class Each>
+    void ForEachStep(Each&& each) const;
 
     // Reads the configuration at any step of the record, fastest forwards.
     class Reader {
@@ -300,6 +305,14 @@ void RunRecord::ForEachState(int64_t from, Each&& each) const
             each(c.OldState(i));
     }
     each(endState_);
+}
+
+template <class Each>
+void RunRecord::ForEachStep(Each&& each) const
+{
+    for (const auto& c : chunks_)
+        for (int32_t i = 0; i < c->Count; ++i)
+            each(CellOf(c->Change(i)), c->OldSymbol(i), c->NewSymbol(i), MoveOf(c->Change(i)), c->OldState(i));
 }
 
 inline void RunRecord::AppendChange(int32_t cell, uint8_t oldSymbol, uint8_t newSymbol, int move, int32_t oldState)

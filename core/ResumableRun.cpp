@@ -1,18 +1,11 @@
-#include "RecordedRun.h"
+#include "ResumableRun.h"
 
-#include "FastEngineLoop.h"
+#include "RecordedRun.h"
+#include "ResumableRunState.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
-
-// The compiled table's layout, which the loop's hook indexes by: a friend of
-// the program, as every FastLoop is.
-struct ProgramLayout {};
-template <>
-class FastLoop<ProgramLayout> {
-public:
-    static uint32_t EntriesPerState(const Program& program) { return program.stride_; }
-};
 
 namespace {
 
@@ -171,21 +164,21 @@ struct Tail {
     RunRecord::TailWriteCell Write{};
 };
 
-// The record at the configuration's step, and the call's first step in it:
-// that step carries out the pending command outside the loop.
-Tail Prepare(const Configuration& config, RunRecord& record)
+// The record at the configuration's step, and the call's first step in it
+// when the call makes the run's first step: that step carries out the
+// pending command outside the loop.
+Tail Prepare(const Configuration& config, RunRecord& record, bool firstStep = true)
 {
     // Columns in the record, as the table numbers them: Qn is column n + 1.
-    if (config.StepCount == 0 && !config.Pending)
+    if (firstStep && config.StepCount == 0 && !config.Pending)
         record.Begin(CodesOf(config, record), config.Head, config.State + 1, 1);  // the first step writes nothing
     else if (record.IsEmpty() || record.Position() != config.StepCount)
         record.Begin(CodesOf(config, record), config.Head, config.State + 1, config.StepCount);
     else
         record.DropAfterPosition();
 
-    // The first step of the call carries out the pending command outside the loop.
     Tail tail;
-    if (config.Pending && config.StepCount > 0) {
+    if (firstStep && config.Pending && config.StepCount > 0) {
         const Command& c = *config.Pending;
         const int move = MoveOf(c.Move);
         const uint8_t before = record.CodeOfChar(config.Tape[static_cast<size_t>(config.Head)]);
@@ -231,29 +224,64 @@ RunEnding StepMachineRecorded(const Program& program, Configuration& config, Run
 RunResult RunMachineRecorded(const Program& program, Configuration& config, const RunOptions& options,
                              RunRecord& record)
 {
-    if (!TakesSteps(program, record))
-        return RunMachine(program, config, options);
-    const Tail tail = Prepare(config, record);
+    ResumableRun run(program, config, options, &record);
+    const RunResult result = run.RunFor(std::numeric_limits<int64_t>::max());
+    config = run.Config();
+    return result;
+}
 
-    const EntryTables tables = TablesOf(program, record);
-    const std::vector<uint8_t> codes = RecordCodesOf(program, record);
-    RunResult result;
+ResumableRun::ResumableRun(const Program& program, const Configuration& start, const RunOptions& options,
+                           RunRecord* record)
+    : s_(std::make_unique<State>(program, start))
+{
+    State& s = *s_;
+    s.Options = options;
+    NoStepHook hook;
+    FastLoop<NoStepHook>(program, s.Config, s.Loop, s.Options, hook).Begin();
+    s.Options.LoopOrigin = nullptr;
+    if (!record || !TakesSteps(program, *record))
+        return;
+    s.Record = record;
+    EntryTables tables = TablesOf(program, *record);
+    s.Words = std::move(tables.Words);
+    s.Moves = std::move(tables.Moves);
+    s.States = std::move(tables.States);
+    s.Codes = RecordCodesOf(program, *record);
     // Entries fit the word's 20 bits for up to 2^18 / stride states; the
     // record's state columns fit 16 bits; two symbols and the empty cell fit
     // the word's two bits, where the loop's codes are the record's.
     const uint64_t entries = (static_cast<uint64_t>(program.StateCount()) + 1) *
                              FastLoop<ProgramLayout>::EntriesPerState(program);
-    if (program.StateCount() < 0xffff && entries <= (uint64_t{1} << 20) && program.Alphabet().size() <= 2) {
-        const RunRecord::TapeBytes start = CodesOf(config, record);
-        ChunkHook hook{record, tables.Words.data(), &start, static_cast<uint8_t>(codes.size() - 1)};
-        hook.Open();
-        result = FastLoop<ChunkHook>(program, config, options, hook).Run();
-        hook.Finish(CodesOf(config, record));
-    } else {
-        WideRecordHook hook{record, tables.Moves.data(), tables.States.data(), codes.data()};
-        result = FastLoop<WideRecordHook>(program, config, options, hook).Run();
-    }
+    s.Chunked = program.StateCount() < 0xffff && entries <= (uint64_t{1} << 20) && program.Alphabet().size() <= 2;
+}
 
-    Settle(config, record, tail, result.Ending);
+ResumableRun::~ResumableRun() = default;
+
+RunResult ResumableRun::RunFor(int64_t work)
+{
+    State& s = *s_;
+    if (!s.Record || s.Loop.Finished) {
+        NoStepHook hook;
+        return FastLoop<NoStepHook>(s.Program, s.Config, s.Loop, s.Options, hook).Run(work);
+    }
+    RunRecord& record = *s.Record;
+    const Tail tail = Prepare(s.Config, record, !s.Loop.Started);
+    RunResult result;
+    if (s.Chunked) {
+        const RunRecord::TapeBytes start = CodesOf(s.Config, record);
+        ChunkHook hook{record, s.Words.data(), &start, static_cast<uint8_t>(s.Codes.size() - 1)};
+        hook.Open();
+        result = FastLoop<ChunkHook>(s.Program, s.Config, s.Loop, s.Options, hook).Run(work);
+        hook.Finish(CodesOf(s.Config, record));
+    } else {
+        WideRecordHook hook{record, s.Moves.data(), s.States.data(), s.Codes.data()};
+        result = FastLoop<WideRecordHook>(s.Program, s.Config, s.Loop, s.Options, hook).Run(work);
+    }
+    Settle(s.Config, record, tail, result.Ending);
     return result;
 }
+
+const Configuration& ResumableRun::Config() const { return s_->Config; }
+int64_t ResumableRun::Steps() const { return s_->Loop.Steps; }
+bool ResumableRun::Finished() const { return s_->Loop.Finished; }
+RunEnding ResumableRun::Ending() const { return s_->Loop.Ending; }
