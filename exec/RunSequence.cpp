@@ -4,6 +4,7 @@
 #include "MachineDocument.h"
 #include "MachineState.h"
 #include "RecordedRun.h"
+#include "ResumableRun.h"
 #include "RunHost.h"
 #include "StepEngine.h"
 
@@ -163,8 +164,11 @@ RunSequence::InstantNext RunSequence::RunInstantSlice(int64_t steps)
     try {
         int64_t sliceLeft = std::max<int64_t>(steps, 1);
         for (;;) {
-            if (job.StepsLeft <= 0 || job.Options.Cancel->load()) {
-                job.Result.Ending = job.StepsLeft <= 0 ? E::StepLimit : E::Cancelled;
+            // A stretch under way keeps the limit itself: its loop search may
+            // still be walking to the loop's start after its last step.
+            const bool limited = job.StepsLeft <= 0 && !job.Stretch;
+            if (limited || job.Options.Cancel->load()) {
+                job.Result.Ending = limited ? E::StepLimit : E::Cancelled;
                 return InstantNext::Finish;
             }
             if (sliceLeft <= 0)
@@ -181,16 +185,21 @@ RunSequence::InstantNext RunSequence::RunInstantSlice(int64_t steps)
                 job.StepsLeft -= job.Config.StepCount - before;
                 job.Steps.store(job.Config.StepCount, std::memory_order_relaxed);
             } else {
-                RunOptions options = job.Options;
-                const int64_t most = std::min(job.StepsLeft, sliceLeft);
-                options.MaxSteps = most;
-                job.Result = RunMachineRecorded(job.Program.Compiled, job.Config, options, job.Record);
-                job.StepsLeft -= job.Result.Steps;
-                // The slice's own end, short of the click's limit: the run goes on.
-                if (job.Result.Ending == E::StepLimit && most < job.StepsLeft + job.Result.Steps)
-                    job.Result.Ending = E::Running;
+                if (!job.Stretch) {
+                    RunOptions options = job.Options;
+                    options.MaxSteps = job.StepsLeft;
+                    job.Stretch = std::make_unique<ResumableRun>(job.Program.Compiled, job.Config, options, &job.Record);
+                }
+                const RunResult result = job.Stretch->RunFor(sliceLeft);
+                job.Config = job.Stretch->Config();
+                job.StepsLeft -= result.Steps;
+                // The slice is spent; the stretch goes on at the next.
+                if (result.Ending == E::Running)
+                    return InstantNext::More;
+                job.Result = result;
+                job.Stretch.reset();
             }
-            sliceLeft -= job.Config.StepCount - before;
+            sliceLeft -= std::max<int64_t>(job.Config.StepCount - before, 1);
             const bool goesOn = job.Result.Ending == E::Running
                                 || (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config));
             if (!goesOn)
@@ -205,6 +214,8 @@ RunSequence::InstantNext RunSequence::RunInstantSlice(int64_t steps)
 bool RunSequence::CheckedStep()
 {
     InstantJob& job = *instant_;
+    // The program is compiled again after the step: no stretch runs on the old one.
+    job.Stretch.reset();
     try {
         host_.FollowSteps(job.Record, job.FollowFrom);
         const uint64_t tableBefore = state_.Document.TableRevision();

@@ -2,6 +2,7 @@
 
 #include "FastEngine.h"
 #include "InstantRun.h"
+#include "ResumableRun.h"
 #include "RunRecord.h"
 
 #include <atomic>
@@ -120,6 +121,9 @@ protected:
         RunRecord Record;
         // The first step of the record that the host has not shown.
         int64_t FollowFrom = 0;
+        // The stretch of steps under way, which keeps its loop search from
+        // one slice to the next; none between two stretches.
+        std::unique_ptr<ResumableRun> Stretch;
     };
     std::unique_ptr<InstantJob> instant_;
     bool instantGoing_ = false;
