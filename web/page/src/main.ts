@@ -445,9 +445,13 @@ function runInstant() {
   machine = a.machine;
   instant = true;
   render();
+  // The first step's check of a cell it leaves may have told something.
+  if (a.messages.length) showMessages(a.messages);
   const slice = () => {
     const s = engine.call('tm_instant_slice');
     if (s.going) {
+      // A step the table's check met may have told something too.
+      if (s.messages.length) showMessages(s.messages);
       $('Status2').textContent = `Шагов: ${s.steps}`;
       yieldNow(slice);
       return;
