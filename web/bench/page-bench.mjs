@@ -31,6 +31,8 @@ try {
   const { best: page, back } = await p.eval(`(async () => {
     const M = await TuringModule();
     const call = (name, ...args) => JSON.parse(M.ccall(name, 'string', args.map(a => typeof a === 'number' ? 'number' : 'string'), args));
+    // A page from before the run went through exec/ has no tm_instant: only the figures from the keys.
+    if (!M._tm_instant) return { best: -1, back: -1 };
     call('tm_new');
     call('tm_set_states', 5, '');
     const counter = [[1, 1, '0<2'], [1, 0, '1>3'], [2, 1, '1<1'], [2, 0, '1<1'], [3, 1, '1>4'], [3, 0, '0<1'], [4, 0, '0>3'], [4, 1, '1>3']];
@@ -88,6 +90,9 @@ try {
     await p.waitFor(`document.getElementById('TBRunInstant').disabled === false`, 5000);
     pauses.push((await p.eval('performance.now()')) - t0);
     await p.key('Control+F2');
+    // Stop tells the run's end, as the window's does.
+    await new Promise((r) => setTimeout(r, 50));
+    if (await p.eval(`document.getElementById('MessageBox').open`)) await p.key('Enter');
   }
   // The run at speed 0 and the instant run as the user meets them: 3 s of
   // each from the keys, the count read from the status bar after Pause.
@@ -115,7 +120,7 @@ try {
   row('the page\'s engine in Chromium, the same machine and steps', `${(page / 1e6).toFixed(1)} M steps/s (${(100 * page / native).toFixed(0)} % of native; aim >= 50 %)`);
   row('a 100-state machine in a link, every cell a command', `${linkChars.fragment} characters after the page's address (file ${linkChars.file} bytes; aim under 2,000 in all)`);
   row('a step back after the instant run\'s 200 million steps, worst of 3', `${back.toFixed(1)} ms`);
-  row('the run at speed 0 from F9, 3 s, steps shown', `${(speed0 / 1e6).toFixed(2)} M steps/s`);
+  row('the run at speed 0 from F9, 3 s, steps shown', `${Math.round(speed0)} steps/s`);
   row('the instant run from Ctrl+R, 3 s', `${(instantUi / 1e6).toFixed(1)} M steps/s`);
   row('instant run, Pause to suspended, median / worst of 10', `${median(pauses).toFixed(1)} / ${Math.max(...pauses).toFixed(1)} ms (aim <= 50 ms; as seen through the driver)`);
 } finally {
