@@ -129,8 +129,13 @@ EMSCRIPTEN_KEEPALIVE const char* tm_set_speed(int level)
     return Answer();
 }
 
-// The table's focus moved by the user, where a run's steps go on from.
-EMSCRIPTEN_KEEPALIVE void tm_table_focus(int state, int symbol) { R().Host.Cursor().Place(state + 1, symbol + 1); }
+// The table's focus moved by the user, where a run's steps go on from; while
+// steps run the table takes no input, as the window's grids take none.
+EMSCRIPTEN_KEEPALIVE void tm_table_focus(int state, int symbol)
+{
+    if (!R().Host.Locked())
+        R().Host.Cursor().Place(state + 1, symbol + 1);
+}
 
 EMSCRIPTEN_KEEPALIVE const char* tm_step()
 {

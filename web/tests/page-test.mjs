@@ -285,7 +285,7 @@ try {
     check(await p.eval(`document.getElementById('TBStop').disabled === false`), 'the paused run stays open');
     await p.key('Control+F2');
     await closeBox(p);
-    // Stop while the worker runs: the run is closed with what it left on the tape.
+    // Stop while the instant run computes: the run is closed with what it left on the tape.
     await p.key('Control+r');
     await p.waitFor(`document.getElementById('TBPause').disabled === false`);
     await new Promise((r) => setTimeout(r, 200));
