@@ -1,10 +1,13 @@
 // The compiled engine's speed with loop detection on the binary counter,
 // the figure the page's engine is held against (scripts/web-bench.sh runs
-// both in one go). Prints steps per second, best of three.
-//   engine_speed_bench [steps]
+// both in one go). Prints steps per second, best of three. With a slice,
+// the same steps as a resumable run cut into slices of that many steps, as
+// the page's worker runs it.
+//   engine_speed_bench [steps [slice]]
 #include "Command.h"
 #include "FastEngine.h"
 #include "KnownMachines.h"
+#include "ResumableRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +17,7 @@
 int main(int argc, char** argv)
 {
     const int64_t steps = argc > 1 ? std::atoll(argv[1]) : 200'000'000;
+    const int64_t slice = argc > 2 ? std::atoll(argv[2]) : 0;
     Program program(5, "01");
     for (const KnownCommand& c : kBinaryCounter)
         program.SetCommand(c.State, c.Row - 1, *ParseCommand(c.Text, "01"));
@@ -21,7 +25,17 @@ int main(int argc, char** argv)
     for (int run = 0; run < 3; ++run) {
         Configuration config = StartConfiguration("", 900);
         const auto start = std::chrono::steady_clock::now();
-        const RunResult result = RunMachine(program, config, {.MaxSteps = steps, .DetectLoops = true});
+        const RunOptions options{.MaxSteps = steps, .DetectLoops = true};
+        RunResult result;
+        if (slice > 0) {
+            ResumableRun run(program, config, options);
+            do
+                result = run.RunFor(slice);
+            while (result.Ending == RunEnding::Running);
+            result.Steps = run.Steps();
+        } else {
+            result = RunMachine(program, config, options);
+        }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (result.Ending != RunEnding::StepLimit) {
             std::fprintf(stderr, "the counter ended: %s\n", RunEndingName(result.Ending));

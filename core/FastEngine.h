@@ -145,7 +145,7 @@ Configuration StartConfiguration(std::string_view tape, int32_t head = kStartHea
 std::array<char, kTapeLength> TapeOfGrid(const Grid& tape);
 
 enum class RunEnding {
-    Running,        // StepMachine only: the step went well and the run goes on
+    Running,        // StepMachine and ResumableRun::RunFor only: the run goes on
     NoCommand,      // the cell (state, symbol) holds no command: the program is done
     TapeEnd,        // the head would leave the tape; the symbol is written
     ForeignSymbol,  // the head reads a character outside the alphabet

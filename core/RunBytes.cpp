@@ -3,7 +3,9 @@
 #include "ResumableRunState.h"
 #include "RunRecord.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -21,8 +23,9 @@ constexpr std::array<uint8_t, 4> kTag{'T', 'M', 'R', 'B'};
 constexpr uint16_t kVersion = 1;
 enum class Kind : uint8_t { Program = 1, Configuration = 2, RunState = 3, Record = 4 };
 
-// A compiled table of at most 2^24 entries: 128 MiB.
-constexpr uint64_t kMaxEntries = uint64_t{1} << 24;
+// A compiled table of at most 2^25 entries, 256 MiB: room for a machine
+// file's 100,000 states over the largest alphabet.
+constexpr uint64_t kMaxEntries = uint64_t{1} << 25;
 
 class Writer {
 public:
@@ -38,6 +41,12 @@ public:
         static_assert(std::is_integral_v<T>);
         using U = std::make_unsigned_t<T>;
         auto u = static_cast<U>(value);
+        if constexpr (std::endian::native == std::endian::little) {
+            const size_t at = out_.size();
+            out_.resize(at + sizeof(T));
+            std::memcpy(out_.data() + at, &u, sizeof(T));
+            return;
+        }
         for (size_t i = 0; i < sizeof(T); ++i) {
             out_.push_back(static_cast<uint8_t>(u & 0xff));
             u = static_cast<U>(u >> 4 >> 4);
@@ -75,6 +84,11 @@ public:
         using U = std::make_unsigned_t<T>;
         Need(sizeof(T));
         U u = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&u, in_.data() + at_, sizeof(T));
+            at_ += sizeof(T);
+            return static_cast<T>(u);
+        }
         for (size_t i = sizeof(T); i-- > 0;)
             u = static_cast<U>(static_cast<U>(u << 4 << 4) | in_[at_ + i]);
         at_ += sizeof(T);
@@ -405,7 +419,8 @@ std::vector<uint8_t> RecordBytes(const RunRecord& record)
     w.Put(at.State());
     const int64_t steps = record.LastStep() - record.FirstStep();
     w.Put(steps);
-    // Four bytes a step where the record's own word holds it, eight else.
+    // Four bytes a step, the record's own word, where it holds the step;
+    // eight else.
     bool narrow = true;
     record.ForEachStep([&](int32_t, uint8_t o, uint8_t n, int, int32_t state) {
         narrow = narrow && o <= 3 && n <= 3 && state >= 0 && state <= 0xffff;
@@ -413,10 +428,10 @@ std::vector<uint8_t> RecordBytes(const RunRecord& record)
     w.Bool(narrow);
     w.Reserve(static_cast<size_t>(steps) * (narrow ? 4 : 8));
     record.ForEachStep([&](int32_t cell, uint8_t o, uint8_t n, int move, int32_t state) {
-        const auto change = static_cast<uint16_t>(cell | (move + 1) << 10);
         if (narrow) {
-            w.Put(static_cast<uint32_t>(change | o << 12 | n << 14) | static_cast<uint32_t>(state) << 16);
+            w.Put(RunRecord::Word(cell, o, n, move, state));
         } else {
+            const auto change = static_cast<uint16_t>(cell | (move + 1) << 10);
             w.Put(change);
             w.Put(o);
             w.Put(n);
@@ -467,31 +482,40 @@ bool RecordFromBytes(std::span<const uint8_t> bytes, RunRecord& record)
         if (static_cast<uint64_t>(steps) * (narrow ? 4 : 8) > r.Left())
             throw Refused{};
         record.Begin(tape, head, state, first);
-        for (int64_t i = 0; i < steps; ++i) {
-            uint16_t change = 0;
-            uint8_t o = 0, n = 0;
-            int32_t was = 0;
-            if (narrow) {
-                const auto word = r.Get<uint32_t>();
-                change = static_cast<uint16_t>(word & 0xfff);
-                o = static_cast<uint8_t>(word >> 12 & 3);
-                n = static_cast<uint8_t>(word >> 14 & 3);
-                was = static_cast<int32_t>(word >> 16);
-            } else {
-                change = r.Get<uint16_t>();
-                o = r.Get<uint8_t>();
-                n = r.Get<uint8_t>();
-                was = r.Get<int32_t>(-1, kStates);
-            }
-            const int32_t cell = change & 0x3ff;
-            const int move = (change >> 10) - 1;
-            // Each step is the one the record's tape and head allow.
+        // Each step is the one the record's tape and head allow.
+        const auto check = [&](int32_t cell, int move, uint8_t o, uint8_t n) {
             if (cell != head || move < -1 || move > 1 || head + move < 0 || head + move > kLastTapeCell
                 || symbol(o) != tape[static_cast<size_t>(cell)])
                 throw Refused{};
             tape[static_cast<size_t>(cell)] = symbol(n);
             head += move;
-            record.AppendChange(cell, o, n, move, was);
+        };
+        if (narrow) {
+            // Straight into the record's chunks, as the instant run writes them.
+            for (int64_t done = 0; done < steps;) {
+                int32_t count = 0, capacity = 0;
+                uint32_t* room = record.Room(count, capacity);
+                const int32_t n = static_cast<int32_t>(std::min<int64_t>(capacity - count, steps - done));
+                for (int32_t k = 0; k < n; ++k) {
+                    const auto word = r.Get<uint32_t>();
+                    check(static_cast<int32_t>(word & 0x3ff), static_cast<int>(word >> 14 & 3) - 1,
+                          static_cast<uint8_t>(word >> 10 & 3), static_cast<uint8_t>(word >> 12 & 3));
+                    room[count + k] = word;
+                }
+                record.Commit(count + n, tape);
+                done += n;
+            }
+        } else {
+            for (int64_t i = 0; i < steps; ++i) {
+                const auto change = r.Get<uint16_t>();
+                const uint8_t o = r.Get<uint8_t>();
+                const uint8_t n = r.Get<uint8_t>();
+                const int32_t was = r.Get<int32_t>(-1, kStates);
+                const int32_t cell = change & 0x3ff;
+                const int move = (change >> 10) - 1;
+                check(cell, move, o, n);
+                record.AppendChange(cell, o, n, move, was);
+            }
         }
         record.Settle(r.Get<int32_t>(-1, kStates));
         const int64_t position = r.Get<int64_t>(first, first + steps);

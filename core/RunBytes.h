@@ -21,7 +21,7 @@ class ResumableRun;
 class RunRecord;
 
 std::vector<uint8_t> ProgramBytes(const Program& program);
-// Refuses, besides damage, a program whose compiled table would pass 128 MiB.
+// Refuses, besides damage, a program whose compiled table would pass 256 MiB.
 std::optional<Program> ProgramFromBytes(std::span<const uint8_t> bytes);
 
 std::vector<uint8_t> ConfigurationBytes(const Configuration& config);

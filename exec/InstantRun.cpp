@@ -4,6 +4,8 @@
 #include "MachineDocument.h"
 #include "MachineState.h"
 #include "Messages.h"
+#include "RecordedRun.h"
+#include "RunBytes.h"
 #include "RunHost.h"
 #include "StepEngine.h"
 #include "Tape.h"
@@ -57,6 +59,51 @@ InstantProgram CompileInstantProgram(const MachineDocument& document)
     return program;
 }
 
+namespace {
+constexpr uint8_t kInstantTag[] = {'T', 'M', 'I', 'P', 1, 0};  // and the version, 1
+}
+
+std::vector<uint8_t> InstantProgramBytes(const InstantProgram& program)
+{
+    std::vector<uint8_t> out(std::begin(kInstantTag), std::end(kInstantTag));
+    const std::vector<uint8_t> compiled = ProgramBytes(program.Compiled);
+    for (int shift = 0; shift < 64; shift += 8)
+        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(compiled.size()) >> shift));
+    out.insert(out.end(), compiled.begin(), compiled.end());
+    for (size_t i = 0; i < program.Unsettled.size(); ++i)
+        out.push_back(static_cast<uint8_t>(program.Unsettled[i] | (program.UserMarks[i] << 1)));
+    return out;
+}
+
+std::optional<InstantProgram> InstantProgramFromBytes(std::span<const uint8_t> bytes)
+{
+    constexpr size_t kHead = sizeof kInstantTag + 8;
+    if (bytes.size() < kHead || !std::equal(std::begin(kInstantTag), std::end(kInstantTag), bytes.begin()))
+        return std::nullopt;
+    uint64_t size = 0;
+    for (int k = 0; k < 8; ++k)
+        size |= static_cast<uint64_t>(bytes[sizeof kInstantTag + static_cast<size_t>(k)]) << (8 * k);
+    if (size > bytes.size() - kHead)
+        return std::nullopt;
+    auto compiled = ProgramFromBytes(bytes.subspan(kHead, static_cast<size_t>(size)));
+    if (!compiled)
+        return std::nullopt;
+    const std::span<const uint8_t> cells = bytes.subspan(kHead + static_cast<size_t>(size));
+    const size_t count = static_cast<size_t>(compiled->StateCount()) * compiled->Alphabet().size();
+    if (cells.size() != count)
+        return std::nullopt;
+    InstantProgram program(std::move(*compiled));
+    program.Unsettled.resize(count);
+    program.UserMarks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (cells[i] > 3)
+            return std::nullopt;
+        program.Unsettled[i] = (cells[i] & 1) != 0;
+        program.UserMarks[i] = (cells[i] & 2) != 0;
+    }
+    return program;
+}
+
 bool IsUserMark(const InstantProgram& program, const Configuration& config)
 {
     const size_t i = static_cast<size_t>(config.CellState) * program.Compiled.Alphabet().size()
@@ -89,6 +136,87 @@ bool NextStepChecksTable(const InstantProgram& program, const Configuration& con
     if ((next != s || symbol != a) && unsettled(s, a))
         return true;
     return next != s && symbol != a && unsettled(next, a);
+}
+
+InstantSteps::InstantSteps(const InstantProgram& program, const Configuration& config, const Configuration& origin,
+                           int64_t stepLimit, RunRecord* record, const std::atomic<bool>* cancel,
+                           std::atomic<int64_t>* progress)
+    : program_(&program), config_(config), origin_(origin), stepsLeft_(stepLimit), record_(record),
+      cancel_(cancel), progress_(progress)
+{
+    last_.Ending = RunEnding::Running;
+}
+
+RunResult InstantSteps::RunFor(int64_t work)
+{
+    using E = RunEnding;
+    RunResult out;
+    out.Ending = E::Running;
+    work = std::max<int64_t>(1, work);
+    // Between two stretches the configuration is suspended, its next step to come.
+    while (!over_ && !needsCheck_ && work > 0) {
+        if (!run_) {
+            if (stepsLeft_ <= 0 || (cancel_ && cancel_->load())) {
+                last_ = RunResult{.Ending = stepsLeft_ <= 0 ? E::StepLimit : E::Cancelled};
+                over_ = true;
+                break;
+            }
+            if (NextStepChecksTable(*program_, config_)) {
+                // The table's check may show a box and change a cell.
+                needsCheck_ = true;
+                break;
+            }
+            if (last_.Ending == E::StopMark && !IsUserMark(*program_, config_)) {
+                // A mark of the program's own whose step meets no check: one
+                // step by the rule, then on at full speed.
+                const int64_t before = config_.StepCount;
+                last_.Ending = record_ ? StepMachineRecorded(program_->Compiled, config_, *record_)
+                                       : StepMachine(program_->Compiled, config_);
+                const int64_t made = config_.StepCount - before;
+                stepsLeft_ -= made;
+                out.Steps += made;
+                work -= made;
+                if (progress_)
+                    progress_->store(config_.StepCount, std::memory_order_relaxed);
+            } else {
+                run_.emplace(program_->Compiled, config_,
+                             RunOptions{.MaxSteps = stepsLeft_, .Cancel = cancel_, .Progress = progress_,
+                                        .LoopOrigin = &origin_},
+                             record_);
+            }
+        }
+        if (run_) {
+            const RunResult r = run_->RunFor(work);
+            out.Steps += r.Steps;
+            if (r.Ending == E::Running)
+                return out;  // the slice is spent
+            config_ = run_->Config();
+            stepsLeft_ -= run_->Steps();
+            work -= r.Steps;
+            last_ = r;
+            run_.reset();
+        }
+        const bool goesOn = last_.Ending == E::Running
+                            || (last_.Ending == E::StopMark && !IsUserMark(*program_, config_));
+        over_ = !goesOn;
+    }
+    if (over_) {
+        out.Ending = last_.Ending;
+        out.LoopStart = last_.LoopStart;
+        out.LoopPeriod = last_.LoopPeriod;
+    }
+    return out;
+}
+
+void InstantSteps::AfterCheckedStep(const InstantProgram& program, const Configuration& config, bool tableChanged)
+{
+    program_ = &program;
+    config_ = config;
+    if (tableChanged)
+        origin_ = config;
+    --stepsLeft_;
+    last_.Ending = RunEnding::Running;
+    needsCheck_ = false;
 }
 
 Configuration CaptureConfiguration(const MachineState& state, const StepEngine& engine)

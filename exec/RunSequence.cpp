@@ -3,8 +3,6 @@
 #include "InstantRun.h"
 #include "MachineDocument.h"
 #include "MachineState.h"
-#include "RecordedRun.h"
-#include "ResumableRun.h"
 #include "RunHost.h"
 #include "StepEngine.h"
 
@@ -129,19 +127,17 @@ bool RunSequence::PrepareInstant()
     // The step may have rewritten a cell of the table: the program then
     // differs from the one that made the steps before.
     job.Origin = OriginFor(job.Config, same && state_.Document.TableRevision() == tableBefore);
-    job.Options.LoopOrigin = &job.Origin;
     // The job's end keeps it again.
     loopOrigin_.reset();
     // The slices record into the job's record; the host reads none meanwhile.
     engine_.AdoptRecord(job.Record);
-    job.StepsLeft = instantStepLimit_;
     job.Result.Ending = RunEnding::Running;
-    job.Options.Cancel = &state_.BreakRequested;
-    job.Options.Progress = &job.Steps;
-    job.Steps = job.Config.StepCount;
+    job.Progress = job.Config.StepCount;
+    job.Steps = std::make_unique<InstantSteps>(job.Program, job.Config, job.Origin, instantStepLimit_, &job.Record,
+                                               &state_.BreakRequested, &job.Progress);
     job.FollowFrom = job.Config.StepCount + 1;
     instantGoing_ = true;
-    host_.WatchSteps(&job.Steps);
+    host_.WatchSteps(&job.Progress);
     return true;
 }
 
@@ -157,54 +153,17 @@ void RunSequence::AbandonInstant()
 RunSequence::InstantNext RunSequence::RunInstantSlice(int64_t steps)
 {
     // Touches no host and no machine field: only the job, whose end goes to
-    // the host with the closing actions. Between two stretches the
-    // configuration is suspended, its next step to come.
+    // the host with the closing actions.
     InstantJob& job = *instant_;
-    using E = RunEnding;
     try {
-        int64_t sliceLeft = std::max<int64_t>(steps, 1);
-        for (;;) {
-            // A stretch under way keeps the limit itself: its loop search may
-            // still be walking to the loop's start after its last step.
-            const bool limited = job.StepsLeft <= 0 && !job.Stretch;
-            if (limited || job.Options.Cancel->load()) {
-                job.Result.Ending = limited ? E::StepLimit : E::Cancelled;
-                return InstantNext::Finish;
-            }
-            if (sliceLeft <= 0)
-                return InstantNext::More;
-            // The table's check may show a box and change a cell: the step
-            // engine makes this step, and the table is compiled again.
-            if (NextStepChecksTable(job.Program, job.Config))
-                return InstantNext::CheckedStep;
-            const int64_t before = job.Config.StepCount;
-            if (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config)) {
-                // A mark of the program's own whose step meets no check: one
-                // step by the rule, then on at full speed.
-                job.Result.Ending = StepMachineRecorded(job.Program.Compiled, job.Config, job.Record);
-                job.StepsLeft -= job.Config.StepCount - before;
-                job.Steps.store(job.Config.StepCount, std::memory_order_relaxed);
-            } else {
-                if (!job.Stretch) {
-                    RunOptions options = job.Options;
-                    options.MaxSteps = job.StepsLeft;
-                    job.Stretch = std::make_unique<ResumableRun>(job.Program.Compiled, job.Config, options, &job.Record);
-                }
-                const RunResult result = job.Stretch->RunFor(sliceLeft);
-                job.Config = job.Stretch->Config();
-                job.StepsLeft -= result.Steps;
-                // The slice is spent; the stretch goes on at the next.
-                if (result.Ending == E::Running)
-                    return InstantNext::More;
-                job.Result = result;
-                job.Stretch.reset();
-            }
-            sliceLeft -= std::max<int64_t>(job.Config.StepCount - before, 1);
-            const bool goesOn = job.Result.Ending == E::Running
-                                || (job.Result.Ending == E::StopMark && !IsUserMark(job.Program, job.Config));
-            if (!goesOn)
-                return InstantNext::Finish;
-        }
+        job.Result = job.Steps->RunFor(steps);
+        job.Config = job.Steps->Config();
+        // The table's check may show a box and change a cell: the step
+        // engine makes this step, and the table is compiled again.
+        if (job.Steps->NeedsCheckedStep())
+            return InstantNext::CheckedStep;
+        if (job.Result.Ending == RunEnding::Running)
+            return InstantNext::More;
     } catch (...) {
         job.Error = std::current_exception();
     }
@@ -214,8 +173,6 @@ RunSequence::InstantNext RunSequence::RunInstantSlice(int64_t steps)
 bool RunSequence::CheckedStep()
 {
     InstantJob& job = *instant_;
-    // The program is compiled again after the step: no stretch runs on the old one.
-    job.Stretch.reset();
     try {
         host_.FollowSteps(job.Record, job.FollowFrom);
         const uint64_t tableBefore = state_.Document.TableRevision();
@@ -230,10 +187,9 @@ bool RunSequence::CheckedStep()
         }
         job.Program = CompileInstantProgram(state_.Document);
         job.Config = CaptureConfiguration(state_, engine_);
-        if (state_.Document.TableRevision() != tableBefore)
-            job.Origin = job.Config;
+        job.Steps->AfterCheckedStep(job.Program, job.Config, state_.Document.TableRevision() != tableBefore);
         job.Result.Ending = RunEnding::Running;
-        job.Steps = job.Config.StepCount;
+        job.Progress = job.Config.StepCount;
         job.FollowFrom = job.Config.StepCount + 1;
         engine_.AdoptRecord(job.Record);
     } catch (...) {
@@ -242,7 +198,6 @@ bool RunSequence::CheckedStep()
         CloseLoop();
         throw;
     }
-    --job.StepsLeft;
     return true;
 }
 
@@ -264,7 +219,7 @@ void RunSequence::FinishInstant()
     }
     CloseLoop();
     if (state_.Running && state_.Document.TableRevision() == tableBefore)
-        loopOrigin_ = LoopOrigin{job.Origin, state_.Document.TapeRevision(), state_.Document.TableRevision()};
+        loopOrigin_ = LoopOrigin{job.Steps->Origin(), state_.Document.TapeRevision(), state_.Document.TableRevision()};
 }
 
 bool RunSequence::StartInstant() { return PrepareInstant(); }

@@ -2,7 +2,6 @@
 
 #include "FastEngine.h"
 #include "InstantRun.h"
-#include "ResumableRun.h"
 #include "RunRecord.h"
 
 #include <atomic>
@@ -108,22 +107,21 @@ protected:
         InstantJob(InstantProgram program, const Configuration& config) : Program(std::move(program)), Config(config) {}
         InstantProgram Program;
         Configuration Config;
-        // Where a loop's start is looked for from (Options.LoopOrigin).
+        // Where a loop's start is looked for from at first.
         Configuration Origin;
-        RunOptions Options;
         RunResult Result;
-        int64_t StepsLeft = 0;  // of this click's step limit
-        bool Closed = false;    // a step by the step engine ended the loop and closed the run
+        bool Closed = false;  // a step by the step engine ended the loop and closed the run
         std::exception_ptr Error;
-        std::atomic<int64_t> Steps{0};  // the configuration's step count, for the status bar
+        std::atomic<int64_t> Progress{0};  // the configuration's step count, for the status bar
         // The run's record while the slices run: lent by the step engine at
         // the start, given back for a checked step and at the end.
         RunRecord Record;
         // The first step of the record that the host has not shown.
         int64_t FollowFrom = 0;
-        // The stretch of steps under way, which keeps its loop search from
-        // one slice to the next; none between two stretches.
-        std::unique_ptr<ResumableRun> Stretch;
+        // The steps, for this click's step limit, from Config; their loop
+        // search goes on from one slice to the next. Last: it points into
+        // the program, the record and the count above.
+        std::unique_ptr<InstantSteps> Steps;
     };
     std::unique_ptr<InstantJob> instant_;
     bool instantGoing_ = false;

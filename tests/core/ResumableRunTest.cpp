@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -88,6 +90,8 @@ struct SliceCase {
     bool detectLoops = true;
     // A first run of this many steps, whose start is the second's loop origin.
     int64_t firstRun = 0;
+
+    friend void PrintTo(const SliceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<SliceCase> Cases()
@@ -313,7 +317,6 @@ TEST(ResumableRunTest, NoCallRunsLongerThanItsSlice)
 {
     const Program program = WrappingCounter();
     ResumableRun run(program, CounterAtZero(18));
-    std::atomic<int64_t> progress{0};
     int64_t calls = 0;
     RunResult r;
     do {
