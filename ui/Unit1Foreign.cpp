@@ -145,9 +145,7 @@ bool TForm1::ExportMachineFile(const QString& path)
         break;
     }
     }
-    const bool saved = SaveExport(path, [&](QIODevice& device) {
-        return device.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    });
+    const bool saved = SaveBytes(path, bytes);
     if (saved && !notes.empty())
         Messages().Show(MessageId::ExportNotes, QFileInfo(path).fileName().toStdString() + ": " + Lines(notes));
     return saved;
