@@ -121,7 +121,6 @@ struct ChildRun {
 struct ChildLimits {
     rlim_t FileSize = RLIM_INFINITY;  // its file-size limit, SIGXFSZ ignored
     bool AsNobody = false;            // as root, the child runs as nobody
-    std::string Folder;               // where it runs; empty: here
 };
 
 // Runs a program in a child process with the limits set in that process
@@ -138,8 +137,6 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, const ChildLimits
         dup2(null, STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
-        if (!limits.Folder.empty() && chdir(limits.Folder.c_str()) != 0)
-            _exit(126);
         if (limits.AsNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
                                                   setresuid(kNobody, kNobody, kNobody) != 0))
             _exit(126);
