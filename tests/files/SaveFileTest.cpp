@@ -235,4 +235,72 @@ TEST_F(SaveFile, AReadOnlyFileIsNotReplaced)
     EXPECT_EQ(Names(), std::set<std::string>{"m.vx0"});
 }
 
+// A device or a pipe is written where it stands: a rename over it would put
+// a file in its place (as root, in place of /dev/null). A pipe that nobody
+// reads is refused at once rather than waited on.
+TEST_F(SaveFile, ADeviceOrAPipeIsWrittenWhereItStands)
+{
+    EXPECT_EQ(ReplaceFile("/dev/null", "nothing").Error, 0);
+    const SaveOutcome full = ReplaceFile("/dev/full", "nothing");
+    EXPECT_EQ(full.Error, ENOSPC);
+    EXPECT_FALSE(full.Cut);
+    for (const char* device : {"/dev/null", "/dev/full"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(device, &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << device;
+    }
+
+    const std::string pipe = Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(ReplaceFile(pipe, "unread").Error, ENXIO);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ReplaceFile(pipe, "read").Error, 0);
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 4);
+    EXPECT_EQ(std::string(got), "read");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(Names(), std::set<std::string>{"pipe"});
+}
+
+// In a folder that takes no new file, a file that may be written is written
+// where it stands: it grows first, so a size limit leaves the old bytes
+// whole; one that already stands past the limit is cut, and says so.
+TEST_F(SaveFile, AFileInALockedFolderIsWrittenWhereItStands)
+{
+    const std::string path = Path("m.vx0");
+    const auto saveLocked = [&](const std::string& bytes, rlim_t limit) {
+        LockedFolder locked(dir_.string(), path);
+        FileSizeLimit size(limit);
+        return ReplaceFile(path, bytes);
+    };
+    Write(path, "old");
+    SaveOutcome out = saveLocked(std::string(3000, 'n'), RLIM_INFINITY);
+    EXPECT_EQ(out.Error, 0);
+    EXPECT_EQ(Read(path), std::string(3000, 'n'));
+    out = saveLocked("short", RLIM_INFINITY);
+    EXPECT_EQ(out.Error, 0);
+    EXPECT_EQ(Read(path), "short");
+
+    out = saveLocked(std::string(3000, 'g'), 1000);
+    EXPECT_EQ(out.Error, EFBIG);
+    EXPECT_FALSE(out.Cut);
+    EXPECT_EQ(Read(path), "short");
+
+    Write(path, std::string(5000, 'o'));
+    out = saveLocked(std::string(3000, 'c'), 1000);
+    EXPECT_EQ(out.Error, EFBIG);
+    EXPECT_TRUE(out.Cut);
+    EXPECT_EQ(Names(), std::set<std::string>{"m.vx0"});
+
+    // A new file cannot be made there at all.
+    out = [&] {
+        LockedFolder locked(dir_.string(), std::vector<std::string>{});
+        return ReplaceFile(Path("new.vx0"), "x");
+    }();
+    EXPECT_EQ(out.Error, EACCES);
+    EXPECT_EQ(Names(), std::set<std::string>{"m.vx0"});
+}
+
 }  // namespace

@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, SystemReasons,
                                          Reason{EROFS, "Файловая система доступна только для чтения"},
                                          Reason{EDQUOT, "Превышена дисковая квота"},
                                          Reason{EFBIG, "Файл слишком велик"},
-                                         Reason{ENOMEM, "Невозможно выделить память"}));
+                                         Reason{ENOMEM, "Невозможно выделить память"},
+                                         Reason{ENXIO, "Нет такого устройства или адреса"}));
 
 TEST(SystemReasons, WhatItDoesNotKnowStaysAsGiven)
 {
