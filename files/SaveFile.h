@@ -9,7 +9,8 @@
 
 struct SaveOutcome {
     int Error = 0;  // errno of the step that failed; 0 when the file was written
-    // False when nothing of the new bytes was written anywhere.
+    // False when the save was refused before anything was opened for
+    // writing (a folder that is not there, a file the user made read-only).
     bool Began = false;
     // The file was being written where it stands (see ReplaceFile) and the
     // failure left it neither old nor new: it is damaged, and must be told so.
