@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -84,6 +85,24 @@ const std::string& ThisHost()
     return host;
 }
 
+// A computer's name in 17 characters, for a file whose name leaves no room
+// for the whole one.
+std::string HostDigest(const std::string& host)
+{
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : host) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "h";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        out += kHex[(hash >> shift) & 15];
+    return out;
+}
+
+bool IsThisHost(const std::string& token) { return token == ThisHost() || token == HostDigest(ThisHost()); }
+
 long ProcessNumber(const std::string& digits)
 {
     if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos ||
@@ -136,7 +155,11 @@ std::string ThroughLinks(std::string path)
 
 std::string SaveLeftoverName(const std::string& path, long pid, const std::string& host)
 {
-    return path + std::string(kSaving) + host + "-" + std::to_string(pid);
+    // A file name is at most 255 bytes: a long one gets the host's digest.
+    constexpr size_t kMaxName = 255;
+    const std::string tail = "-" + std::to_string(pid);
+    const size_t plain = BaseOf(path).size() + kSaving.size() + host.size() + tail.size();
+    return path + std::string(kSaving) + (plain <= kMaxName ? host : HostDigest(host)) + tail;
 }
 
 std::string SaveLeftoverName(const std::string& path, long pid) { return SaveLeftoverName(path, pid, ThisHost()); }
@@ -155,10 +178,10 @@ void RemoveSaveLeftovers(const std::string& path)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         const Saver saver = SaverOf(name, base);
-        if (saver.Pid == 0 || (saver.Pid == self && saver.Host == ThisHost()))
+        if (saver.Pid == 0 || (saver.Pid == self && IsThisHost(saver.Host)))
             continue;
         // Another computer's process cannot be asked about from here.
-        if (!saver.Host.empty() && saver.Host != ThisHost())
+        if (!saver.Host.empty() && !IsThisHost(saver.Host))
             continue;
         // A process that still runs may be renaming it this instant.
         if (::kill(static_cast<pid_t>(saver.Pid), 0) == 0 || errno != ESRCH)

@@ -33,6 +33,7 @@ SaveOutcome ReplaceFile(const std::string& path, std::string_view bytes);
 // "NAME.vx0.saving-HOST-PID": the temporary of a save by the process PID on
 // the computer HOST (this one when not given). A folder may be shared by
 // several computers, and a process number means something only on its own.
+// Where the whole name would pass 255 bytes, HOST is a digest of it.
 std::string SaveLeftoverName(const std::string& path, long pid);
 std::string SaveLeftoverName(const std::string& path, long pid, const std::string& host);
 

@@ -168,6 +168,24 @@ TEST_F(SaveFile, OnlyThisComputersLeftoversOfEndedSavesAreRemoved)
     EXPECT_EQ(Read(others), "a whole copy");
 }
 
+// A long file name leaves no room for the computer's whole name beside it:
+// the temporary takes a digest of it, and is still told from another's.
+TEST_F(SaveFile, ALongFileNameIsSavedAndItsLeftoversToldApart)
+{
+    const std::string path = Path(std::string(218, 'n') + ".vx0");  // 222 bytes
+    Write(path, "old");
+    const long dead = DeadProcess();
+    const std::string mine = SaveLeftoverName(path, dead);
+    const std::string others = SaveLeftoverName(path, dead, "another-computer.example");
+    EXPECT_LE(fs::path(mine).filename().string().size(), 255u);
+    EXPECT_NE(fs::path(mine).filename(), fs::path(others).filename());
+    Write(mine, "a whole copy");
+    Write(others, "a whole copy");
+    ASSERT_EQ(ReplaceFile(path, "new").Error, 0);
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{fs::path(path).filename().string(), fs::path(others).filename().string()}));
+}
+
 // Saves killed at every instant of their course, from the first byte to the
 // rename: the file is always the old one or the new one, whole, and the next
 // save leaves it alone in its folder.
