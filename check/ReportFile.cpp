@@ -1,5 +1,7 @@
 #include "ReportFile.h"
 
+#include "CheckTexts.h"
+
 #ifndef __EMSCRIPTEN__
 #include "SaveFile.h"
 #endif
@@ -37,7 +39,7 @@ std::string WriteReportFile(const std::string& path, std::string_view text)
     if (saved.Error == 0)
         return {};
     if (saved.Cut)
-        return WriteErrorText(saved.Error) + ", файл записан не полностью и испорчен";
+        return WriteErrorText(saved.Error) + ReportCutText();
     return WriteErrorText(saved.Error);
 #else
     // The page writes no report files and has no replacing save: its tests

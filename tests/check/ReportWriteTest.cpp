@@ -130,6 +130,27 @@ TEST_F(ReportWrites, AReportThatFailsToBeWrittenIsToldAndKeepsTheOldOne)
     }
 }
 
+// A report in a folder that takes no new file, longer than the limit
+// already: written over where it stands, it is cut, and that is said.
+TEST_F(ReportWrites, AReportCutWhereItStandsIsToldAsDamaged)
+{
+    for (const Report& report : kReports) {
+        SCOPED_TRACE(report.Option);
+        const std::string path = Out(report.File);
+        Write(path, std::string(100000, 'o'));
+        ChildRun run;
+        {
+            LockedFolder lock(OutFolder(), std::vector{path}, false);
+            run = RunChild(Command(report, true), ChildLimits{32, true});
+        }
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Stderr, "turing-check: не удалось записать " + std::string(report.What) + " в " + path +
+                                  ": файл слишком большой, файл записан не полностью и испорчен\n");
+        EXPECT_EQ(NamesIn(OutFolder()), std::set<std::string>{report.File});
+        fs::remove(path);
+    }
+}
+
 // A folder that takes no new file: a report not there before is refused, and none is made.
 TEST_F(ReportWrites, ALockedFolderTakesNoNewReport)
 {
