@@ -1,14 +1,16 @@
 // Saving and loading machines of 1,000, 10,000 and 100,000 states with a full
-// tape and a full buffer, headless: the record is built from core's grids and
-// written (save), or read and applied to the grids (load). Milliseconds per
-// operation, the best of several runs.
+// tape and a full buffer, headless: the record is built from the document and
+// written (save), or read and loaded into a document that grids show, as the
+// window's (load). Milliseconds per operation, the best of several runs.
 #include "BenchTiming.h"
 #include "MachineFile.h"
 #include "MachineFileBridge.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "Messages.h"
+#include "MachineDocument.h"
 #include "ProgramTable.h"
+#include "TapeMemory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,18 +72,19 @@ void Measure(int states)
     const int runs = states >= 100000 ? 3 : 10;
 
     std::string bytes;
-    const double capture = BestMs(runs, [&] { (void)CaptureMachineFile(source.state, source.table, task, task, buttons); });
-    const double save = BestMs(runs, [&] {
-        bytes = WriteMachineFile(CaptureMachineFile(source.state, source.table, task, task, buttons));
-    });
+    MachineDocument& document = source.state.Document;
+    document.SetText(DocumentText::Task, task);
+    document.SetText(DocumentText::Comment, task);
+    document.SetBufferButtons(buttons);
+    const double capture = BestMs(runs, [&] { (void)CaptureMachineFile(document); });
+    const double save = BestMs(runs, [&] { bytes = WriteMachineFile(CaptureMachineFile(document)); });
     const double read = BestMs(runs, [&] { (void)ReadMachineFile(bytes); });
     Machine target;
     CountingSink sink;
-    MachineWindowParts parts;
-    parts.MemoryTape = &target.memoryTape;
     const double load = BestMs(runs, [&] {
         auto reading = ReadMachineFile(bytes);
-        ApplyMachineFile(*reading.File, target.state, target.tape, target.table, sink, parts);
+        LoadMachineDocument(*reading.File, target.state.Document, sink);
+        ShowBufferOnMemoryTape(target.state.Document, target.memoryTape);
     });
     std::printf("%8d states  %8zu bytes  capture %8.2f ms  save %8.2f ms  read %8.2f ms  load %8.2f ms\n", states,
                 bytes.size(), capture, save, read, load);
@@ -93,7 +96,7 @@ void Measure(int states)
 
 int main()
 {
-    std::printf("Machine files, headless (save = capture + write, load = read + apply), full tape and buffer:\n");
+    std::printf("Machine files, headless (save = capture + write, load = read + load into the document), full tape and buffer:\n");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     for (int states : {1000, 10000, 100000})
         Measure(states);

@@ -7,6 +7,7 @@
 #include "InputFile.h"
 #include "MachineDocument.h"
 #include "MachineFile.h"
+#include "MachineFormat.h"
 #include "MachineMapping.h"
 #include "MessageTexts.h"
 #include "ProgramValues.h"
@@ -479,6 +480,13 @@ std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& pat
 
 namespace {
 
+// Cells emptied as a machine loads are no concern of the checker: its
+// report says what the machine does.
+class SilentSink final : public MessageSink {
+public:
+    void Show(MessageId, const MessageArgs&) override {}
+};
+
 // A machine that does not read, in the words of the window's box.
 std::string BadMachineFile() { return MessageEntryOf(MessageId::BadFileFormat).Text; }
 
@@ -500,56 +508,38 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
                        : MachineProblem::Unreadable;
         return out;
     }
-    // Another simulator's file, by its name: a class may have used another tool.
+    // Opened as the window opens it, in every format of the registry: a class
+    // may have used another tool.
+    MachineDocument document;
+    SilentSink silent;
     const std::string name = path.filename().string();
-    if (const ForeignFormat* format = ForeignFormatOfName(name)) {
-        const ForeignReading foreign = format->Read(*file.Bytes);
-        std::string why = foreign.Machine ? std::string() : foreign.Error.Message();
-        MachineProblem kind = foreign.Error.NoCounterpart ? MachineProblem::Unsupported : MachineProblem::Damaged;
-        if (foreign.Machine) {
-            MachineDocument document;
-            const ImportMapping mapped = MapForeignMachine(*foreign.Machine, format->Name(), name);
-            if (mapped.Machine) {
-                LoadImportedMachine(*mapped.Machine, document, {});
-                out.Program = ProgramOfDocument(document);
-                out.Tape = EmptyTape();
-                const TapeAlphabet& alphabet = document.Alphabet();
-                for (size_t i = 0; i < out.Tape.size() && i < document.Tape().size(); ++i)
-                    if (const char code = alphabet.Stored(document.Tape()[i]); code != '\0')
-                        out.Tape[i] = code;
-                return out;
-            }
-            why = mapped.Error;
-            kind = MachineProblem::Unsupported;
-        }
-        // A reader that gives no reason still leaves the words of the window's box.
-        out.Problem = format->Name() + ": " + (why.empty() ? BadMachineFile() : why);
-        out.Kind = kind;
+    const MachineOpening opening = OpenMachine(name, *file.Bytes, document, silent, OpenWay::AnyFile);
+    if (!opening.Opened()) {
+        // Another tool's file says whose reader refused it.
+        out.Problem = opening.Format && opening.Format->Foreign() ? opening.Format->Name() + ": " + opening.Why
+                                                                  : opening.Why;
+        out.Kind = opening.Failure == OpenFailure::Unsupported ? MachineProblem::Unsupported
+                   : opening.Failure == OpenFailure::Damaged   ? MachineProblem::Damaged
+                                                               : MachineProblem::NotMachineFile;
+        out.DamagedAt = opening.DamagedAt;
         return out;
     }
-    const auto reading = ReadMachineFile(*file.Bytes);
-    if (reading.File) {
-        out.Program = ProgramOfFile(*reading.File);
-        out.Tape = EmptyTape();
-        const TapeSnapshot& own = reading.File->MainTape;
-        for (int32_t i = 0; i < own.Count; ++i)
-            if (const char code = reading.File->Alphabet.Stored(own.Symbols[static_cast<size_t>(i)]); code != '\0')
-                out.Tape[static_cast<size_t>(own.Positions[static_cast<size_t>(i)])] = code;
-    } else {
-        out.Problem = BadMachineFile();
-        out.Kind = reading.Failure == ReadFailure::BadSignature ? MachineProblem::NotMachineFile : MachineProblem::Damaged;
-        if (out.Kind == MachineProblem::Damaged)
-            out.DamagedAt = reading.Offset;
-    }
+    out.Program = ProgramOfDocument(document);
+    out.Tape = EmptyTape();
+    const TapeAlphabet& alphabet = document.Alphabet();
+    for (size_t i = 0; i < out.Tape.size() && i < document.Tape().size(); ++i)
+        if (const char code = alphabet.Stored(document.Tape()[i]); code != '\0')
+            out.Tape[i] = code;
     return out;
 }
 
 std::string MachineFileProblem(const std::filesystem::path& path)
 {
     const FileReading file = ReadRegularFile(path, kMaxMachineFileBytes);
-    if (file.Bytes && ForeignFormatOfName(path.filename().string()))
-        return ReadProgramFile(path).Problem;
-    return file.Bytes ? BadMachineFile() : ProblemOfMachine(file.Problem);
+    if (!file.Bytes)
+        return ProblemOfMachine(file.Problem);
+    const std::string problem = ReadProgramFile(path).Problem;
+    return problem.empty() ? BadMachineFile() : problem;
 }
 
 std::optional<CheckProgram> LoadProgramFile(const std::filesystem::path& path)

@@ -1,9 +1,10 @@
 #include "MachineFiles.h"
 
 #include "Exercise.h"
-#include "ForeignFormat.h"
-#include "InputFile.h"
+#include "ForeignMachine.h"
 #include "MachineFile.h"
+#include "MachineFormat.h"
+#include "InputFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,21 +14,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Our files, and other simulators' by their names; of a format whose
-// extension other files share (notes in .txt), only a file that reads so.
+// The files of the registry's readable formats by their names; of a format
+// whose extension other files share (notes in .txt), only a file that reads so.
 bool IsMachineName(const fs::path& path)
 {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".vx0")
-        return true;
-    const ForeignFormat* format = ForeignFormatOfName(path.filename().string());
-    if (!format)
-        return false;
-    if (!format->SharesExtension())
-        return true;
-    const FileReading head = ReadRegularFile(path, kMaxForeignFileBytes);
-    return head.Bytes && format->LooksLike(*head.Bytes);
+    for (const MachineFormat* format : MachineFormats()) {
+        if (!format->Reads() || !format->TakesName(path.filename().string()))
+            continue;
+        if (!format->SharesExtension())
+            return true;
+        const FileReading head = ReadRegularFile(path, kMaxForeignFileBytes);
+        return head.Bytes && format->LooksLike(*head.Bytes);
+    }
+    return false;
 }
 
 std::string Problem(const std::string& arg, const std::error_code& ec)

@@ -5,6 +5,7 @@
 #include "Exercise.h"
 #include "ExerciseLint.h"
 #include "ForeignFormat.h"
+#include "MachineFormat.h"
 #include "MachineFile.h"
 #include "MachineFiles.h"
 #include "ProgramValues.h"
@@ -34,10 +35,16 @@
 
 namespace {
 
-// Our files' extension and then the registry's, each after `before` ("*").
+// The extensions of every format the registry reads a machine from, ours
+// first, each after `before` ("*").
 std::string MachinePatterns(std::string_view before)
 {
-    return std::string(before) + ".vx0, " + ForeignExtensionList(before, ", ");
+    std::string out;
+    for (const MachineFormat* f : MachineFormats())
+        if (f->Reads())
+            for (const std::string& ext : f->Extensions())
+                out += (out.empty() ? "" : ", ") + std::string(before) + "." + ext;
+    return out;
 }
 
 // "JFLAP .jff, turingmachine.io .yaml, ...": each format by its name and the
@@ -492,7 +499,7 @@ int main(int argc, char** argv)
     int jobs = 0;
     ReportChoice choice;
     app.add_option("exercise", exercise, "Файл задания (.toml)")->option_text("ЗАДАНИЕ");
-    app.add_option("machines", machines, "Файлы машин (.vx0; " + NamedExtensions() + ") или папки с ними")->option_text("МАШИНА...");
+    app.add_option("machines", machines, "Файлы машин (" + OwnMachineFormat().DottedExtensions(", ") + "; " + NamedExtensions() + ") или папки с ними")->option_text("МАШИНА...");
     app.add_option("-j,--jobs", jobs, "Число потоков (по умолчанию и при 0 — все ядра)")
         ->option_text("N")
         ->check(Within(0, 1024));

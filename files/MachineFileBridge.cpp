@@ -3,13 +3,8 @@
 #include "FileText.h"
 
 #include "Command.h"
-#include "Grid.h"
 #include "MachineDocument.h"
-#include "MachineState.h"
 #include "Messages.h"
-#include "ProgramTable.h"
-#include "ProgramValues.h"
-#include "TapeMemory.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -59,90 +54,6 @@ private:
 };
 
 }  // namespace
-
-MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std::string taskText,
-                               std::string commentText, const std::array<bool, 4>& tapeButtons)
-{
-    MachineFile file;
-    file.Alphabet = ProgramAlphabet;
-    file.TaskText = std::move(taskText);
-    file.CommentText = std::move(commentText);
-    CaptureTape(file.MainTape, state.MainTape);
-    file.Buffer = BufferSnapshot(state.Document);
-    file.TapeButtons = tapeButtons;
-    file.HeadCell = state.HeadCell();
-    file.StopMarks = state.StopMarks();
-    file.StateCount = StateColumnCount(table);
-    file.Cells.reserve(static_cast<size_t>(AlphabetSize()) * static_cast<size_t>(file.StateCount));
-    for (int row = 1; row <= AlphabetSize(); ++row)
-        for (int col = 1; col <= file.StateCount; ++col) {
-            const auto command = ReadCommandCell(table, col, row);
-            file.Cells.push_back(command ? CanonicalText(*command) : std::string());
-        }
-    return file;
-}
-
-void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, Grid& table, MessageSink& sink,
-                      const MachineWindowParts& window)
-{
-    if (window.NewMachine)
-        window.NewMachine();
-    else
-        NewMachine(state, tape, table);
-    if (window.SetAlphabet) {
-        window.SetAlphabet(file.Alphabet);
-    } else if (!(file.Alphabet == ProgramAlphabet) || !(file.Alphabet == state.Document.Alphabet())) {
-        ProgramAlphabet = file.Alphabet;
-        state.Document.SetAlphabet(file.Alphabet);
-        table.SetRowCount(AlphabetSize() + 1);
-        for (int i = 0; i < AlphabetSize(); ++i)
-            table.SetCell(0, i + 1, ProgramAlphabet.Text(i));
-    }
-
-    if (window.SetTaskText)
-        window.SetTaskText(file.TaskText);
-    if (window.SetCommentText)
-        window.SetCommentText(file.CommentText);
-
-    RestoreTape(file.MainTape, state.MainTape);
-
-    state.Document.SetBuffer({true, file.Buffer.Symbols, file.Buffer.Positions});
-    if (window.MemoryTape)
-        ShowBufferOnMemoryTape(state.Document, *window.MemoryTape);
-    if (window.UpdateBufferStatus)
-        window.UpdateBufferStatus();
-
-    state.Document.SetBufferButtons(SwapLastTwo(file.TapeButtons));
-    if (window.SetTapeButtons)
-        window.SetTapeButtons(file.TapeButtons);
-
-    state.Document.SetStartCell(file.HeadCell);
-    ScrollTapeToHead(tape, state.HeadCell());
-
-    state.Document.SetStopMarks(file.StopMarks);
-
-    RemoveStateColumns(table, 3);
-    AddStateColumns(table, MachineFile::ColumnsOf(file.StateCount) - 1);
-
-    const int cols = StateColumnCount(table);
-    LoadCellSink cellSink(sink);
-    // The checks free the marks of the cells they empty; the document takes
-    // the marks once they are done.
-    StopMarks marks = state.StopMarks();
-    for (int row = 1; row <= AlphabetSize(); ++row)
-        for (int col = 1; col <= cols; ++col) {
-            const size_t at = static_cast<size_t>(row - 1) * static_cast<size_t>(cols) + static_cast<size_t>(col - 1);
-            if (at >= file.Cells.size() || file.Cells[at].empty())
-                continue;
-            table.SetCell(col, row, file.Cells[at]);
-            NormalizeCommandCell(table, col, row, marks, cellSink);
-        }
-    state.Document.SetStopMarks(marks);
-    cellSink.ShowTheRest();
-
-    if (window.UpdateStatusBar)
-        window.UpdateStatusBar();
-}
 
 MachineFile CaptureMachineFile(const MachineDocument& document)
 {

@@ -6,39 +6,8 @@
 #include <functional>
 #include <string>
 
-class Grid;
 class MachineDocument;
 class MessageSink;
-struct MachineState;
-struct TapeView;
-
-// The parts of a machine that belong to the windows rather than to core: the
-// main window's memos and buffer buttons, the memory window's tape. Empty
-// members are skipped, so headless callers set only what they have.
-struct MachineWindowParts {
-    // The window's New; when empty, core NewMachine runs on the given grids.
-    std::function<void()> NewMachine;
-    // The machine's alphabet from the file, before its table is filled; when
-    // empty, the program's alphabet takes it and the table gets its rows.
-    std::function<void(const TapeAlphabet&)> SetAlphabet;
-    // Memo texts as Windows-1251 bytes with CR LF line breaks.
-    std::function<void(const std::string&)> SetTaskText;
-    std::function<void(const std::string&)> SetCommentText;
-    // The memory window's tape; it shows the buffer of a loaded file.
-    TapeView* MemoryTape = nullptr;
-    std::function<void()> UpdateBufferStatus;
-    // TBSaveLenta, TBRestoreLenta, TBClearLenta, TBShowLenta.
-    std::function<void(const std::array<bool, 4>&)> SetTapeButtons;
-    // Status bar and repaint once the machine is complete.
-    std::function<void()> UpdateStatusBar;
-};
-
-// The file record of the machine as it stands: memos as Windows-1251 bytes
-// (any line breaks), the buffer buttons in file order, the document's tape memory.
-// Every program cell goes in as the canonical text of the command it reads
-// as, or empty when it reads as none.
-MachineFile CaptureMachineFile(const MachineState& state, const Grid& table, std::string taskText,
-                               std::string commentText, const std::array<bool, 4>& tapeButtons);
 
 // The file record of the machine's document: its texts, tape, memory and the
 // memory buttons' states as the document holds them.
@@ -49,15 +18,11 @@ MachineFile CaptureMachineFile(const MachineDocument& document);
 // bad cells does not hold the user in a thousand boxes.
 constexpr int kLoadCellMessages = 3;
 
-// Puts a file that has been read and checked into the machine, in the order
-// of loading: New, memos, tapes, buffer, buttons, start cell, stop marks,
-// the state columns, then each program cell normalised with its messages.
-void ApplyMachineFile(const MachineFile& file, MachineState& state, Grid& tape, Grid& table, MessageSink& sink,
-                      const MachineWindowParts& window);
-
-// Loading into the machine's document alone, in the same order and with the
-// same checks and messages as ApplyMachineFile; the document starts a new
-// history at the loaded machine.
+// Puts a file that has been read and checked into the document: alphabet,
+// texts, tape, memory and its buttons, start cell, stop marks, the states,
+// then each program cell checked with its messages (the first
+// kLoadCellMessages a box each, the rest counted in one). The document
+// starts a new history at the loaded machine. The one loader of .vx0 files.
 void LoadMachineDocument(const MachineFile& file, MachineDocument& document, MessageSink& sink);
 
 // Whether two records hold the same machine: task, comments, tape, buffer,

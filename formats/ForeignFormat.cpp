@@ -4,6 +4,13 @@
 #include "MorphettFormat.h"
 #include "TuringIoFormat.h"
 
+#include "FileText.h"
+#include "MachineDocument.h"
+#include "MachineMapping.h"
+#include "MessageTexts.h"
+#include "Messages.h"
+#include "WindowTexts.h"
+
 #include <algorithm>
 
 const std::vector<const ForeignFormat*>& ForeignFormats()
@@ -24,31 +31,6 @@ const ForeignFormat* ForeignFormatById(std::string_view id)
 }
 
 const ForeignFormat* DefaultForeignFormat() { return ForeignFormats().front(); }
-
-std::string ForeignFormat::Filter() const
-{
-    std::string patterns;
-    for (const std::string& ext : Extensions())
-        patterns += (patterns.empty() ? "*." : " *.") + ext;
-    return FilterTitle() + " (" + patterns + ")";
-}
-
-std::string ForeignFormat::DottedExtensions(std::string_view between) const
-{
-    std::string out;
-    for (const std::string& ext : Extensions())
-        out += (out.empty() ? std::string() : std::string(between)) + "." + ext;
-    return out;
-}
-
-std::string ForeignFormat::Described() const { return DottedExtensions(" или ") + " (" + Name() + ")"; }
-
-bool ForeignFormat::TakesName(std::string_view fileName) const
-{
-    const std::string ext = LowerExtension(fileName);
-    const std::vector<std::string> all = Extensions();
-    return std::find(all.begin(), all.end(), ext) != all.end();
-}
 
 std::string ForeignExtensionList(std::string_view before, std::string_view between)
 {
@@ -74,18 +56,6 @@ std::string UnrecognisedFormatText()
     return out;
 }
 
-std::string LowerExtension(std::string_view fileName)
-{
-    const size_t slash = fileName.find_last_of('/');
-    const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    const size_t dot = base.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return {};
-    std::string ext(base.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
 const ForeignFormat* ForeignFormatOfName(std::string_view fileName)
 {
     for (const ForeignFormat* f : ForeignFormats())
@@ -105,17 +75,74 @@ const ForeignFormat* DetectForeignFormat(std::string_view fileName, std::string_
     return nullptr;
 }
 
+namespace {
+
+bool TooLarge(std::string_view bytes) { return bytes.size() > static_cast<size_t>(kMaxForeignFileBytes); }
+std::string TooLargeText() { return "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ"; }
+
+// Reads with the size bound checked first.
+ForeignReading ReadBounded(const ForeignFormat& format, std::string_view bytes)
+{
+    if (!TooLarge(bytes))
+        return format.Read(bytes);
+    ForeignReading out;
+    out.Error = {0, {}, TooLargeText()};
+    return out;
+}
+
+}  // namespace
+
 ForeignReading ReadForeignFile(std::string_view fileName, std::string_view bytes)
 {
-    ForeignReading out;
-    if (bytes.size() > static_cast<size_t>(kMaxForeignFileBytes)) {
-        out.Error = {0, {}, "файл больше " + std::to_string(kMaxForeignFileBytes / (1024 * 1024)) + " МБ"};
-        return out;
-    }
     const ForeignFormat* format = DetectForeignFormat(fileName, bytes);
     if (!format) {
-        out.Error = {0, {}, UnrecognisedFormatText()};
+        ForeignReading out;
+        out.Error = {0, {}, TooLarge(bytes) ? TooLargeText() : UnrecognisedFormatText()};
         return out;
     }
-    return format->Read(bytes);
+    return ReadBounded(*format, bytes);
+}
+
+MachineOpening ForeignFormat::ReadMachine(std::string_view fileName, std::string_view bytes) const
+{
+    MachineOpening out;
+    out.Format = this;
+    const ForeignReading reading = ReadBounded(*this, bytes);
+    const auto fail = [&](OpenFailure failure, std::string why) {
+        out.Failure = failure;
+        // A reader that gives no reason still leaves the words of the window's box.
+        out.Why = why.empty() ? MessageEntryOf(MessageId::BadFileFormat).Text : std::move(why);
+        out.Detail = out.Why;
+        return out;
+    };
+    if (!reading.Machine)
+        return fail(reading.Error.NoCounterpart ? OpenFailure::Unsupported : OpenFailure::Damaged,
+                    reading.Error.Message());
+    ImportMapping mapped = MapForeignMachine(*reading.Machine, Name(), std::string(BaseName(fileName)));
+    if (!mapped.Machine)
+        return fail(OpenFailure::Unsupported, mapped.Error);
+    out.Notes = mapped.Machine->Notes;
+    out.Load = [machine = std::move(*mapped.Machine)](MachineDocument& document, MessageSink&) {
+        // The arrow of the comments has no Windows-1251 character: "->".
+        std::string comment = machine.Comment;
+        for (size_t at; (at = comment.find("→")) != std::string::npos;)
+            comment.replace(at, std::string_view("→").size(), "->");
+        // A machine over "0" and "1" is saved in Windows-1251: what that
+        // lacks is written as near as it can be.
+        if (machine.Alphabet.IsDefault())
+            comment = Cp1251ToUtf8(Utf8ToCp1251(comment));
+        LoadImportedMachine(machine, document, CommentHeadingText() + ("\n" + comment),
+                            std::string(TaskHeadingText()) + "\n");
+    };
+    return out;
+}
+
+ForeignWriting ForeignFormat::WriteMachine(const MachineDocument& document) const
+{
+    const ForeignMachine machine = ForeignOfDocument(document);
+    ForeignWriting written = Write(machine);
+    if (!written.Ok())
+        return written;
+    written.Notes.insert(written.Notes.begin(), machine.Notes.begin(), machine.Notes.end());
+    return written;
 }

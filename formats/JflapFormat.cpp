@@ -70,12 +70,6 @@ std::string XmlEscaped(std::string_view text)
 
 }  // namespace
 
-bool JflapFormat::LooksLike(std::string_view bytes) const
-{
-    const std::string_view head = bytes.substr(0, 4096);
-    return head.find("<structure") != std::string_view::npos;
-}
-
 ForeignReading JflapFormat::Read(std::string_view bytes) const
 {
     ForeignReading out;

@@ -306,12 +306,6 @@ std::string Quoted(const std::string& text)
 
 }  // namespace
 
-bool TuringIoFormat::LooksLike(std::string_view bytes) const
-{
-    const std::string_view head = bytes.substr(0, 65536);
-    return head.find("start state") != std::string_view::npos && head.find("table") != std::string_view::npos;
-}
-
 ForeignReading TuringIoFormat::Read(std::string_view bytes) const
 {
     ForeignReading out;

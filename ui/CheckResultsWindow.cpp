@@ -296,7 +296,7 @@ void CheckResultsWindow::BLoadCaseClick()
         return;
     const ExerciseCase* c = &exercise_.Cases[at];
     // One edit of the machine, undone at once.
-    EditScope edit(form_, "загрузка случая на ленту");
+    EditScope edit(form_, EditName::LoadCase);
     // As the user would: clear the tape, type each symbol into its cell, set the start cell.
     form_.TBClearLentaClick();
     // The case holds the exercise's codes; the keys are its symbols, which

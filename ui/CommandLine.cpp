@@ -57,11 +57,7 @@ void OpenStartFile(TForm1& form, const QString& file)
 {
     if (file.isEmpty())
         return;
-    // The full path, as the open dialog gives it; another simulator's file
-    // by its name, as Импорт... opens it.
-    const QString path = QFileInfo(file).absoluteFilePath();
-    if (ForeignFormatOfName(path.toStdString()) != nullptr)
-        form.ImportMachineFile(path);
-    else
-        form.OpenDialog1CanClose(path);
+    // The full path, as the open dialog gives it; the registry tells our
+    // file from another simulator's.
+    form.OpenDialog1CanClose(QFileInfo(file).absoluteFilePath());
 }

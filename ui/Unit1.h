@@ -1,7 +1,9 @@
 #pragma once
 
+#include "EditNames.h"
 #include "MachineDocument.h"
 #include "MachineFile.h"
+#include "MachineFormat.h"
 #include "MachineState.h"
 #include "TableEditing.h"
 
@@ -15,7 +17,12 @@
 #include <memory>
 
 class AlphabetDialog;
+enum class CommandPlace;
+struct CommandItem;
 class Form1Run;
+class Form1Tape;
+class Form1Edits;
+class Form1Changes;
 class GridWidget;
 class QAction;
 class QActionGroup;
@@ -38,6 +45,7 @@ class StatusPanel;
 // The main window: the one machine with its task statement, tape, program
 // table and comments, under a tool bar and a menu, above a status bar.
 // The handlers live in files by concern: Unit1Layout.cpp (construction),
+// Unit1Commands.cpp (the actions and menus from the command table),
 // Unit1Tape.cpp, Unit1Table.cpp, and the files of the run, the machine files
 // and the tools around the machine.
 class TForm1 : public QMainWindow {
@@ -170,12 +178,22 @@ public:
     // the machine state, so it goes first when the window goes: the worker
     // is joined before anything it could reach is destroyed.
     std::unique_ptr<Form1Run> Run;
+    // The tape's commands (Unit1Tape.cpp) and the history's (Unit1Edit.cpp).
+    std::unique_ptr<Form1Tape> Tape;
+    std::unique_ptr<Form1Edits> Edits;
+    // Unsaved work (Unit1Changes.cpp).
+    std::unique_ptr<Form1Changes> Changes;
 
     // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* ImportDialog = nullptr;
     QFileDialog* ExportDialog = nullptr;
+
+    // The action of a command of the table (exec/Commands.h) by its name, and
+    // a menu of the menu bar by its place; nullptr for none.
+    QAction* Command(const char* name) const;
+    QMenu* CommandMenu(CommandPlace place) const;
 
     // The tool button that shows an action of ToolBar1.
     QToolButton* ButtonOf(QAction* action) const;
@@ -191,6 +209,10 @@ public:
     // Reads FileName into the machine; false, with the message shown and the
     // machine untouched, when the file is rejected.
     bool LoadMachineFile();
+    // Opens the file at path through the registry (OpenMachine): our file
+    // named, another simulator's as a new, unnamed machine with its notes.
+    // False, with the message shown and the machine untouched, when it does not open.
+    bool OpenMachinePath(const QString& path, OpenWay way);
     // Refuses, with a message, the characters that a machine file cannot hold
     // as they reach the two memos.
     void WatchMemoCharacters();
@@ -199,19 +221,22 @@ public:
 
     // Edits and their history (Unit1Edit.cpp) ------------------------------------------
     // Around every edit of the user: what changes between them is one action
-    // of the history under the name ("очистка таблицы"). Edits inside an
+    // of the history under the name (EditNames.h: "очистка таблицы"). Edits inside an
     // edit join it. A run that has ended and not been returned is closed
     // first: what it left on the tape becomes an action of its own.
     // An edit that checks the cell typed into takes the typing in; any other
     // edit leaves it as an action of its own before it.
     void BeginEdit(bool withTyping = false);
-    void CommitEdit(const char* name, int mergeKey = 0);
+    void CommitEdit(EditName name, int mergeKey = 0);
     // The first change of a cell typed into: a run that has ended is closed.
     void CloseEndedRun();
     // A run begins (or is taken up by a step back) in the document.
     void OpenDocumentRun();
     // After a run command: a run that did not open is closed again.
     void SettleDocumentRun();
+    // Return is an edit of its own: the run it returns was closed by an edit
+    // or a save since.
+    bool ReturnIsAnEdit() const;
     // The tape memory's buttons (save, restore, show, clear) are the
     // document's; while a run is open it holds the controls, and a button
     // switched meanwhile is the control's alone, the run giving back the
@@ -347,11 +372,15 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Undo and Redo reach the edits open and the window's following of the
+    // document; the unsaved work the record of the unchanged machine.
+    friend class Form1Edits;
+    friend class Form1Changes;
+
     void BuildMenus();
     void BuildToolBar(QWidget* client);
     void BuildClient(QWidget* client);
     void BuildPopupMenu();
-    void BuildHistoryControls();
     void BuildEditControls();
     // The window follows the document after an undo or a redo.
     void ShowDocument();
@@ -361,6 +390,13 @@ private:
     void RunDialog(QFileDialog* dialog, QFileDialog*& shown, void (TForm1::*canClose)(const QString&));
     QFileDialog* MakeSaveDialog1();
     void ConnectHandlers();
+    // The actions and the menus of the command table (Unit1Commands.cpp).
+    void BuildCommands();
+    void AddCommandItem(QMenu* menu, const CommandItem& item);
+    void FillToolBar();
+    void FillTableMenu();
+    std::map<std::string, QAction*, std::less<>> commands_;
+    std::map<int, QMenu*> commandMenus_;
     void LayoutClient();
 
     QWidget* client_ = nullptr;
@@ -416,7 +452,7 @@ constexpr int kCommentTyping = 2;
 // One edit of the user from its start to its end (BeginEdit, CommitEdit).
 class EditScope {
 public:
-    EditScope(TForm1& form, const char* name, int mergeKey = 0, bool withTyping = false)
+    EditScope(TForm1& form, EditName name, int mergeKey = 0, bool withTyping = false)
         : form_(form), name_(name), mergeKey_(mergeKey)
     {
         form_.BeginEdit(withTyping);
@@ -427,7 +463,7 @@ public:
 
 private:
     TForm1& form_;
-    const char* name_;
+    EditName name_;
     int mergeKey_;
 };
 

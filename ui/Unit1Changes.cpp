@@ -1,5 +1,7 @@
 // Unsaved work: whether the machine has changed since it was last made new,
 // loaded or saved, and the question before a command drops a changed one.
+#include "Unit1Changes.h"
+
 #include "Unit1.h"
 #include "Unit1Run.h"
 
@@ -17,48 +19,49 @@
 // new, loaded or saved, nothing has changed. Elsewhere the machine is
 // compared as a whole with a record of that place: an edit undone by hand,
 // or a run followed by Return, leaves the machine as it was, and so unchanged.
-bool TForm1::MachineChanged()
+bool Form1Changes::MachineChanged() const
 {
-    if (!Document.Changed())
+    if (!form_.Document.Changed())
         return false;
-    return !SameMachine(CaptureMachine(), unchangedMachine_);
+    return !SameMachine(form_.CaptureMachine(), form_.unchangedMachine_);
 }
 
-void TForm1::MarkMachineUnchanged()
+void Form1Changes::MarkMachineUnchanged()
 {
     // A run not yet returned is closed: what it left is what was saved. A
     // run still open (paused, or going on) opens again at once: undo stays
     // off until it is closed, and what it does after the save is an action
     // of its own.
-    const bool goesOn = State.Running || (Run && Run->Control.WorkerActive());
-    Document.MarkSaved("выполнение программы");
+    const bool goesOn = form_.State.Running || (form_.Run && form_.Run->Control.WorkerActive());
+    form_.Document.MarkSaved(EditNameText(EditName::Run));
     if (goesOn) {
-        Document.OpenRun();
-        runOpenedAtSave_ = true;
+        form_.Document.OpenRun();
+        form_.runOpenedAtSave_ = true;
     }
-    unchangedMachine_ = CaptureMachine();
-    UpdateUndoActions();
+    form_.unchangedMachine_ = form_.CaptureMachine();
+    form_.UpdateUndoActions();
 }
 
-bool TForm1::QuerySaveChanges()
+bool Form1Changes::QuerySaveChanges()
 {
     if (!MachineChanged())
         return true;
-    const QString name = State.FileName.empty() ? QString::fromUtf8(UnnamedMachineText())
-                                                : QFileInfo(QString::fromStdString(State.FileName)).fileName();
+    MachineState& state = form_.State;
+    const QString name = state.FileName.empty() ? QString::fromUtf8(UnnamedMachineText())
+                                                : QFileInfo(QString::fromStdString(state.FileName)).fileName();
     switch (Questions().Ask(MessageId::SaveChanges, name.toStdString())) {
     case SaveAnswer::Save: {
         // As Save does: the dialog for a machine without a file. Cancelling
         // it, or a failed write, keeps the machine, and under its old name:
         // the name of a file never written would be asked about next time.
-        const int before = successfulSaves_;
-        const std::string name = State.FileName;
-        TBSaveClick();
-        if (successfulSaves_ != before)
+        const int before = form_.successfulSaves_;
+        const std::string name = state.FileName;
+        form_.TBSaveClick();
+        if (form_.successfulSaves_ != before)
             return true;
-        if (State.FileName != name) {
-            State.FileName = name;
-            UpdateCaption();
+        if (state.FileName != name) {
+            state.FileName = name;
+            form_.UpdateCaption();
         }
         return false;
     }
@@ -69,6 +72,12 @@ bool TForm1::QuerySaveChanges()
     }
     return false;
 }
+
+bool TForm1::MachineChanged() { return Changes->MachineChanged(); }
+
+void TForm1::MarkMachineUnchanged() { Changes->MarkMachineUnchanged(); }
+
+bool TForm1::QuerySaveChanges() { return Changes->QuerySaveChanges(); }
 
 void TForm1::closeEvent(QCloseEvent* e)
 {

@@ -3,6 +3,7 @@
 
 #include "CheckResultsWindow.h"
 #include "Command.h"
+#include "Commands.h"
 #include "FileDialogs.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
@@ -28,18 +29,12 @@
 Form1Check::Form1Check(TForm1& form) : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("Form1Check"));
-    MCheck = new QMenu(QStringLiteral("Проверка"), form.Menus);
-    MCheck->setObjectName(QStringLiteral("MCheck"));
-    MCheck->setFont(form.font());
-    form.Menus->insertMenu(form.N1->menuAction(), MCheck);
-    MCheckExercise = MCheck->addAction(QStringLiteral("Проверить по заданию..."));
-    MCheckExercise->setObjectName(QStringLiteral("MCheckExercise"));
-    MNewFromExercise = MCheck->addAction(QStringLiteral("Новая машина по заданию..."));
-    MNewFromExercise->setObjectName(QStringLiteral("MNewFromExercise"));
+    // The menu and its items are the command table's.
+    MCheck = form.CommandMenu(CommandPlace::CheckMenu);
+    MCheckExercise = form.Command("MCheckExercise");
+    MNewFromExercise = form.Command("MNewFromExercise");
     connect(MCheckExercise, &QAction::triggered, this, &Form1Check::MCheckExerciseClick);
     connect(MNewFromExercise, &QAction::triggered, this, &Form1Check::MNewFromExerciseClick);
-    // A new machine from an exercise is a New: it is there when New is (a run takes both away).
-    connect(form.MNew, &QAction::changed, this, [this] { MNewFromExercise->setEnabled(form_.MNew->isEnabled()); });
 
     Results = new CheckResultsWindow(form);
 }
@@ -108,7 +103,7 @@ void Form1Check::NewFromExercise(const QString& path)
     const uint64_t last = form_.Document.History().UndoSerial();
     {
         // An edit like any other: the machine before it is one undo away, with its file's name.
-        EditScope edit(form_, "новая машина по заданию");
+        EditScope edit(form_, EditName::NewFromExercise);
         form_.NewMachine(false);
         // The new machine works over the exercise's symbols.
         form_.Document.SetAlphabet(reading.Exercise->Alphabet);

@@ -1,5 +1,7 @@
 // The main window's edit menu: Undo and Redo over the machine's document,
 // and the edges of the user's edits, which make the actions of its history.
+#include "Unit1Edit.h"
+
 #include "Unit1.h"
 #include "Unit1Run.h"
 
@@ -24,9 +26,9 @@
 namespace {
 
 // What a run left on the machine, once it is closed without Return.
-constexpr const char* kRunAction = "выполнение программы";
+const char* const kRunAction = EditNameText(EditName::Run);
 // What the check of a cell on leaving it makes of the typing.
-constexpr const char* kTypingAction = "ввод команды";
+const char* const kTypingAction = EditNameText(EditName::Typing);
 
 QString Named(const char* verb, const std::string& action)
 {
@@ -38,22 +40,6 @@ QString Named(const char* verb, const std::string& action)
 
 void TForm1::BuildEditControls()
 {
-    MEdit = new QMenu(QStringLiteral("Правка"), Menus);
-    MEdit->setObjectName(QStringLiteral("MEdit"));
-    MEdit->setFont(font());
-    Menus->insertMenu(MOptions->menuAction(), MEdit);
-    MUndo = MEdit->addAction(QIcon(QStringLiteral(":/icons/15.svg")), QStringLiteral("Отменить"));
-    MUndo->setObjectName(QStringLiteral("MUndo"));
-    MUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MRedo = MEdit->addAction(QIcon(QStringLiteral(":/icons/16.svg")), QStringLiteral("Повторить"));
-    MRedo->setObjectName(QStringLiteral("MRedo"));
-    MRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    for (QAction* item : {MUndo, MRedo})
-        item->setShortcutContext(Qt::WindowShortcut);
-    MEdit->addSeparator();
-    MAlphabet = MEdit->addAction(QStringLiteral("Алфавит..."));
-    MAlphabet->setObjectName(QStringLiteral("MAlphabet"));
-    connect(MAlphabet, &QAction::triggered, this, &TForm1::MAlphabetClick);
     // The grids read the tape's codes and the commands in the machine's alphabet.
     Document.Watch([this](const DocumentChange& change) {
         if (change.What != DocumentChange::Alphabet)
@@ -62,17 +48,13 @@ void TForm1::BuildEditControls()
         if (Form2 != nullptr)
             Form2->SGLenta->Repaint();
     });
-    connect(MUndo, &QAction::triggered, this, &TForm1::MUndoClick);
-    connect(MRedo, &QAction::triggered, this, &TForm1::MRedoClick);
-    connect(TBUndo, &QAction::triggered, this, &TForm1::MUndoClick);
-    connect(TBRedo, &QAction::triggered, this, &TForm1::MRedoClick);
 
     // The memos keep no history of their own: Ctrl+Z there is the machine's.
     for (QPlainTextEdit* memo : {MemoDano, MemoCom}) {
         memo->setUndoRedoEnabled(false);
         memo->installEventFilter(this);
         const auto which = memo == MemoDano ? DocumentText::Task : DocumentText::Comment;
-        const char* name = memo == MemoDano ? "ввод условия задачи" : "ввод комментария";
+        const EditName name = memo == MemoDano ? EditName::TaskTyping : EditName::CommentTyping;
         const int key = memo == MemoDano ? kTaskTyping : kCommentTyping;
         connect(memo->document(), &QTextDocument::contentsChanged, this, [this, memo, which, name, key] {
             // A memo that shows part of its text never gives it back.
@@ -119,13 +101,13 @@ void TForm1::BeginEdit(bool withTyping)
     Document.Commit(kTypingAction);
 }
 
-void TForm1::CommitEdit(const char* name, int mergeKey)
+void TForm1::CommitEdit(EditName name, int mergeKey)
 {
     if (editDepth_ == 0 || --editDepth_ > 0)
         return;
     if (Document.RunOpen())
         return;
-    Document.Commit(name, mergeKey);
+    Document.Commit(EditNameText(name), mergeKey);
     UpdateUndoActions();
 }
 
@@ -145,6 +127,8 @@ void TForm1::OpenDocumentRun()
     }
     UpdateUndoActions();
 }
+
+bool TForm1::ReturnIsAnEdit() const { return !Document.RunOpen() || runOpenedAtSave_; }
 
 void TForm1::SettleDocumentRun()
 {
@@ -223,16 +207,19 @@ void TForm1::UpdateUndoActions()
     show(MRedo, TBRedo, canRedo, redo);
 }
 
-void TForm1::MUndoClick()
+void Form1Edits::Undo()
 {
-    if (editDepth_ > 0 || Document.RunOpen())
+    MachineDocument& document = form_.Document;
+    if (form_.editDepth_ > 0 || document.RunOpen())
         return;
-    Document.Commit(kTypingAction);
-    const uint64_t serial = Document.History().UndoSerial();
-    Document.Undo();
-    FollowActionName(serial, true);
-    ShowDocument();
+    document.Commit(kTypingAction);
+    const uint64_t serial = document.History().UndoSerial();
+    document.Undo();
+    form_.FollowActionName(serial, true);
+    form_.ShowDocument();
 }
+
+void TForm1::MUndoClick() { Edits->Undo(); }
 
 void TForm1::KeepFileNameOfAction(const std::string& before)
 {
@@ -252,15 +239,18 @@ void TForm1::FollowActionName(uint64_t serial, bool undone)
     UpdateCaption();
 }
 
-void TForm1::MRedoClick()
+void Form1Edits::Redo()
 {
-    if (editDepth_ > 0 || !Document.CanRedo())
+    MachineDocument& document = form_.Document;
+    if (form_.editDepth_ > 0 || !document.CanRedo())
         return;
-    const uint64_t serial = Document.History().RedoSerial();
-    Document.Redo();
-    FollowActionName(serial, false);
-    ShowDocument();
+    const uint64_t serial = document.History().RedoSerial();
+    document.Redo();
+    form_.FollowActionName(serial, false);
+    form_.ShowDocument();
 }
+
+void TForm1::MRedoClick() { Edits->Redo(); }
 
 void TForm1::ShowDocument()
 {
@@ -330,7 +320,7 @@ bool TForm1::ApplyAlphabet(const TapeAlphabet& alphabet)
 
 void TForm1::TakeAlphabet(const TapeAlphabet& alphabet)
 {
-    EditScope edit(*this, "изменение алфавита");
+    EditScope edit(*this, EditName::Alphabet);
     Document.SetAlphabet(alphabet);
     SGProg->Repaint();
     SGLenta->Repaint();

@@ -6,13 +6,16 @@
 #include "FileText.h"
 #include "GridWidget.h"
 #include "InputFile.h"
+#include "MachineFormat.h"
+#include "ForeignMachine.h"
+#include "TapeMemory.h"
 #include "MachineFile.h"
 #include "MessageTexts.h"
 #include "MachineFileBridge.h"
 #include "MessageBoxSink.h"
 #include "QuestionBox.h"
 #include "Messages.h"
-#include "SaveFile.h"
+#include "PictureExport.h"
 #include "WindowTexts.h"
 #include "TextCodec.h"
 #include "Unit2.h"
@@ -38,67 +41,6 @@
 #include <string_view>
 
 namespace {
-
-// The system's reason in the program's language where it is a common one.
-QString InRussian(const QString& reason) { return QString::fromStdString(RussianSystemReason(reason.toStdString())); }
-
-// Writes the bytes from where the device stands; false when any is not written.
-bool WriteWhole(QIODevice& device, std::string_view bytes)
-{
-    qint64 done = 0;
-    const auto total = static_cast<qint64>(bytes.size());
-    while (done < total) {
-        const qint64 written = device.write(bytes.data() + done, total - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-// Writes the file where it stands, for a folder where no file can be put
-// beside it. The file first grows to the new length, so a full disk or a
-// size limit stops the save before an old byte is touched; a failure after
-// that leaves the file cut, and the message says so.
-bool WriteInPlace(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        ShowWriteFailure(path, file.errorString());
-        return false;
-    }
-    const qint64 old = file.size();
-    const auto total = static_cast<qint64>(bytes.size());
-    const std::string_view all(bytes);
-    QString reason;
-    // Writes, then puts it on the disk; on failure keeps the system's reason.
-    const auto put = [&](qint64 at, std::string_view part) {
-        if (!file.seek(at) || !WriteWhole(file, part)) {
-            reason = file.errorString();
-            return false;
-        }
-        if (::fsync(file.handle()) != 0) {
-            reason = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        return true;
-    };
-    if (total > old && !put(old, all.substr(static_cast<size_t>(old)))) {
-        file.resize(old);
-        ShowWriteFailure(path, reason);
-        return false;
-    }
-    bool whole = put(0, all.substr(0, static_cast<size_t>(std::min(old, total))));
-    if (whole && total < old && !file.resize(total)) {
-        reason = file.errorString();
-        whole = false;
-    }
-    if (whole)
-        return true;
-    const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
-    Messages().Show(MessageId::FileWriteIncomplete, argument.toStdString());
-    return false;
-}
 
 // Whether a character (one code point) can go into a machine file.
 bool Encodable(const QString& character)
@@ -218,74 +160,60 @@ bool TForm1::SaveMachineFile()
         return false;
     const std::string bytes = WriteMachineFile(machine);
 
-    const QString path = QString::fromStdString(State.FileName);
-    // A file the user has made read-only is not replaced behind its back.
-    const QFileInfo info(path);
-    if (info.exists() && info.isFile() && !info.isWritable()) {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadWrite)) {
-            ShowWriteFailure(path, probe.errorString());
-            return false;
-        }
-    }
-    // Written beside the old file and renamed over it only when complete;
+    // Written beside the old file and renamed over it only when complete
+    // (or, in a folder that takes no new file, over it where it stands);
     // the temporary cannot outlive a save that is killed.
-    const SaveOutcome saved = ReplaceFile(State.FileName, bytes);
-    if (saved.Error != 0) {
-        // A folder that lets the file be changed but nothing be added
-        // beside it, such as a class folder of students' files.
-        if (!saved.Began && info.isFile() && !QFileInfo(info.absolutePath()).isWritable()) {
-            if (!WriteInPlace(path, bytes))
-                return false;
-            MarkMachineUnchanged();
-            ++successfulSaves_;
-            return true;
-        }
-        ShowWriteFailure(path, QString::fromLocal8Bit(std::strerror(saved.Error)));
+    if (!SaveBytes(QString::fromStdString(State.FileName), bytes))
         return false;
-    }
     MarkMachineUnchanged();
     ++successfulSaves_;
     return true;
 }
 
-bool TForm1::LoadMachineFile()
+bool TForm1::LoadMachineFile() { return OpenMachinePath(QString::fromStdString(State.FileName), OpenWay::Open); }
+
+bool TForm1::OpenMachinePath(const QString& path, OpenWay way)
 {
+    const std::string name = path.toStdString();
     // The whole file is read and checked before the machine is touched. Only
     // a regular file is read: a pipe chosen by mistake would hold the window
     // until something wrote to it, and a device would never end.
-    const FileReading file = ReadRegularFile(std::filesystem::path(State.FileName), kMaxMachineFileBytes);
-    std::optional<MachineFile> machine;
-    if (file.Bytes)
-        machine = ReadMachineFile(*file.Bytes).File;
-    if (!machine) {
-        Messages().Show(MessageId::BadFileFormat, {});
+    const int64_t bound = way == OpenWay::Open ? kMaxMachineFileBytes : kMaxForeignFileBytes;
+    const FileReading file = ReadRegularFile(std::filesystem::path(name), bound);
+    if (!file.Bytes) {
+        if (way == OpenWay::Open)
+            Messages().Show(MessageId::BadFileFormat, {});
+        else
+            Messages().Show(MessageId::ImportFailed, std::string(BaseName(name)) + ": "
+                                                         + FileProblemText(file.Problem, "машины", bound));
         return false;
     }
-
-    MachineWindowParts parts;
-    parts.NewMachine = [this] {
-        NewMachine();
-        // What the file brings is the start of the new history, not its first action.
-        Document.BeginLoad();
-    };
-    parts.SetAlphabet = [this](const TapeAlphabet& alphabet) { Document.SetAlphabet(alphabet); };
-    parts.SetTaskText = [this](const std::string& text) { ShowMemoText(MemoDano, text); };
-    parts.SetCommentText = [this](const std::string& text) { ShowMemoText(MemoCom, text); };
+    // What the file brings is the start of a new history, not its first action.
+    const MachineOpening opening =
+        OpenMachine(name, *file.Bytes, Document, Messages(), way, [this] { NewMachine(false); });
+    if (!opening.Opened()) {
+        ShowOpenFailure(opening, name, Messages());
+        return false;
+    }
+    // Another simulator's machine is unnamed until saved: Save asks for a .vx0 of its own.
+    State.FileName = opening.Format->Foreign() ? std::string() : name;
+    UpdateCaption();
     // The memory window shows the file's buffer, shown or hidden.
-    parts.MemoryTape = Form2 != nullptr ? &Form2->MemoryTape : nullptr;
-    parts.UpdateBufferStatus = [] {
-        if (Form2 != nullptr)
-            Form2->UpdateBufferStatus();
-    };
-    parts.UpdateStatusBar = [this] {
-        UpdateStatusBar();
-        SGLenta->Repaint();
-        SGProg->Repaint();
-        update();
-    };
-    ApplyMachineFile(*machine, State, *SGLenta, *SGProg, Messages(), parts);
+    if (Form2 != nullptr) {
+        ShowBufferOnMemoryTape(Document, Form2->MemoryTape);
+        Form2->UpdateBufferStatus();
+    }
+    ShowBufferButtons();
+    ShowDocument();
+    ScrollTapeToHead();
     StartNewHistory();
+    emit MachineReplaced();
+    if (!opening.Notes.empty()) {
+        std::string notes;
+        for (const std::string& n : opening.Notes)
+            notes += (notes.empty() ? "" : "; ") + n;
+        Messages().Show(MessageId::ImportNotes, notes);
+    }
     return true;
 }
 
@@ -424,7 +352,7 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
         showingText_ = showing;
         const auto which = memo == MemoDano ? DocumentText::Task : DocumentText::Comment;
         if (!showingText_) {
-            EditScope edit(*this, memo == MemoDano ? "ввод условия задачи" : "ввод комментария",
+            EditScope edit(*this, memo == MemoDano ? EditName::TaskTyping : EditName::CommentTyping,
                            memo == MemoDano ? kTaskTyping : kCommentTyping);
             Document.SetText(which, cut.Cut ? std::move(whole) : MemoBytes(memo));
         }
@@ -483,19 +411,16 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
 
 void TForm1::OpenDialog1CanClose(const QString& path)
 {
-    const std::string previous = State.FileName;
-    State.FileName = path.toStdString();
-    const bool loaded = LoadMachineFile();
-    State.FileName = loaded ? path.toStdString() : previous;
-    UpdateCaption();
+    if (!OpenMachinePath(path, OpenWay::Open))
+        UpdateCaption();
 }
 
 void TForm1::SaveDialog1CanClose(const QString& path)
 {
-    if (path.endsWith(QStringLiteral(".vx0"), Qt::CaseInsensitive))
-        State.FileName = path.toStdString();
-    else
-        State.FileName = QStringLiteral("%1.vx0").arg(path).toStdString();
+    const MachineFormat& own = OwnMachineFormat();
+    State.FileName = path.toStdString();
+    if (!own.TakesName(State.FileName))
+        State.FileName += "." + own.Extension();
     UpdateCaption();
     SaveMachineFile();
 }

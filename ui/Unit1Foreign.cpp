@@ -4,11 +4,11 @@
 
 #include "FileDialogs.h"
 #include "ForeignFormat.h"
+#include "MachineFormat.h"
 #include "InputFile.h"
 #include "MachineMapping.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
-#include "PaperTables.h"
 #include "PictureExport.h"
 #include "StateTikz.h"
 #include "TextCodec.h"
@@ -38,16 +38,6 @@ QString ImportFilters()
            + each.join(QStringLiteral(";;")) + QStringLiteral(";;Все файлы (*)");
 }
 
-// The document's texts are UTF-8; a machine over "0" and "1" is saved in
-// Windows-1251, so what that cannot hold is written as near as it can be.
-std::string InDocumentText(QString text, const TapeAlphabet& alphabet)
-{
-    text.replace(QStringLiteral("→"), QStringLiteral("->"));
-    if (!alphabet.IsDefault())
-        return text.toStdString();
-    return FromCp1251(ToCp1251(text)).toStdString();
-}
-
 std::string Lines(const std::vector<std::string>& notes)
 {
     std::string text;
@@ -56,58 +46,24 @@ std::string Lines(const std::vector<std::string>& notes)
     return text;
 }
 
-// The exports that are no other simulator's machine, by extension.
-enum class PaperKind { None, LatexTable, MarkdownTable, Tikz };
-PaperKind PaperKindOf(const QString& suffix)
+// The state diagram as TikZ: an export of the window's, laid out by
+// diagram/, which the registry (below it) cannot call.
+QString TikzFilter() { return QStringLiteral("Диаграмма состояний TikZ (*.tikz)"); }
+bool IsTikzName(const QString& path) { return QFileInfo(path).suffix().compare(QStringLiteral("tikz"), Qt::CaseInsensitive) == 0; }
+
+// The registry's format a machine is exported in by the file's name; the
+// first other simulator's when the name names none.
+const MachineFormat& ExportFormatOf(const QString& path)
 {
-    if (suffix == QStringLiteral("tex"))
-        return PaperKind::LatexTable;
-    if (suffix == QStringLiteral("md"))
-        return PaperKind::MarkdownTable;
-    if (suffix == QStringLiteral("tikz"))
-        return PaperKind::Tikz;
-    return PaperKind::None;
+    for (const MachineFormat* f : MachineFormats())
+        if (f->Exported() && f->TakesName(path.toStdString()))
+            return *f;
+    return *DefaultForeignFormat();
 }
 
 }  // namespace
 
-bool TForm1::ImportMachineFile(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    // Only a regular file: a pipe would hold the window until something wrote to it.
-    const FileReading file = ReadRegularFile(std::filesystem::path(path.toStdString()), kMaxForeignFileBytes);
-    if (!file.Bytes) {
-        Messages().Show(MessageId::ImportFailed,
-                        name.toStdString() + ": " + FileProblemText(file.Problem, "машины", kMaxForeignFileBytes));
-        return false;
-    }
-    const std::string_view view(*file.Bytes);
-    const ForeignFormat* format = DetectForeignFormat(name.toStdString(), view);
-    const ForeignReading reading = ReadForeignFile(name.toStdString(), view);
-    if (!reading.Machine) {
-        Messages().Show(MessageId::ImportFailed, name.toStdString() + ": " + reading.Error.Message());
-        return false;
-    }
-    const ImportMapping mapped = MapForeignMachine(*reading.Machine, format->Name(), name.toStdString());
-    if (!mapped.Machine) {
-        Messages().Show(MessageId::ImportFailed, name.toStdString() + ": " + mapped.Error);
-        return false;
-    }
-    NewMachine(false);
-    LoadImportedMachine(*mapped.Machine, Document,
-                        InDocumentText(QString::fromUtf8(CommentHeadingText()) + u'\n' + QString::fromStdString(mapped.Machine->Comment),
-                                       mapped.Machine->Alphabet),
-                        InDocumentText(QString::fromUtf8(TaskHeadingText()) + u'\n', mapped.Machine->Alphabet));
-    // Unnamed until saved: Save asks for a .vx0 of its own.
-    State.FileName.clear();
-    UpdateCaption();
-    ShowDocument();
-    StartNewHistory();
-    emit MachineReplaced();
-    if (!mapped.Machine->Notes.empty())
-        Messages().Show(MessageId::ImportNotes, Lines(mapped.Machine->Notes));
-    return true;
-}
+bool TForm1::ImportMachineFile(const QString& path) { return OpenMachinePath(path, OpenWay::Import); }
 
 void TForm1::MImportClick()
 {
@@ -122,34 +78,18 @@ void TForm1::MImportClick()
 
 bool TForm1::ExportMachineFile(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    std::string bytes;
-    std::vector<std::string> notes;
-    switch (PaperKindOf(suffix)) {
-    case PaperKind::LatexTable: bytes = ProgramTableLatex(Document); notes = TextsLeftOut(Document); break;
-    case PaperKind::MarkdownTable: bytes = ProgramTableMarkdown(Document); notes = TextsLeftOut(Document); break;
-    case PaperKind::Tikz: bytes = DocumentTikz(Document); notes = TextsLeftOut(Document); break;
-    case PaperKind::None: {
-        const ForeignFormat* format = DetectForeignFormat(path.toStdString(), {});
-        if (!format)
-            format = DefaultForeignFormat();
-        const ForeignMachine machine = ForeignOfDocument(Document);
-        const ForeignWriting written = format->Write(machine);
-        if (!written.Ok()) {
-            Messages().Show(MessageId::ExportFailed, written.Error);
-            return false;
-        }
-        bytes = written.Bytes;
-        notes = machine.Notes;
-        notes.insert(notes.end(), written.Notes.begin(), written.Notes.end());
-        break;
+    ForeignWriting written;
+    if (IsTikzName(path))
+        written = {DocumentTikz(Document), {}, TextsLeftOut(Document)};
+    else
+        written = ExportFormatOf(path).WriteMachine(Document);
+    if (!written.Ok()) {
+        Messages().Show(MessageId::ExportFailed, written.Error);
+        return false;
     }
-    }
-    const bool saved = SaveExport(path, [&](QIODevice& device) {
-        return device.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    });
-    if (saved && !notes.empty())
-        Messages().Show(MessageId::ExportNotes, QFileInfo(path).fileName().toStdString() + ": " + Lines(notes));
+    const bool saved = SaveBytes(path, written.Bytes);
+    if (saved && !written.Notes.empty())
+        Messages().Show(MessageId::ExportNotes, QFileInfo(path).fileName().toStdString() + ": " + Lines(written.Notes));
     return saved;
 }
 
@@ -160,13 +100,13 @@ void TForm1::MExportClick()
     dialog->setWindowTitle(QStringLiteral("Экспорт машины"));
     QStringList filters;
     QStringList suffixes;
-    for (const ForeignFormat* f : ForeignFormats()) {
-        filters << QString::fromStdString(f->Filter());
-        suffixes << QString::fromStdString(f->Extension());
-    }
-    filters << QStringLiteral("Таблица LaTeX (*.tex)") << QStringLiteral("Таблица Markdown (*.md)")
-            << QStringLiteral("Диаграмма состояний TikZ (*.tikz)");
-    suffixes << QStringLiteral("tex") << QStringLiteral("md") << QStringLiteral("tikz");
+    for (const MachineFormat* f : MachineFormats())
+        if (f->Exported()) {
+            filters << QString::fromStdString(f->Filter());
+            suffixes << QString::fromStdString(f->Extension());
+        }
+    filters << TikzFilter();
+    suffixes << QStringLiteral("tikz");
     dialog->setNameFilters(filters);
     const auto choose = [dialog, filters, suffixes](const QString& filter) {
         dialog->setDefaultSuffix(suffixes[std::max<qsizetype>(filters.indexOf(filter), 0)]);
@@ -194,8 +134,8 @@ void TForm1::dropEvent(QDropEvent* e)
     const QString path = urls.first().toLocalFile();
     if (State.Running || !QuerySaveChanges())
         return;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("vx0"), Qt::CaseInsensitive) == 0)
-        OpenDialog1CanClose(path);
-    else
-        ImportMachineFile(path);
+    // Named as our file, it opens as Open opens it (its bound, its box);
+    // anything else as Импорт... opens it. Either way the registry reads it.
+    const bool ours = OwnMachineFormat().TakesName(path.toStdString());
+    OpenMachinePath(path, ours ? OpenWay::Open : OpenWay::Import);
 }

@@ -4,6 +4,9 @@
 #include "StateDiagramWindow.h"
 #include "Unit1Check.h"
 #include "Unit1Run.h"
+#include "Unit1Changes.h"
+#include "Unit1Edit.h"
+#include "Unit1Tape.h"
 
 #include "FileDialogs.h"
 #include "GridWidget.h"
@@ -36,7 +39,11 @@
 
 // The pictures live in this library's resources, which a static link drops
 // unless something asks for them.
-static void InitPictures() { Q_INIT_RESOURCE(icons); }
+static void InitPictures()
+{
+    Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(diagram);
+}
 
 namespace {
 
@@ -51,8 +58,6 @@ QFont SansFont(int pixels, bool bold = false)
 }
 
 QString DefaultComments() { return QString::fromUtf8(CommentHeadingText()); }
-
-QIcon Picture(int index) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0'))); }
 
 // The client area's places, in pixels, as the window was designed at 499 wide.
 constexpr int kClientWidth = 499;
@@ -78,7 +83,11 @@ QPlainTextEdit* Memo(const QString& name, QWidget* parent)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      Tape(std::make_unique<Form1Tape>(*this)),
+      Edits(std::make_unique<Form1Edits>(*this)),
+      Changes(std::make_unique<Form1Changes>(*this))
 {
     Form1 = this;
     InitPictures();
@@ -93,7 +102,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // A machine file or another simulator's dropped on the window opens.
     setAcceptDrops(true);
     BuildToolBar(client_);
-    BuildHistoryControls();
     BuildClient(client_);
     BuildEditControls();
     BuildPopupMenu();
@@ -139,53 +147,7 @@ TForm1::~TForm1()
 
 void TForm1::BuildMenus()
 {
-    Menus = menuBar();
-    Menus->setObjectName(QStringLiteral("Menus"));
-
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, int picture = -1) {
-        auto* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        if (picture >= 0)
-            action->setIcon(Picture(picture));
-        return action;
-    };
-
-    MFile = Menus->addMenu(QStringLiteral("Файл"));
-    MFile->setObjectName(QStringLiteral("MFile"));
-    MNew = item(MFile, "MNew", QStringLiteral("Новый"), 0);
-    MOpen = item(MFile, "MOpen", QStringLiteral("Открыть"), 1);
-    MSaveAs = item(MFile, "MSaveAs", QStringLiteral("Сохранить как..."), 2);
-    MSave = item(MFile, "MSave", QStringLiteral("Сохранить"), 2);
-    NForeign = MFile->addSeparator();
-    NForeign->setObjectName(QStringLiteral("NForeign"));
-    MImport = item(MFile, "MImport", QStringLiteral("Импорт..."));
-    MExport = item(MFile, "MExport", QStringLiteral("Экспорт..."));
-    N4 = MFile->addSeparator();
-    N4->setObjectName(QStringLiteral("N4"));
-    MExit = item(MFile, "MExit", QStringLiteral("Выход"));
-
-    MOptions = Menus->addMenu(QStringLiteral("Выполнение"));
-    MOptions->setObjectName(QStringLiteral("MOptions"));
-    SpeedGroup = new QActionGroup(this);
-    SpeedGroup->setObjectName(QStringLiteral("SpeedGroup"));
-    SpeedGroup->setExclusive(true);
-    MFast = item(MOptions, "MFast", QStringLiteral("Быстро"));
-    MSeveral = item(MOptions, "MSeveral", QStringLiteral("Средне"));
-    MSlow = item(MOptions, "MSlow", QStringLiteral("Медленно"));
-    MSlowless = item(MOptions, "MSlowless", QStringLiteral("Очень медленно"));
-    for (QAction* speed : {MFast, MSeveral, MSlow, MSlowless}) {
-        speed->setCheckable(true);
-        SpeedGroup->addAction(speed);
-    }
-    MSeveral->setChecked(true);
-
-    N1 = Menus->addMenu(QStringLiteral("?"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N7 = item(N1, "N7", QStringLiteral("Справка"));
-    N2 = item(N1, "N2", QStringLiteral("О программе"));
-
-    for (QMenu* menu : {MFile, MOptions, N1})
-        menu->setFont(font());
+    BuildCommands();
 }
 
 void TForm1::BuildToolBar(QWidget* client)
@@ -201,55 +163,7 @@ void TForm1::BuildToolBar(QWidget* client)
     ToolBar1->layout()->setSpacing(0);
     ToolBar1->setFocusPolicy(Qt::NoFocus);
 
-    auto button = [this](const char* name, int picture, const QString& hint, bool enabled) {
-        auto* action = new QAction(Picture(picture), QString(), this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setToolTip(hint);
-        action->setEnabled(enabled);
-        ToolBar1->addAction(action);
-        DressToolButton(action);
-        return action;
-    };
-    auto separator = [this] {
-        auto* line = new QFrame(ToolBar1);
-        line->setFrameShape(QFrame::VLine);
-        line->setFrameShadow(QFrame::Sunken);
-        line->setFixedSize(8, 22);
-        ToolBar1->addWidget(line);
-    };
-
-    // The first three show no hint.
-    TBNew = button("TBNew", 0, QString(), true);
-    TBOpen = button("TBOpen", 1, QString(), true);
-    TBSave = button("TBSave", 2, QString(), true);
-    // Without a hint they still need a name for screen readers.
-    ButtonOf(TBNew)->setAccessibleName(QStringLiteral("Новая машина"));
-    ButtonOf(TBOpen)->setAccessibleName(QStringLiteral("Открыть"));
-    ButtonOf(TBSave)->setAccessibleName(QStringLiteral("Сохранить"));
-    // Beside the file buttons without a line of their own: the bar keeps
-    // every button in view at the window's designed width.
-    TBUndo = button("TBUndo", 15, QStringLiteral("Отменить"), false);
-    TBRedo = button("TBRedo", 16, QStringLiteral("Повторить"), false);
-    separator();
-    TBSaveLenta = button("TBSaveLenta", 3, QStringLiteral("Запомнить ленту"), false);
-    TBRestoreLenta = button("TBRestoreLenta", 4, QStringLiteral("Восстановить ленту"), false);
-    TBClearLenta = button("TBClearLenta", 5, QStringLiteral("Очистить ленту"), false);
-    TBShowLenta = button("TBShowLenta", 6, QStringLiteral("Посмотреть ленту в буфере"), false);
-    separator();
-    TBRun = button("TBRun", 7, QStringLiteral("Выполнить"), true);
-    TBRunInstant = button("TBRunInstant", 14, QStringLiteral("Выполнить без показа"), true);
-    TBRunInstant->setText(QStringLiteral("Выполнить без показа"));
-    TBRunInstant->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    TBRunInstant->setToolTip(QStringLiteral("Выполнить без показа (Ctrl+R)"));
-    MOptions->insertAction(MFast, TBRunInstant);
-    MOptions->insertSeparator(MFast);
-    TBTrace = button("TBTrace", 8, QStringLiteral("По шагам"), true);
-    TBPause = button("TBPause", 12, QStringLiteral("Пауза"), false);
-    TBStop = button("TBStop", 11, QStringLiteral("Остановить"), false);
-    TBReturn = button("TBReturn", 13, QStringLiteral("Вернуться к состоянию ленты до выполнения программы"), false);
-    separator();
-    TBSetStart = button("TBSetStart", 9, QStringLiteral("Указать стартовую ячейку на ленте"), false);
-    TBSetPause = button("TBSetPause", 10, QStringLiteral("Поставить остановочную метку"), false);
+    FillToolBar();
 }
 
 QToolButton* TForm1::ButtonOf(QAction* action) const
@@ -376,48 +290,7 @@ void TForm1::LayoutClient()
     Splitter2->setGeometry(0, 0, Panel1->width(), Panel1->height());
 }
 
-void TForm1::BuildPopupMenu()
-{
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setFont(font());
-
-    auto item = [this](const char* name, const QString& caption, const QKeySequence& shortcut = {}) {
-        auto* action = PopupMenu1->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        if (!shortcut.isEmpty()) {
-            action->setShortcut(shortcut);
-            // Only while the table (or its cell editor) has the focus.
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
-        SGProg->addAction(action);
-        return action;
-    };
-    auto separator = [this](const char* name) {
-        QAction* line = PopupMenu1->addSeparator();
-        line->setObjectName(QString::fromLatin1(name));
-        return line;
-    };
-
-    N6 = item("N6", QStringLiteral("Размножить команду"));
-    AddC = item("AddC", QStringLiteral("Добавить столбец"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    DelC = item("DelC", QStringLiteral("Удалить столбец"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    N9 = separator("N9");
-    ClearTable = item("ClearTable", QStringLiteral("Очистить таблицу"));
-    ClearC = item("ClearC", QStringLiteral("Очистить столбец"));
-    ClearR = item("ClearR", QStringLiteral("Очистить строку"));
-    N3 = separator("N3");
-    CopyC = item("CopyC", QStringLiteral("Копировать столбец"));
-    CopyR = item("CopyR", QStringLiteral("Копировать строку"));
-    N5 = separator("N5");
-    PasteC = item("PasteC", QStringLiteral("Вставить столбец"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    PasteR = item("PasteR", QStringLiteral("Вставить строку"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    // Hidden until the first copy of their kind.
-    PasteC->setVisible(false);
-    PasteR->setVisible(false);
-
-    SGProg->SetPopupMenu(PopupMenu1);
-}
+void TForm1::BuildPopupMenu() { FillTableMenu(); }
 
 // Qt's own dialogs: the close queries run before they close (see
 // RunFileDialog). Each is made when it is run.
@@ -425,8 +298,8 @@ QFileDialog* TForm1::MakeOpenDialog1()
 {
     QFileDialog* dialog = MakeFileDialog(this, QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen,
                                          QFileDialog::ExistingFile);
-    dialog->setDefaultSuffix(QStringLiteral("vx0"));
-    dialog->setNameFilter(QStringLiteral("Машина Тьюринга (*.vx0)"));
+    dialog->setDefaultSuffix(QString::fromStdString(OwnMachineFormat().Extension()));
+    dialog->setNameFilter(QString::fromStdString(OwnMachineFormat().Filter()));
     dialog->setOption(QFileDialog::ReadOnly, false);
     dialog->setSizeGripEnabled(true);
     return dialog;
@@ -436,8 +309,8 @@ QFileDialog* TForm1::MakeSaveDialog1()
 {
     QFileDialog* dialog =
         MakeFileDialog(this, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave, QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(QStringLiteral("vx0"));
-    dialog->setNameFilter(QStringLiteral("Машина Тьюринга (*.vx0)"));
+    dialog->setDefaultSuffix(QString::fromStdString(OwnMachineFormat().Extension()));
+    dialog->setNameFilter(QString::fromStdString(OwnMachineFormat().Filter()));
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog->setSizeGripEnabled(true);
     return dialog;
@@ -445,50 +318,6 @@ QFileDialog* TForm1::MakeSaveDialog1()
 
 void TForm1::ConnectHandlers()
 {
-    auto on = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, handler);
-    };
-    on(TBNew, &TForm1::TBNewClick);
-    on(TBOpen, &TForm1::TBOpenClick);
-    on(TBSave, &TForm1::TBSaveClick);
-    on(TBSaveLenta, &TForm1::TBSaveLentaClick);
-    on(TBRestoreLenta, &TForm1::TBRestoreLentaClick);
-    on(TBClearLenta, &TForm1::TBClearLentaClick);
-    on(TBShowLenta, &TForm1::TBShowLentaClick);
-    on(TBRun, &TForm1::TBRunClick);
-    on(TBRunInstant, &TForm1::TBRunInstantClick);
-    on(TBTrace, &TForm1::TBTraceClick);
-    on(TBPause, &TForm1::TBPauseClick);
-    on(TBStop, &TForm1::TBStopClick);
-    on(TBReturn, &TForm1::TBReturnClick);
-    on(TBSetStart, &TForm1::TBSetStartClick);
-    on(TBSetPause, &TForm1::TBSetPauseClick);
-
-    on(MNew, &TForm1::MNewClick);
-    on(MOpen, &TForm1::MOpenClick);
-    on(MSaveAs, &TForm1::MSaveAsClick);
-    on(MSave, &TForm1::MSaveClick);
-    on(MExit, &TForm1::MExitClick);
-    on(MImport, &TForm1::MImportClick);
-    on(MExport, &TForm1::MExportClick);
-    on(MFast, &TForm1::MFastClick);
-    on(MSeveral, &TForm1::MSeveralClick);
-    on(MSlow, &TForm1::MSlowClick);
-    on(MSlowless, &TForm1::MSlowlessClick);
-    on(N7, &TForm1::N7Click);
-    on(N2, &TForm1::N2Click);
-
-    on(N6, &TForm1::N6Click);
-    on(AddC, &TForm1::AddCClick);
-    on(DelC, &TForm1::DelCClick);
-    on(ClearTable, &TForm1::ClearTableClick);
-    on(ClearC, &TForm1::ClearCClick);
-    on(ClearR, &TForm1::ClearRClick);
-    on(CopyC, &TForm1::CopyCClick);
-    on(CopyR, &TForm1::CopyRClick);
-    on(PasteC, &TForm1::PasteCClick);
-    on(PasteR, &TForm1::PasteRClick);
-
     SGLenta->SetKeyPress([this](const QString& text) { SGLentaKeyPress(text); });
     SGLenta->SetEnter([this] { SGLentaEnter(); });
     SGLenta->SetExit([this] { SGLentaExit(); });

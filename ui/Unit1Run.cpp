@@ -2,6 +2,7 @@
 // speed menu, and the host through which the step engine reaches the window.
 #include "Unit1Run.h"
 
+#include "Commands.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "RunRecord.h"
@@ -18,48 +19,17 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-constexpr RunAction kRunActions[] = {
-    {RunCommand::NewMachine, "TBNew", &TForm1::TBNew},
-    {RunCommand::NewMachine, "MNew", &TForm1::MNew},
-    {RunCommand::OpenMachine, "TBOpen", &TForm1::TBOpen},
-    {RunCommand::OpenMachine, "MOpen", &TForm1::MOpen},
-    {RunCommand::OpenMachine, "MImport", &TForm1::MImport},
-    // A new alphabet remakes the table and the tape the run works on.
-    {RunCommand::NewMachine, "MAlphabet", &TForm1::MAlphabet},
-    // The tool button also follows the memory window; the menu item only the run.
-    {RunCommand::SaveMachine, "TBSave", &TForm1::TBSave},
-    {RunCommand::SaveMachine, "MSave", &TForm1::MSave},
-    {RunCommand::SaveMachine, "MExport", &TForm1::MExport},
-    {RunCommand::SaveTape, "TBSaveLenta", &TForm1::TBSaveLenta},
-    {RunCommand::RestoreTape, "TBRestoreLenta", &TForm1::TBRestoreLenta},
-    {RunCommand::ShowBuffer, "TBShowLenta", &TForm1::TBShowLenta},
-    {RunCommand::ClearTape, "TBClearLenta", &TForm1::TBClearLenta},
-    {RunCommand::Run, "TBRun", &TForm1::TBRun},
-    {RunCommand::Step, "TBTrace", &TForm1::TBTrace},
-    {RunCommand::Pause, "TBPause", &TForm1::TBPause},
-    {RunCommand::Stop, "TBStop", &TForm1::TBStop},
-    {RunCommand::Return, "TBReturn", &TForm1::TBReturn},
-    {RunCommand::SetStart, "TBSetStart", &TForm1::TBSetStart},
-    {RunCommand::SetStopMark, "TBSetPause", &TForm1::TBSetPause},
-    {RunCommand::RunInstant, "TBRunInstant", &TForm1::TBRunInstant},
-    {RunCommand::StepBack, "TBStepBack", &TForm1::TBStepBack},
-};
-
-}  // namespace
-
-std::span<const RunAction> RunActions() { return kRunActions; }
-
 Form1Run::Form1Run(TForm1& form)
     : Form(form), Engine(form.State, *this), Control(form.State, Engine, *this, *this)
 {
-    for (const RunAction& row : kRunActions) {
-        QAction* action = form.*row.Action;
-        // A row that points at another control than it names is a slip of the table.
-        if (action == nullptr || action->objectName() != QLatin1String(row.Name))
+    // The command table says which controls each run command switches.
+    for (const CommandRow& row : CommandRows()) {
+        if (!row.Run || (row.Front & kWindow) == 0)
+            continue;
+        QAction* action = form.Command(row.Name);
+        if (action == nullptr)
             throw std::logic_error(std::string("run control not found: ") + row.Name);
-        actions_[static_cast<size_t>(row.Command)].push_back(action);
+        actions_[static_cast<size_t>(*row.Run)].push_back(action);
     }
     for (int c = 0; c < kRunCommandCount; ++c)
         if (actions_[static_cast<size_t>(c)].empty())
@@ -169,41 +139,78 @@ void Form1Run::Wake()
 
 void Form1Run::RunPendingTask() { Control.RunPending(); }
 
-// A run is no edit: the document keeps what it changes apart until it is
-// closed (Return, a new edit, a save), and undo is off meanwhile.
-void TForm1::TBRunClick()
+// The run's commands. A run is no edit: the document keeps what it changes
+// apart until it is closed (Return, a new edit, a save), and undo is off
+// meanwhile.
+template <typename Command>
+auto Form1Run::InDocumentRun(Command command)
 {
-    OpenDocumentRun();
-    Run->Control.Run();
-    SettleDocumentRun();
+    Form.OpenDocumentRun();
+    const auto done = command();
+    Form.SettleDocumentRun();
+    return done;
 }
-void TForm1::TBRunInstantClick()
+
+void Form1Run::Run()
 {
-    OpenDocumentRun();
-    Run->Control.RunInstant();
-    SettleDocumentRun();
+    InDocumentRun([this] { Control.Run(); return true; });
 }
-void TForm1::TBTraceClick()
+
+void Form1Run::RunInstant()
 {
-    OpenDocumentRun();
-    Run->Control.Step();
-    SettleDocumentRun();
+    InDocumentRun([this] { Control.RunInstant(); return true; });
 }
-void TForm1::TBPauseClick() { Run->Control.Pause(); }
-void TForm1::TBStopClick() { Run->Control.Stop(); }
-void TForm1::TBReturnClick()
+
+void Form1Run::Step()
 {
-    if (!Document.RunOpen() || runOpenedAtSave_) {
+    InDocumentRun([this] { Control.Step(); return true; });
+}
+
+void Form1Run::StepBack()
+{
+    InDocumentRun([this] { Control.StepBack(); return true; });
+}
+
+bool Form1Run::GoToStep(int64_t step)
+{
+    return InDocumentRun([this, step] { return Control.GoToStep(step); });
+}
+
+void Form1Run::Pause() { Control.Pause(); }
+
+void Form1Run::Stop() { Control.Stop(); }
+
+void Form1Run::Return()
+{
+    if (Form.ReturnIsAnEdit()) {
         // The run was closed by an edit or a save since: Return is an edit
         // now, after what the run did since the save.
-        EditScope edit(*this, "возврат ленты");
-        Run->Control.Return();
+        EditScope edit(Form, EditName::ReturnTape);
+        Control.Return();
         return;
     }
-    Run->Control.Return();
-    SettleDocumentRun();
+    // The run is still open in the document: Return ends it there.
+    Control.Return();
+    Form.SettleDocumentRun();
 }
-void TForm1::MFastClick() { Run->Control.SetSpeed(0); }
-void TForm1::MSeveralClick() { Run->Control.SetSpeed(1); }
-void TForm1::MSlowClick() { Run->Control.SetSpeed(2); }
-void TForm1::MSlowlessClick() { Run->Control.SetSpeed(3); }
+
+void Form1Run::SetSpeed(int level) { Control.SetSpeed(level); }
+
+bool Form1Run::Running() const { return Form.State.Running; }
+
+int64_t Form1Run::Steps() const { return Form.State.StepCount; }
+
+int32_t Form1Run::StateColumn() const { return Form.State.StateColumn; }
+
+int32_t Form1Run::SymbolRow() const { return Form.State.SymbolRow; }
+
+void TForm1::TBRunClick() { Run->Run(); }
+void TForm1::TBRunInstantClick() { Run->RunInstant(); }
+void TForm1::TBTraceClick() { Run->Step(); }
+void TForm1::TBPauseClick() { Run->Pause(); }
+void TForm1::TBStopClick() { Run->Stop(); }
+void TForm1::TBReturnClick() { Run->Return(); }
+void TForm1::MFastClick() { Run->SetSpeed(0); }
+void TForm1::MSeveralClick() { Run->SetSpeed(1); }
+void TForm1::MSlowClick() { Run->SetSpeed(2); }
+void TForm1::MSlowlessClick() { Run->SetSpeed(3); }

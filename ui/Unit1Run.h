@@ -9,25 +9,14 @@
 
 #include <array>
 #include <functional>
-#include <span>
 #include <vector>
 
 class QAction;
 class QTimer;
 class TForm1;
 
-// A control of the window that a run switches: the command it gives, its
-// objectName and where the window keeps it. A new control of a run command
-// is one more row of RunActions.
-struct RunAction {
-    RunCommand Command;
-    const char* Name;
-    QAction* TForm1::*Action;
-};
-std::span<const RunAction> RunActions();
-
-// The run of the main window: the step engine and run control over the
-// window's grids and controls. It is the engine's host and wakes the UI
+// The run of the main window: its commands over the document, and the step
+// engine and run control over the window's grids and controls. It is the engine's host and wakes the UI
 // thread for the worker's tasks. The tasks stay in the Handoff: Qt's queue
 // carries only a call of a slot by name, with nothing the worker wrote, so
 // every exchange between the threads goes through the Handoff's mutex.
@@ -57,6 +46,24 @@ public:
 
     void Wake() override;
 
+    // The run's commands, as the tool buttons and the speed menu give them.
+    void Run();
+    void RunInstant();
+    void Step();
+    void StepBack();
+    // To a step of the record (the run's diagram); false when it cannot go there.
+    bool GoToStep(int64_t step);
+    void Pause();
+    void Stop();
+    void Return();
+    void SetSpeed(int level);
+    // Whether steps are being made, and how many the run has made.
+    bool Running() const;
+    int64_t Steps() const;
+    // The table's cell of the step to come: its state's column, its symbol's row.
+    int32_t StateColumn() const;
+    int32_t SymbolRow() const;
+
     TForm1& Form;
     StepEngine Engine;
     RunControl Control;
@@ -71,7 +78,12 @@ private slots:
     void RunPendingTask();
 
 private:
-    // The controls of each command, in the order of RunActions.
+    // Opens the document's run around a command and closes it again when the
+    // command opened none.
+    template <typename Command>
+    auto InDocumentRun(Command command);
+
+    // The controls of each command, in the order of the command table.
     std::array<std::vector<QAction*>, kRunCommandCount> actions_{};
     // An instant run's step count, shown a few times a second while it computes.
     const std::atomic<int64_t>* watchedSteps_ = nullptr;

@@ -37,14 +37,14 @@ int Digits(int n) { return static_cast<int>(std::to_string(std::max(n, 0)).size(
 void TForm1::SGProgKeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        EditScope edit(*this, "ввод команды", 0, true);
+        EditScope edit(*this, EditName::Typing, 0, true);
         Document.CheckCell(SGProg->Col() - 1, SGProg->Row() - 1, Messages());
     }
 }
 
 void TForm1::SGProgSelectCell(int col, int row)
 {
-    EditScope edit(*this, "ввод команды", 0, true);
+    EditScope edit(*this, EditName::Typing, 0, true);
     SelectTableCell(Document, {SGProg->Col(), SGProg->Row()}, LastSelectedCell, col, row, Messages());
 }
 
@@ -125,7 +125,7 @@ void TForm1::SGProgEdited()
 
 void TForm1::TBSetPauseClick()
 {
-    EditScope edit(*this, "остановочная метка");
+    EditScope edit(*this, EditName::StopMark);
     Document.ToggleStopMark(SGProg->Col() - 1, SGProg->Row() - 1);
     SGProg->Repaint();
     GridAccessibility::DescriptionChanged(SGProg, SGProg->Col(), SGProg->Row());
@@ -134,30 +134,30 @@ void TForm1::TBSetPauseClick()
 // DelC follows the table's shape in SGProgShapeChanged.
 void TForm1::AddCClick()
 {
-    EditScope edit(*this, "добавление столбца");
+    EditScope edit(*this, EditName::AddColumn);
     AddStateColumns(*SGProg, 1);
 }
 
 void TForm1::DelCClick()
 {
-    EditScope edit(*this, "удаление столбца");
+    EditScope edit(*this, EditName::DeleteColumn);
     RemoveStateColumns(*SGProg, 1);
 }
 
 void TForm1::ClearTableClick()
 {
-    EditScope edit(*this, "очистка таблицы");
+    EditScope edit(*this, EditName::ClearTable);
     ClearProgramTable(*SGProg);
 }
 
 void TForm1::ClearCClick()
 {
-    EditScope edit(*this, "очистка столбца");
+    EditScope edit(*this, EditName::ClearColumn);
     ClearTableColumn(*SGProg, SGProg->Col());
 }
 
 void TForm1::ClearRClick()
 {
-    EditScope edit(*this, "очистка строки");
+    EditScope edit(*this, EditName::ClearRow);
     ClearTableRow(*SGProg, SGProg->Row());
 }

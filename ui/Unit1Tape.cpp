@@ -1,4 +1,6 @@
 // The main window's tape: typing, focus, the carriage frame, start cell, clearing.
+#include "Unit1Tape.h"
+
 #include "Unit1.h"
 
 #include "GridWidget.h"
@@ -18,10 +20,10 @@ void ReportNotInAlphabet(const QString& character)
 
 }  // namespace
 
-void TForm1::SGLentaKeyPress(const QString& text)
+void Form1Tape::Type(const QString& text)
 {
     // Each key is an action, as each cell of the table is.
-    EditScope edit(*this, "ввод на ленте");
+    EditScope edit(form_, EditName::TapeInput);
     // Character by character: the alphabet's symbols may be any characters.
     for (const uint code : text.toUcs4()) {
         const char32_t cp = code;
@@ -32,30 +34,55 @@ void TForm1::SGLentaKeyPress(const QString& text)
             continue;
         }
         {
-            switch (TapeKey(State.MainTape, ch)) {
+            switch (TapeKey(form_.State.MainTape, ch)) {
             case TapeEmptied:
-                SetBufferButton(3, false);
-                SetBufferButton(0, false);
+                form_.SetBufferButton(3, false);
+                form_.SetBufferButton(0, false);
                 break;
             case TapeChanged:
-                SetBufferButton(3, true);
-                SetBufferButton(0, true);
+                form_.SetBufferButton(3, true);
+                form_.SetBufferButton(0, true);
                 break;
             case NotInAlphabet: ReportNotInAlphabet(one); break;
             case TapeUnchanged: break;
             }
         }
     }
-    UpdateStatusBar();
+    form_.UpdateStatusBar();
 }
 
-void TForm1::SGLentaEnter()
+void Form1Tape::FocusChanged(bool focused)
 {
-    if (!State.Running)
-        TBSetStart->setEnabled(true);
+    if (!focused)
+        form_.TBSetStart->setEnabled(false);
+    else if (!form_.State.Running)
+        form_.TBSetStart->setEnabled(true);
 }
 
-void TForm1::SGLentaExit() { TBSetStart->setEnabled(false); }
+const TapeView& Form1Tape::Extent() const { return form_.State.MainTape; }
+
+void Form1Tape::SetStartCell(int cell)
+{
+    EditScope edit(form_, EditName::StartCell);
+    form_.Document.SetStartCell(cell);
+    form_.SGLenta->Repaint();
+}
+
+void Form1Tape::Clear()
+{
+    EditScope edit(form_, EditName::ClearTape);
+    NumberTapeCells(*form_.SGLenta);
+    form_.SetBufferButton(3, false);
+    form_.SetBufferButton(0, false);
+    form_.State.MainTape = BindTape(*form_.SGLenta);
+    form_.UpdateStatusBar();
+}
+
+void TForm1::SGLentaKeyPress(const QString& text) { Tape->Type(text); }
+
+void TForm1::SGLentaEnter() { Tape->FocusChanged(true); }
+
+void TForm1::SGLentaExit() { Tape->FocusChanged(false); }
 
 void TForm1::SGLentaDrawCell(QPainter& painter, int col, int row, const QRect& rect)
 {
@@ -72,19 +99,6 @@ void TForm1::SGLentaDrawCell(QPainter& painter, int col, int row, const QRect& r
 
 int TForm1::SGLentaCellState(int col, int row) const { return col == State.HeadCell() && row == 1 ? 1 : 0; }
 
-void TForm1::TBSetStartClick()
-{
-    EditScope edit(*this, "выбор стартовой ячейки");
-    Document.SetStartCell(SGLenta->Col());
-    SGLenta->Repaint();
-}
+void TForm1::TBSetStartClick() { Tape->SetStartCell(SGLenta->Col()); }
 
-void TForm1::TBClearLentaClick()
-{
-    EditScope edit(*this, "очистка ленты");
-    NumberTapeCells(*SGLenta);
-    SetBufferButton(3, false);
-    SetBufferButton(0, false);
-    State.MainTape = BindTape(*SGLenta);
-    UpdateStatusBar();
-}
+void TForm1::TBClearLentaClick() { Tape->Clear(); }

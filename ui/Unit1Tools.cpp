@@ -25,7 +25,7 @@ TapeView* ShownMemoryTape() { return Form2 != nullptr && Form2->isVisible() ? &F
 
 void TForm1::TBSaveLentaClick()
 {
-    EditScope edit(*this, "запоминание ленты");
+    EditScope edit(*this, EditName::SaveTape);
     TapeView* shown = ShownMemoryTape();
     SaveTapeToBuffer(Document, shown);
     SetBufferButton(1, true);
@@ -36,7 +36,7 @@ void TForm1::TBSaveLentaClick()
 
 void TForm1::TBRestoreLentaClick()
 {
-    EditScope edit(*this, "восстановление ленты");
+    EditScope edit(*this, EditName::RestoreTape);
     RestoreTapeFromBuffer(Document, State.MainTape, ShownMemoryTape());
     UpdateStatusBar();
     SetBufferButton(3, true);
@@ -66,13 +66,13 @@ void TForm1::CopyRClick()
 
 void TForm1::PasteCClick()
 {
-    EditScope edit(*this, "вставка столбца");
+    EditScope edit(*this, EditName::PasteColumn);
     PasteColumn(TableClipboard, *SGProg);
 }
 
 void TForm1::PasteRClick()
 {
-    EditScope edit(*this, "вставка строки");
+    EditScope edit(*this, EditName::PasteRow);
     PasteRow(TableClipboard, *SGProg);
 }
 
@@ -94,7 +94,7 @@ void CreateToolWindows(TForm1* main)
     new TForm4(main);
     Form4->SetProgramTable(main->SGProg);
     Form4->EditBegins = [main] { main->BeginEdit(); };
-    Form4->EditEnds = [main] { main->CommitEdit("размножение команды"); };
+    Form4->EditEnds = [main] { main->CommitEdit(EditName::Replicate); };
     // OK would write into the table under the running machine: it is off
     // while steps run, as the table itself is.
     QObject::connect(main->SGProg, &GridWidget::EnabledSwitched, Form4->BOK, &QPushButton::setEnabled);

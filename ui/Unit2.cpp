@@ -163,7 +163,7 @@ void TForm2::FormHide()
         return;
     Form1->TBSave->setEnabled(true);
     // What was typed on the window's tape reaches the tape memory: an edit.
-    EditScope edit(*Form1, "правка ленты в буфере");
+    EditScope edit(*Form1, EditName::BufferEdit);
     StoreMemoryTape(Form1->Document, MemoryTape);
 }
 

@@ -1,10 +1,9 @@
 // Any bytes: the reader never reads outside its data, never loops or
 // allocates without bound, and whatever it accepts writes back to a file that
-// reads the same and loads into a machine without throwing.
+// reads the same and loads into a document without throwing.
 #include "MachineFile.h"
 #include "MachineFileBridge.h"
-#include "MachineState.h"
-#include "MemoryGrid.h"
+#include "MachineDocument.h"
 #include "Messages.h"
 
 #include <cstdint>
@@ -50,26 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (WriteMachineFile(*again.File) != written)
         Broken("a written file reads back differently");
 
-    // Loading into a machine: table sizes up to the limit are the point, but
-    // big ones are slow to build, so only small tables are applied here.
+    // Loading into a document, as every way in loads a file: table sizes up
+    // to the limit are the point, but big ones are slow to build, so only
+    // small tables are loaded here. The loaded machine starts its
+    // history unchanged, in the file's shape.
     if (file.StateCount <= 64) {
-        // A machine's document with grids that show it, as the window's.
-        static MachineState state;
-        static MemoryGrid tape{1, 2, 0, 1};
-        static MemoryGrid table{2, 2, 1, 1};
-        static MemoryGrid memory{1, 2, 0, 1};
-        static TapeView memoryTape = BindTape(memory);
-        static const bool shown = [] {
-            tape.ShowCells(state.Document.TapeCells());
-            table.ShowCells(state.Document.TableCells());
-            return true;
-        }();
-        (void)shown;
-        state.MainTape = BindTape(tape);
+        static MachineDocument document;
         NullSink sink;
-        MachineWindowParts parts;
-        parts.MemoryTape = &memoryTape;
-        ApplyMachineFile(file, state, tape, table, sink, parts);
+        LoadMachineDocument(file, document, sink);
+        if (document.Changed())
+            Broken("a loaded machine starts changed");
+        const MachineFile loaded = CaptureMachineFile(document);
+        if (loaded.StateCount != MachineFile::ColumnsOf(file.StateCount) || loaded.HeadCell != file.HeadCell)
+            Broken("the loaded machine's shape");
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 // accepts is deterministic, maps onto our table or says why not, and writes
 // back to a file that reads again.
 #include "ForeignFormat.h"
+#include "MachineDocument.h"
 #include "MachineMapping.h"
+#include "Messages.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,11 @@
 #include <string_view>
 
 namespace {
+
+class NullSink : public MessageSink {
+public:
+    void Show(MessageId, const MessageArgs&) override {}
+};
 
 [[noreturn]] void Broken(const char* what)
 {
@@ -44,6 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ImportMapping mapped = MapForeignMachine(m, format->Name(), "");
     if (!mapped.Machine && mapped.Error.empty())
         Broken("not mapped, without a reason");
+    // The one way in: read as the registry reads it and loaded into a document.
+    MachineOpening opening = format->ReadMachine("fuzz." + format->Extension(), bytes);
+    if (opening.Opened() != mapped.Machine.has_value())
+        Broken("the registry's reading differs from the reader's");
+    if (opening.Load) {
+        static MachineDocument document;
+        NullSink sink;
+        opening.Load(document, sink);
+        if (document.Changed())
+            Broken("an imported machine starts changed");
+    }
     const ForeignWriting written = format->Write(m);
     if (written.Ok() && !format->Read(written.Bytes).Machine)
         Broken("a written file does not read back");

@@ -1,5 +1,5 @@
 // The machine's document as readers and writers see it: a file loaded into
-// the document alone gives the machine that loading through the grids gives,
+// a document alone gives the machine the window's grids show after loading,
 // with the same messages, and the document saves the same bytes; the
 // compiled program and the state graph of the document are those of the table.
 #include "FastEngine.h"
@@ -42,7 +42,7 @@ std::string Awkward()
     m.state.Document.SetStartCell(5);
     m.task = "Условие\r\nвторая строка";
     m.buttons = {true, false, true, false};
-    MachineFile file = CaptureMachineFile(m.state, m.table, m.task, m.comments, m.buttons);
+    MachineFile file = m.Capture();
     file.Buffer.Symbols = {'1', '1'};
     file.Buffer.Positions = {0, 4};
     file.Buffer.Count = 2;

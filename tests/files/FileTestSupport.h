@@ -1,10 +1,14 @@
 #pragma once
 
+#include "FileText.h"
+#include "MachineDocument.h"
 #include "MachineFile.h"
 #include "MachineFileBridge.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
+#include "ProgramTable.h"
 #include "RecordingSink.h"
+#include "TapeMemory.h"
 
 #include <iconv.h>
 
@@ -58,27 +62,45 @@ struct TestMachine {
         TapeKey(state.MainTape, symbol);
     }
 
-    std::string Save() const { return WriteMachineFile(CaptureMachineFile(state, table, task, comments, buttons)); }
-
-    MachineWindowParts Parts()
+    // The machine as the window saves it: the memos and buttons beside the
+    // grids go into the document, and the document is written.
+    MachineFile Capture()
     {
-        MachineWindowParts parts;
-        parts.NewMachine = [this] { New(); };
-        parts.SetTaskText = [this](const std::string& text) { task = text; };
-        parts.SetCommentText = [this](const std::string& text) { comments = text; };
-        parts.MemoryTape = &memoryTape;
-        parts.SetTapeButtons = [this](const std::array<bool, 4>& states) { buttons = states; };
-        return parts;
+        MachineDocument& d = state.Document;
+        d.SetText(DocumentText::Task, WithLineFeeds(task));
+        d.SetText(DocumentText::Comment, WithLineFeeds(comments));
+        // The file's order is save, restore, clear, show; the document's save, restore, show, clear.
+        d.SetBufferButtons({buttons[0], buttons[1], buttons[3], buttons[2]});
+        return CaptureMachineFile(d);
     }
+    std::string Save() { return WriteMachineFile(Capture()); }
 
-    // Reads and applies; false when the file is rejected.
+    // Reads and loads into the document as the window does, then shows it:
+    // the memos (with CR LF, as a memo's text is written), the buttons, the
+    // memory window's tape, the tape at the head. False when the file is rejected.
     bool Load(const std::string& bytes)
     {
         auto reading = ReadMachineFile(bytes);
         if (!reading.File)
             return false;
-        ApplyMachineFile(*reading.File, state, tape, table, sink, Parts());
+        New();
+        LoadMachineDocument(*reading.File, state.Document, sink);
+        const MachineFile loaded = CaptureMachineFile(state.Document);
+        task = WithCrLf(state.Document.Text(DocumentText::Task));
+        comments = WithCrLf(state.Document.Text(DocumentText::Comment));
+        buttons = loaded.TapeButtons;
+        ShowBufferOnMemoryTape(state.Document, memoryTape);
+        MeasureTape(state.Document, state.MainTape);
+        ScrollTapeToHead(tape, state.HeadCell());
         return true;
+    }
+
+    static std::string WithCrLf(const std::string& text)
+    {
+        std::string out;
+        for (const char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
     }
 
     MachineState state;

@@ -71,28 +71,25 @@ TEST(MachineFileBridgeTest, WholeMachineComesBack)
     EXPECT_EQ(b.Save(), bytes);
 }
 
-TEST(MachineFileBridgeTest, LoadingRunsInItsOrder)
+// A file loads whole into the document, which starts its history there:
+// the loaded machine is the unchanged one, with nothing to undo, and a grid
+// that shows the document shows it.
+TEST(MachineFileBridgeTest, LoadingStartsTheHistoryAtTheLoadedMachine)
 {
     TestMachine m;
-    std::vector<std::string> calls;
-    auto parts = m.Parts();
-    parts.NewMachine = [&] { calls.push_back("new"); m.New(); };
-    parts.SetTaskText = [&](const std::string&) { calls.push_back("task"); };
-    parts.SetCommentText = [&](const std::string&) { calls.push_back("comments"); };
-    parts.UpdateBufferStatus = [&] {
-        calls.push_back("buffer status, memory tape first " + std::to_string(m.memoryTape.First) +
-                        ", main tape first " + std::to_string(m.state.MainTape.First));
-    };
-    parts.SetTapeButtons = [&](const std::array<bool, 4>&) {
-        calls.push_back("buttons, head " + std::to_string(m.state.HeadCell()));
-    };
-    parts.UpdateStatusBar = [&] { calls.push_back("status, cell " + m.table.Cell(1, 1)); };
-    auto reading = ReadMachineFile("Vexmor 01 1 a 1 b 1 1 3 1 0 7 0 0 1 1 20 " + Repeat("-1 ", 100) + "1 0>0 !! ");
-    ASSERT_TRUE(reading.File) << reading.Reason;
-    ApplyMachineFile(*reading.File, m.state, m.tape, m.table, m.sink, parts);
-    EXPECT_EQ(calls, (std::vector<std::string>{"new", "task", "comments",
-                                               "buffer status, memory tape first 7, main tape first 3",
-                                               "buttons, head 9", "status, cell 0>0"}));
+    m.Type(700, '1');
+    m.state.Document.Commit("ввод символа");
+    ASSERT_TRUE(m.state.Document.CanUndo());
+    ASSERT_TRUE(m.Load("Vexmor 01 1 a 1 b 1 1 3 1 0 7 0 0 1 1 20 " + Repeat("-1 ", 100) + "1 0>0 !! "));
+    EXPECT_FALSE(m.state.Document.Changed());
+    EXPECT_FALSE(m.state.Document.CanUndo());
+    EXPECT_EQ(m.task, "a\r\n");
+    EXPECT_EQ(m.comments, "b\r\n");
+    EXPECT_EQ(m.memoryTape.First, 7);
+    EXPECT_EQ(m.state.MainTape.First, 3);
+    EXPECT_EQ(m.tape.Cell(700, 1), "");
+    EXPECT_EQ(m.buttons, (std::array<bool, 4>{false, false, true, true}));
+    EXPECT_EQ(m.table.Cell(1, 1), "0>0");
     EXPECT_EQ(m.state.HeadCell(), 20);
 }
 
@@ -158,8 +155,7 @@ TEST(MachineFileBridgeTest, NoMemoryWindowYet)
     TestMachine m;
     auto reading = ReadMachineFile("Vexmor 01 0  0  0 1 1 4 0 0 0 0 9 " + Repeat("-1 ", 100) + "1 !! !! ");
     ASSERT_TRUE(reading.File);
-    MachineWindowParts none;
-    ApplyMachineFile(*reading.File, m.state, m.tape, m.table, m.sink, none);
+    LoadMachineDocument(*reading.File, m.state.Document, m.sink);
     EXPECT_TRUE(m.state.Document.Buffer().Valid);
     EXPECT_EQ(m.state.Document.Buffer().Positions, std::vector<int32_t>{4});
     EXPECT_EQ(m.table.ColCount(), 2);
@@ -173,8 +169,7 @@ TEST(MachineFileBridgeTest, TheMemoryAndItsButtonsAreTheMachinesOwn)
     TestMachine other;
     auto reading = ReadMachineFile("Vexmor 01 0  0  0 1 1 4 1 0 1 0 9 " + Repeat("-1 ", 100) + "1 !! !! ");
     ASSERT_TRUE(reading.File);
-    MachineWindowParts none;
-    ApplyMachineFile(*reading.File, m.state, m.tape, m.table, m.sink, none);
+    LoadMachineDocument(*reading.File, m.state.Document, m.sink);
     // In the document's order: save, restore, show, clear.
     EXPECT_EQ(m.state.Document.BufferButtons(), (std::array<bool, 4>{true, false, false, true}));
     EXPECT_EQ(CaptureMachineFile(m.state.Document).TapeButtons, reading.File->TapeButtons);

@@ -1,8 +1,13 @@
-// The registry of other simulators' formats, listed once here; every other
+// The registry of machine formats, listed once here; every other
 // list of formats (the fuzzers, the case folders, the dialogs' filters, the
 // "not recognised" message, the help and the manual pages) is checked
 // against it.
 #include "ForeignFormat.h"
+#include "MachineDocument.h"
+#include "MachineFile.h"
+#include "MachineFileBridge.h"
+#include "MachineFormat.h"
+#include "RecordingSink.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,71 @@ TEST(FormatRegistry, ListsEveryFormatOnceInTheDialogsOrder)
     EXPECT_EQ(ForeignFormatOfName("machine.vx0"), nullptr);
     // morphett.info's other extension, taken but not offered.
     EXPECT_EQ(ForeignFormatOfName("machine.tm"), ForeignFormatById("morphett"));
+}
+
+// Every format of a machine, once, with what the program does with it: our
+// file is read and saved, the other simulators' are imported and exported,
+// the tables for a paper only exported. Each writes a document, and what a
+// readable format wrote opens again through the one way in.
+TEST(FormatRegistry, EveryMachineFormatOnceWithWhatTheProgramDoesWithIt)
+{
+    struct Row {
+        std::string Id;
+        std::string Filter;
+        bool Reads, Foreign, Exported;
+    };
+    const std::vector<Row> want{
+        {"vx0", "Машина Тьюринга (*.vx0)", true, false, false},
+        {"jflap", "JFLAP (*.jff)", true, true, true},
+        {"yaml", "YAML turingmachine.io (*.yaml *.yml)", true, true, true},
+        {"morphett", "Правила morphett.info (*.txt)", true, true, true},
+        {"latex", "Таблица LaTeX (*.tex)", false, false, true},
+        {"markdown", "Таблица Markdown (*.md)", false, false, true},
+    };
+    const std::vector<const MachineFormat*>& formats = MachineFormats();
+    ASSERT_EQ(formats.size(), want.size());
+    std::set<std::string> extensions;
+    // Q1, the start, reads "1", writes it and moves on to stop in Q0.
+    MachineDocument document;
+    document.SetCellText(1, 1, "1>0");
+    for (size_t i = 0; i < formats.size(); ++i) {
+        const MachineFormat& f = *formats[i];
+        SCOPED_TRACE(want[i].Id);
+        EXPECT_EQ(f.Id(), want[i].Id);
+        EXPECT_EQ(f.Filter(), want[i].Filter);
+        EXPECT_EQ(f.Reads(), want[i].Reads);
+        EXPECT_EQ(f.Foreign(), want[i].Foreign);
+        EXPECT_EQ(f.Exported(), want[i].Exported);
+        EXPECT_EQ(MachineFormatById(f.Id()), &f);
+        for (const std::string& ext : f.Extensions())
+            EXPECT_TRUE(extensions.insert(ext).second) << ext;
+        const ForeignWriting written = f.WriteMachine(document);
+        ASSERT_TRUE(written.Ok()) << written.Error;
+        EXPECT_FALSE(written.Bytes.empty());
+        if (!f.Reads())
+            continue;
+        EXPECT_EQ(ReadFormatOf("m." + f.Extension(), written.Bytes), &f);
+        MachineDocument back;
+        RecordingSink sink;
+        const MachineOpening opened = OpenMachine("m." + f.Extension(), written.Bytes, back, sink);
+        ASSERT_TRUE(opened.Opened()) << opened.Why;
+        EXPECT_EQ(opened.Format, &f);
+        ASSERT_TRUE(back.CommandAt(1, 1).has_value());
+        EXPECT_EQ(back.CommandAt(1, 1)->Move, document.CommandAt(1, 1)->Move);
+    }
+    // The other simulators' list is the registry's foreign formats, in its order.
+    std::vector<const MachineFormat*> foreign;
+    for (const MachineFormat* f : formats)
+        if (f->Foreign())
+            foreign.push_back(f);
+    EXPECT_TRUE(std::equal(foreign.begin(), foreign.end(), ForeignFormats().begin(), ForeignFormats().end()));
+    EXPECT_EQ(&OwnMachineFormat(), formats.front());
+    // A file whose name says nothing is known by its content; our file's
+    // signature is no other format's.
+    EXPECT_EQ(ReadFormatOf("machine", WriteMachineFile(CaptureMachineFile(document))), &OwnMachineFormat());
+    EXPECT_EQ(ReadFormatOf("machine", "hello"), nullptr);
+    // A table for a paper is never read.
+    EXPECT_EQ(ReadFormatOf("table.tex", "\\begin{tabular}"), nullptr);
 }
 
 // The lists made of the registry read as they did when each was written out.

@@ -323,7 +323,7 @@ TEST_P(ACommandOfASymbolGone, IsToldWhenTheRunMeetsIt)
     EXPECT_TRUE(form->TBReturn->isEnabled()) << "the run ended";
     EXPECT_EQ(sink.Ids(), (std::vector<MessageId>{MessageId::SyntaxError, MessageId::ProgramDone}));
     EXPECT_TRUE(Table()->Cell(2, 2).empty());
-    EXPECT_EQ(form->State.HeadCell(), 11) << "ended on the b";
+    EXPECT_EQ(form->Document.StartCell(), 11) << "ended on the b";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ACommandOfASymbolGone,

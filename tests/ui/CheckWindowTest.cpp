@@ -153,7 +153,7 @@ TEST_F(CheckWindow, AFailedCaseShowsItsTapesAndLoadsOntoTheMainTape)
         const char* want = cell == 6 || cell == 8 || cell == 9 ? "1" : cell == 7 ? "0" : "";
         EXPECT_EQ(Tape()->Cell(cell, 1), want) << cell;
     }
-    EXPECT_EQ(form->State.HeadCell(), 9);
+    EXPECT_EQ(form->Document.StartCell(), 9);
     EXPECT_EQ(Panel(0), QStringLiteral("мин 7"));
     EXPECT_EQ(Panel(1), QStringLiteral("макс 10"));
     EXPECT_TRUE(form->TBClearLenta->isEnabled());
@@ -461,11 +461,11 @@ TEST_F(CheckWindow, ANewMachineFromAnExerciseIsOffWhileARunIsOpen)
 {
     SetCommand(1, 1, "0>1");
     Click(form->TBTrace);
-    ASSERT_TRUE(form->State.Running);
+    ASSERT_TRUE(form->Run->Running());
     EXPECT_FALSE(Check()->MNewFromExercise->isEnabled());
     EXPECT_TRUE(Check()->MCheckExercise->isEnabled());
     Click(form->TBStop);
-    EXPECT_FALSE(form->State.Running);
+    EXPECT_FALSE(form->Run->Running());
     EXPECT_TRUE(Check()->MNewFromExercise->isEnabled());
 }
 
@@ -476,7 +476,7 @@ TEST_F(CheckWindow, PuttingACaseOnTheTapeIsOffWhileARunIsOpen)
     SetCommand(1, 1, "1!0");
     SetCommand(1, 2, "0<1");
     Click(form->TBTrace);
-    ASSERT_TRUE(form->State.Running);
+    ASSERT_TRUE(form->Run->Running());
     ASSERT_TRUE(CheckAgainst(kExamples + "/increment.toml"));
     ASSERT_EQ(Results()->SelectedCase(), 0);
     EXPECT_FALSE(Results()->BLoadCase->isEnabled());
@@ -484,10 +484,10 @@ TEST_F(CheckWindow, PuttingACaseOnTheTapeIsOffWhileARunIsOpen)
     EXPECT_FALSE(Results()->BLoadCase->isEnabled());
 
     Click(form->TBStop);
-    ASSERT_FALSE(form->State.Running);
+    ASSERT_FALSE(form->Run->Running());
     EXPECT_TRUE(Results()->BLoadCase->isEnabled());
     Click(form->TBTrace);
-    ASSERT_TRUE(form->State.Running);
+    ASSERT_TRUE(form->Run->Running());
     EXPECT_FALSE(Results()->BLoadCase->isEnabled());
     const std::string tape = Tape()->Cell(9, 1);
     QTest::mouseClick(Results()->BLoadCase, Qt::LeftButton);
@@ -555,7 +555,7 @@ TEST_F(CheckWindow, ACaseOverSymbolsBeyondAsciiGoesOntoTheTape)
         const QString want = cell == 4 ? QStringLiteral("β") : cell == 6 ? QStringLiteral("α") : QString();
         EXPECT_EQ(Tape()->ShownText(cell, 1), want) << cell;
     }
-    EXPECT_EQ(form->State.HeadCell(), 6);
+    EXPECT_EQ(form->Document.StartCell(), 6);
 }
 
 // Watches every event of the UI thread for the step count of the open run:
@@ -605,13 +605,13 @@ TEST_F(CheckWindow, TheWindowAtSpeedZeroAndTheCheckerAgree)
         for (size_t i = 0; i < row.input.size(); ++i)
             if (row.input[i] != ' ')
                 TypeOnTape(Tape(), row.at + static_cast<int>(i), row.input[i]);
-        form->State.Document.SetStartCell(row.start);
+        form->Document.SetStartCell(row.start);
         sink.shown.clear();
-        sink.onShow = [&](MessageId) { watch.seen = std::max(watch.seen, form->State.StepCount); };
+        sink.onShow = [&](MessageId) { watch.seen = std::max(watch.seen, form->Run->Steps()); };
         watch.seen = 0;
 
         ::ClickButton(form->ButtonOf(form->TBRun));
-        ASSERT_TRUE(PumpUntil([&] { return !form->Run->Control.WorkerActive() && !form->State.Running; })) << row.what;
+        ASSERT_TRUE(PumpUntil([&] { return !form->Run->Control.WorkerActive() && !form->Run->Running(); })) << row.what;
 
         RunRequest request{EmptyTape(), row.start, 1000000};
         request.Tape.replace(static_cast<size_t>(row.at), row.input.size(), row.input);
@@ -621,7 +621,7 @@ TEST_F(CheckWindow, TheWindowAtSpeedZeroAndTheCheckerAgree)
             if (!Tape()->Cell(c, 1).empty())
                 windowTape[static_cast<size_t>(c)] = Tape()->Cell(c, 1).front();
         EXPECT_EQ(windowTape, checker.Tape) << row.what;
-        EXPECT_EQ(form->State.HeadCell(), checker.Head) << row.what;
+        EXPECT_EQ(form->Document.StartCell(), checker.Head) << row.what;
         EXPECT_EQ(watch.seen, checker.Steps) << row.what;
         EXPECT_EQ(sink.Ids().back(), MessageId::ProgramDone) << row.what;
         EXPECT_EQ(sink.shown.size() == 2, checker.End == Ending::TapeEnd) << row.what;

@@ -4,8 +4,11 @@
 #include "SaveFile.h"
 #include "TextCodec.h"
 #include "UiTestSupport.h"
+#include "Unit1Run.h"
 #include "Unit2.h"
 #include "DocumentMarks.h"
+#include "Unit1Tape.h"
+#include "FailingWrites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -242,7 +245,7 @@ TEST_F(FileCommands, OpenOfABadFileKeepsNameCaptionAndMachine)
         EXPECT_EQ(FileName(), Path("good.vx0"));
         EXPECT_EQ(Caption(), caption);
         EXPECT_EQ(form->SGLenta->Cell(10, 1), "1");
-        EXPECT_EQ(form->State.MainTape.First, 10);
+        EXPECT_EQ(form->Tape->Extent().First, 10);
     }
     done = true;
     writer.join();
@@ -267,7 +270,7 @@ TEST_F(FileCommands, OpenOfAGoodFileReportsItsBadCellsOverTheDialog)
     EXPECT_EQ(form->SGLenta->Cell(9, 1), "1");
     EXPECT_EQ(form->SGLenta->Cell(10, 1), "1");
     EXPECT_EQ(form->StatusPanelText(0), QStringLiteral("мин 10"));
-    EXPECT_EQ(form->State.HeadCell(), 12);
+    EXPECT_EQ(form->Document.StartCell(), 12);
     EXPECT_EQ(form->SGLenta->Col(), 12);
     EXPECT_TRUE(form->TBSaveLenta->isEnabled());
     EXPECT_FALSE(form->TBRestoreLenta->isEnabled());
@@ -280,8 +283,8 @@ TEST_F(FileCommands, OpenOfAGoodFileReportsItsBadCellsOverTheDialog)
     EXPECT_EQ(form->SGProg->Cell(2, 2), "");     // "zz"
     EXPECT_EQ(form->SGProg->Cell(4, 2), "0<3");
     // The erased Q0 cell lost its stop mark; the other one stays.
-    EXPECT_EQ(form->State.StopMarks().Find(1, 1), -1);
-    EXPECT_EQ(form->State.StopMarks().Find(1, 2), 1);
+    EXPECT_EQ(form->Document.StopMarks().Find(1, 1), -1);
+    EXPECT_EQ(form->Document.StopMarks().Find(1, 2), 1);
 }
 
 TEST_F(FileCommands, ATableOfBadCellsGivesAFewBoxesAndOneThatCountsTheRest)
@@ -342,22 +345,22 @@ TEST_F(FileCommands, StopMarkSlotsOfAFileAreKeptYetOnePressToggles)
     ClickCell(form->SGProg, 3, 1);
     ASSERT_TRUE(form->TBSetPause->isEnabled());
     Click(form->TBSetPause);
-    EXPECT_GE(form->State.StopMarks().Find(3, 1), 0);
+    EXPECT_GE(form->Document.StopMarks().Find(3, 1), 0);
     // Q1 on "0", held twice, loses its mark at one press.
     ClickCell(form->SGProg, 2, 1);
     Click(form->TBSetPause);
-    EXPECT_EQ(form->State.StopMarks().Find(2, 1), -1);
+    EXPECT_EQ(form->Document.StopMarks().Find(2, 1), -1);
     Click(form->TBSetPause);
-    EXPECT_GE(form->State.StopMarks().Find(2, 1), 0);
+    EXPECT_GE(form->Document.StopMarks().Find(2, 1), 0);
 
     // A command erased by its check takes every slot of its cell with it.
     ASSERT_TRUE(Open(Path("marks.vx0")));
-    ASSERT_EQ(form->State.StopMarks().Find(2, 1), 10);
+    ASSERT_EQ(form->Document.StopMarks().Find(2, 1), 10);
     ReactivateWindowOf(form.get());
     TypeCommand(2, 1, "x");
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SyntaxError});
     EXPECT_EQ(form->SGProg->Cell(2, 1), "");
-    EXPECT_EQ(form->State.StopMarks().Find(2, 1), -1);
+    EXPECT_EQ(form->Document.StopMarks().Find(2, 1), -1);
 }
 
 TEST_F(FileCommands, TheMemoryWindowShowsTheLoadedBuffer)
@@ -382,29 +385,6 @@ TEST_F(FileCommands, TheMemoryWindowShowsTheLoadedBuffer)
     EXPECT_EQ(Form2->SGLenta->Cell(998, 1), "0");
     Form2->hide();
 }
-
-// Writing fails once the file would grow past the process's file size limit,
-// which holds for every user, root included.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
 {
@@ -459,35 +439,6 @@ TEST_F(FileCommands, SaveRemovesTheLeftoverOfAKilledSave)
     EXPECT_TRUE(ReadAll(path).contains(" 1 1 9 "));
 }
 
-// A folder where nothing can be added or removed while its files stay
-// writable, as a class folder of students' files. Root may write anywhere,
-// so as root the process takes the unprivileged "nobody" for the while.
-class LockedFolder {
-public:
-    LockedFolder(const QString& folder, const QString& file) : folder_(folder.toStdString())
-    {
-        chmod(file.toStdString().c_str(), 0666);
-        chmod(folder_.c_str(), 0555);
-        if (geteuid() == 0) {
-            asRoot_ = true;
-            EXPECT_EQ(setresgid(65534, 65534, 0), 0);
-            EXPECT_EQ(setresuid(65534, 65534, 0), 0);
-        }
-    }
-    ~LockedFolder()
-    {
-        if (asRoot_) {
-            EXPECT_EQ(setresuid(0, 0, 0), 0);
-            EXPECT_EQ(setresgid(0, 0, 0), 0);
-        }
-        chmod(folder_.c_str(), 0755);
-    }
-
-private:
-    std::string folder_;
-    bool asRoot_ = false;
-};
-
 TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
 {
     ASSERT_TRUE(SaveAs(Path("student")));
@@ -498,7 +449,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
         sink.shown.clear();
         form->MemoCom->setPlainText(QString(length, QLatin1Char('x')));
         {
-            LockedFolder locked(dir.path(), student);
+            LockedFolder locked(dir.path().toStdString(), student.toStdString());
             Click(form->TBSave);
         }
         EXPECT_TRUE(sink.shown.empty()) << (sink.shown.empty() ? "" : sink.shown[0].Text);
@@ -514,7 +465,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
     sink.shown.clear();
     form->MemoCom->setPlainText(QString(5000, QLatin1Char('y')));
     {
-        LockedFolder locked(dir.path(), student);
+        LockedFolder locked(dir.path().toStdString(), student.toStdString());
         FileSizeLimit limit(2000);
         Click(form->TBSave);
     }
@@ -528,7 +479,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
     sink.shown.clear();
     form->MemoCom->setPlainText(QString(3000, QLatin1Char('w')));
     {
-        LockedFolder locked(dir.path(), student);
+        LockedFolder locked(dir.path().toStdString(), student.toStdString());
         FileSizeLimit limit(2000);
         Click(form->TBSave);
     }
@@ -540,7 +491,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
     sink.shown.clear();
     form->State.FileName = Path("new.vx0").toStdString();
     {
-        LockedFolder locked(dir.path(), student);
+        LockedFolder locked(dir.path().toStdString(), student.toStdString());
         Click(form->TBSave);
     }
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
@@ -648,7 +599,7 @@ TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
     EXPECT_EQ(form->SGProg->Cell(2, 2), "1>1");
     EXPECT_EQ(form->SGProg->Cell(2, 1), "1<2");
     EXPECT_EQ(form->SGProg->Cell(3, 2), " <3");
-    EXPECT_EQ(form->State.StopMarks().Find(3, 2), 0);
+    EXPECT_EQ(form->Document.StopMarks().Find(3, 2), 0);
     // Typing on the tape had enabled these two; the file brings them back so.
     EXPECT_TRUE(form->TBSaveLenta->isEnabled());
     EXPECT_TRUE(form->TBClearLenta->isEnabled());
@@ -676,8 +627,8 @@ TEST_F(FileCommands, ASaveDuringAnOpenRunStoresTheCarriageCellAndTheButtonsTheRu
     // Two single steps: the first reads cell 9, the second moves to cell 10.
     Click(form->TBTrace);
     Click(form->TBTrace);
-    ASSERT_EQ(form->State.HeadCell(), 10);
-    ASSERT_TRUE(form->State.Running);
+    ASSERT_EQ(form->Document.StartCell(), 10);
+    ASSERT_TRUE(form->Run->Running());
     ASSERT_FALSE(form->TBSave->isEnabled());
     ASSERT_FALSE(form->TBSaveLenta->isEnabled());
 
@@ -690,10 +641,10 @@ TEST_F(FileCommands, ASaveDuringAnOpenRunStoresTheCarriageCellAndTheButtonsTheRu
     EXPECT_EQ(read.File->Cells[4 + 1], "1>1");  // the row of "1", column Q1 of four
     EXPECT_EQ(FileName(), Path("open run.vx0"));
     // The run goes on where it was, its buttons still off.
-    EXPECT_TRUE(form->State.Running);
+    EXPECT_TRUE(form->Run->Running());
     EXPECT_FALSE(form->TBSaveLenta->isEnabled());
     Click(form->TBTrace);
-    EXPECT_EQ(form->State.HeadCell(), 11);
+    EXPECT_EQ(form->Document.StartCell(), 11);
 
     // Opened again, the tape can be stored and cleared as before the run.
     Click(form->TBStop);

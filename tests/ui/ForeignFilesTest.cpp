@@ -2,6 +2,7 @@
 // Экспорт... answered by typing a name, a file dropped on the window, the
 // question about a changed machine first, files on disk read back.
 #include "Check.h"
+#include "CommandLine.h"
 #include "Exercise.h"
 #include "ForeignFormat.h"
 #include "MachineFile.h"
@@ -21,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -381,6 +385,72 @@ TEST_F(ForeignFiles, ADroppedFileOpensAsImportOrOpenWould)
     Drop(Path("mine.vx0"));
     EXPECT_EQ(form->SGProg->Cell(2, 2), "1>1");
     EXPECT_EQ(QString::fromStdString(form->State.FileName), Path("mine.vx0"));
+}
+
+// Every way in opens through the registry: our file is known by its
+// signature under any name and opens named; a JFLAP file named as XML is
+// known by its content where a file comes in as an import (Импорт..., a
+// drop) and is no file of ours to Open and the command line; a damaged file
+// of ours is told and leaves the machine as it was, whichever way it comes.
+TEST_F(ForeignFiles, EveryWayInChoosesTheFormatByTheRegistry)
+{
+    const QByteArray jflap = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><structure><type>turing</type><automaton>"
+                             "<state id=\"0\" name=\"q0\"><initial/></state>"
+                             "<state id=\"1\" name=\"q1\"><final/></state>"
+                             "<transition><from>0</from><to>1</to><read>1</read><write>1</write><move>R</move>"
+                             "</transition></automaton></structure>";
+    WriteAll(Path("a.xml"), jflap);
+    form->SGProg->SetCell(1, 1, "1<1");
+    ASSERT_TRUE(AnswerFileDialog("SaveDialog1", Path("ours.vx0"), [&] { form->MSaveAs->trigger(); }));
+    const QByteArray ours = ReadAll(Path("ours.vx0"));
+    ASSERT_FALSE(ours.isEmpty());
+    WriteAll(Path("ours.bak"), ours);
+    WriteAll(Path("ours.txt"), ours);
+    WriteAll(Path("cut.vx0"), ours.left(ours.size() / 2));
+
+    struct Way {
+        const char* Name;
+        bool Imports;  // a file of no format's name is known by its content
+        std::function<void(const QString&)> Open;
+    };
+    const std::vector<Way> ways{
+        {"Открыть", false,
+         [&](const QString& path) { AnswerFileDialog("OpenDialog1", path, [&] { form->MOpen->trigger(); }); }},
+        {"Импорт", true, [&](const QString& path) { Import(path); }},
+        {"drop", true, [&](const QString& path) { Drop(path); }},
+        {"command line", false, [&](const QString& path) { OpenStartFile(*form, path); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.Name);
+        for (const char* name : {"ours.bak", "ours.txt"}) {
+            form->MNew->trigger();
+            sink.shown.clear();
+            way.Open(Path(name));
+            EXPECT_EQ(form->SGProg->Cell(1, 1), "1<1") << name;
+            EXPECT_EQ(QString::fromStdString(form->State.FileName), Path(name));
+            EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().Text;
+        }
+
+        sink.shown.clear();
+        way.Open(Path("a.xml"));
+        if (way.Imports) {
+            EXPECT_EQ(form->SGProg->Cell(2, 2), "1>0");  // Q1, the start, reads "1" and stops in Q0
+            EXPECT_TRUE(form->State.FileName.empty());
+            EXPECT_TRUE(form->MemoCom->toPlainText().contains(QStringLiteral("a.xml")));
+        } else {
+            EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::BadFileFormat});
+            EXPECT_EQ(form->SGProg->Cell(1, 1), "1<1");
+            EXPECT_EQ(QString::fromStdString(form->State.FileName), Path("ours.txt"));
+        }
+
+        sink.shown.clear();
+        const std::string before = form->State.FileName;
+        const std::string cell = form->SGProg->Cell(2, 2);
+        way.Open(Path("cut.vx0"));
+        EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::BadFileFormat});
+        EXPECT_EQ(form->SGProg->Cell(2, 2), cell);
+        EXPECT_EQ(form->State.FileName, before);
+    }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ Shown Now(const RunWindow& w)
         const std::string& t = w.form->SGLenta->Cell(c, 1);
         tape += t.empty() ? '.' : t.front();
     }
-    return {tape, w.State().HeadCell(), w.form->SGProg->Col(), w.form->SGProg->Row(), w.form->StatusPanelText(2),
+    return {tape, w.form->Document.StartCell(), w.form->SGProg->Col(), w.form->SGProg->Row(), w.form->StatusPanelText(2),
             w.form->StatusPanelText(3)};
 }
 
@@ -172,7 +172,7 @@ TEST(HistoryTest, AnInstantRunIsSteppedBackAsADisplayedOne)
 
     w.Click("TBRunInstant");
     ASSERT_TRUE(w.PumpToTheEnd());
-    ASSERT_FALSE(w.State().Running);
+    ASSERT_FALSE(w.Runner().Running());
     const Shown end = Now(w);
     EXPECT_EQ(end.Tape, "........111111................");
     const RunRecord& record = w.form->Run->Engine.Record();
@@ -278,7 +278,7 @@ TEST(HistoryTest, AClickOnARowTakesTheMachineToThatStep)
     for (int64_t step : {5, 2, 12}) {
         QTest::mouseClick(canvas, Qt::LeftButton, {}, rowPoint(step));
         EXPECT_EQ(Now(w), steps[static_cast<size_t>(step - 1)]) << "clicked step " << step;
-        EXPECT_TRUE(w.State().Running);
+        EXPECT_TRUE(w.Runner().Running());
     }
     // Step goes on from there.
     w.Click("TBTrace");
@@ -294,7 +294,7 @@ TEST(HistoryTest, TheDiagramFollowsALiveRunAndZooms)
     ASSERT_NE(window, nullptr);
     w.Click("TBRun");
     const QLabel* info = window->findChild<QLabel*>(QStringLiteral("SpaceTimeInfo"));
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 2000 && info->text().contains(QStringLiteral("Шаги 1–")); }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 2000 && info->text().contains(QStringLiteral("Шаги 1–")); }));
     w.Click("TBPause");
     ASSERT_TRUE(w.PumpToTheEnd());
     window->Refresh();
@@ -562,7 +562,7 @@ void Counter(const RunWindow& w)
     for (auto [q, row, text] : {std::tuple{1, 2, "0<2"}, {1, 1, "1>3"}, {2, 2, "1<1"}, {2, 1, "1<1"}, {3, 2, "1>4"},
                                 {3, 1, "0<1"}, {4, 1, "0>3"}, {4, 2, "1>3"}})
         w.SetCommand(q, row, text);
-    w.State().Document.SetStartCell(900);
+    w.form->Document.SetStartCell(900);
 }
 
 TEST(HistoryTest, TheDiagramSaysAnInstantRunIsUnderWay)

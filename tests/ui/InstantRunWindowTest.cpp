@@ -50,7 +50,7 @@ TEST(InstantRunWindowTest, TheCommandSitsAfterRunAndFirstInItsMenuWithAShortcut)
 // Pause leaves them, Pause itself off.
 void ExpectSuspendedAsByPause(const RunWindow& w)
 {
-    EXPECT_TRUE(w.State().Running);
+    EXPECT_TRUE(w.Runner().Running());
     for (const char* on : {"TBRun", "TBRunInstant", "TBTrace", "TBStop"})
         EXPECT_TRUE(w.Item(on)->isEnabled()) << on;
     for (const char* off : {"TBPause", "TBReturn", "TBNew", "TBOpen"})
@@ -90,17 +90,17 @@ TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
               "Машина зациклилась: начиная с шага 3, состояние ленты и машины повторяется каждые 2 шага");
 
     // Suspended, showing the configuration at the detection.
-    EXPECT_TRUE(w.State().Running);
-    EXPECT_EQ(w.form->SGProg->Col(), w.State().StateColumn);
-    EXPECT_EQ(w.form->SGProg->Row(), w.State().SymbolRow);
-    EXPECT_EQ(w.form->SGLenta->Col(), w.State().HeadCell());
-    EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.State().StepCount));
+    EXPECT_TRUE(w.Runner().Running());
+    EXPECT_EQ(w.form->SGProg->Col(), w.Runner().StateColumn());
+    EXPECT_EQ(w.form->SGProg->Row(), w.Runner().SymbolRow());
+    EXPECT_EQ(w.form->SGLenta->Col(), w.form->Document.StartCell());
+    EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.Runner().Steps()));
     EXPECT_EQ(w.form->StatusPanelText(3), QStringLiteral("Идет выполнение программы"));
     ExpectSuspendedAsByPause(w);
     EXPECT_TRUE(w.form->SGProg->Enabled());
 
     w.Click("TBStop");
-    EXPECT_FALSE(w.State().Running);
+    EXPECT_FALSE(w.Runner().Running());
     EXPECT_EQ(w.messages.Ids().back(), MessageId::ProgramDone);
     EXPECT_TRUE(w.Item("TBReturn")->isEnabled());
 }
@@ -111,7 +111,7 @@ void Counter(const RunWindow& w)
 {
     w.form->AddCClick();
     w.SetCommands(kBinaryCounter);
-    w.State().Document.SetStartCell(900);
+    w.form->Document.SetStartCell(900);
 }
 
 TEST(InstantRunWindowTest, TheStepCountShowsWhileItComputesAndPauseSuspends)
@@ -132,19 +132,19 @@ TEST(InstantRunWindowTest, TheStepCountShowsWhileItComputesAndPauseSuspends)
     w.Click("TBPause");
     EXPECT_FALSE(w.Item("TBPause")->isEnabled());
     ASSERT_TRUE(w.PumpToTheEnd());
-    EXPECT_TRUE(w.State().Running);
+    EXPECT_TRUE(w.Runner().Running());
     EXPECT_TRUE(w.messages.Ids().empty());
-    EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.State().StepCount));
+    EXPECT_EQ(w.form->StatusPanelText(2), QStringLiteral("шаг: %1").arg(w.Runner().Steps()));
 
     // Any run command goes on from there: one step carries out the pending command.
-    const int64_t steps = w.State().StepCount;
+    const int64_t steps = w.Runner().Steps();
     w.Click("TBTrace");
-    EXPECT_EQ(w.State().StepCount, steps + 1);
+    EXPECT_EQ(w.Runner().Steps(), steps + 1);
     w.Click("TBRunInstant");
     EXPECT_TRUE(w.Control().InstantActive());
     w.Click("TBStop");
     ASSERT_TRUE(w.PumpToTheEnd());
-    EXPECT_FALSE(w.State().Running);
+    EXPECT_FALSE(w.Runner().Running());
     EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
@@ -185,7 +185,7 @@ std::optional<std::pair<int, int>> ViewAfterRun(const RunWindow& w, bool instant
     w.Click(instant ? "TBRunInstant" : "TBRun");
     EXPECT_TRUE(w.PumpToTheEnd());
     std::optional<std::pair<int, int>> view;
-    if (w.State().Running) {
+    if (w.Runner().Running()) {
         w.Click("TBStop");
     } else {
         QCoreApplication::processEvents();

@@ -89,7 +89,7 @@ TEST_F(StartUpState, TableAndTape)
         ASSERT_EQ(tape->Cell(col, 1), "");
     }
     // Cell 10 is the start cell, current and in view with cells on both sides.
-    EXPECT_EQ(form->State.HeadCell(), 9);
+    EXPECT_EQ(form->Document.StartCell(), 9);
     EXPECT_EQ(tape->Col(), 9);
     EXPECT_FALSE(tape->CellRect(1, 1).isEmpty());
     EXPECT_FALSE(tape->CellRect(9, 1).isEmpty());

@@ -81,9 +81,9 @@ protected:
         // The first step shows the start cell, the next three write b over it and two more.
         for (int i = 0; i < 4; ++i)
             Click(form->TBTrace);
-        ASSERT_TRUE(form->State.Running);
+        ASSERT_TRUE(form->Run->Running());
         ASSERT_EQ(Cells(form->Document), "bbba.");
-        ASSERT_EQ(form->State.HeadCell(), 12);
+        ASSERT_EQ(form->Document.StartCell(), 12);
         ASSERT_TRUE(sink.shown.empty());
     }
 
@@ -132,7 +132,7 @@ TEST_P(EveryPauseCommand, LeavesUndoOffAndTheRunGoesOnOverItsTape)
     QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(form->Document.Tape(), before);
-    EXPECT_TRUE(form->State.Running);
+    EXPECT_TRUE(form->Run->Running());
     EXPECT_TRUE(form->Document.RunOpen());
     ExpectNoUndo("after the command");
 
@@ -221,7 +221,7 @@ const PauseCommand kPauseCommands[] = {
              EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
              a->trigger();
          }
-         EXPECT_TRUE(t.form->State.Running);
+         EXPECT_TRUE(t.form->Run->Running());
      },
      "bbbb."},
     {"DroppedFile",
@@ -308,7 +308,7 @@ TEST_F(PausedRun, ASaveDuringAContinuousRunKeepsUndoOff)
     TypeCommand(2, 3, "_<2");
     TypeCommand(3, 2, "b>1");
     Click(form->TBRun);
-    ASSERT_TRUE(PumpUntil([&] { return form->State.StepCount > 20; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return form->Run->Steps() > 20; }, 20000));
     ASSERT_TRUE(SaveAs(dir.filePath("running.vx0")));
     ReactivateWindowOf(form.get());
     EXPECT_TRUE(form->Run->Control.WorkerActive());

@@ -20,6 +20,8 @@ struct RunWindow {
     QAction* Item(const char* name) const { return form->findChild<QAction*>(QString::fromLatin1(name)); }
     void Click(const char* name) const { ClickButton(Button(name)); }
     RunControl& Control() const { return form->Run->Control; }
+    // The run's controller: its commands, whether steps are made, how many.
+    Form1Run& Runner() const { return *form->Run; }
     MachineState& State() const { return form->State; }
 
     // Handles events until the condition holds; false after the timeout.

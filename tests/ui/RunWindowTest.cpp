@@ -1,6 +1,8 @@
+#include "Commands.h"
 #include "DocumentMarks.h"
 #include "RunWindow.h"
 #include "StatusPanel.h"
+#include "Unit1Tape.h"
 
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -79,7 +81,7 @@ TEST(RunWindowTest, EnabledStatesOfEveryControlInEveryState)
     ExpectState(w, RunState::Idle);
 
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 3; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 3; }));
     ExpectState(w, RunState::Running);
     w.Click("TBPause");
     ExpectState(w, RunState::Pausing);
@@ -137,7 +139,7 @@ TEST(RunWindowTest, EachClickOfARunIsHeardAsThePhasesItReaches)
 
     heard.clear();
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 10; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 10; }));
     w.Click("TBStop");
     ASSERT_TRUE(w.PumpToTheEnd());
     EXPECT_EQ(heard, (Phases{"Running", "Idle"}));
@@ -159,14 +161,14 @@ TEST(RunWindowTest, PauseAndStopANeverEndingRunWhileTheWindowHandlesInput)
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return ticks >= 5 && w.State().StepCount > 100; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return ticks >= 5 && w.Runner().Steps() > 100; }));
     // Typing into the task statement is handled during the run too.
     w.form->MemoDano->setFocus();
     QTest::keyClicks(w.form->MemoDano, "x");
     EXPECT_TRUE(w.form->MemoDano->toPlainText().contains('x'));
     w.Click("TBPause");
     ASSERT_TRUE(w.PumpToTheEnd());
-    EXPECT_TRUE(w.State().Running);
+    EXPECT_TRUE(w.Runner().Running());
     EXPECT_TRUE(w.messages.Ids().empty());
 
     w.Click("TBRun");
@@ -174,7 +176,7 @@ TEST(RunWindowTest, PauseAndStopANeverEndingRunWhileTheWindowHandlesInput)
     w.Click("TBStop");
     w.Click("TBStop");  // a second Stop changes nothing
     ASSERT_TRUE(w.PumpToTheEnd());
-    EXPECT_FALSE(w.State().Running);
+    EXPECT_FALSE(w.Runner().Running());
     EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
@@ -184,10 +186,10 @@ TEST(RunWindowTest, StopDuringTheStepInWhichTheProgramEndsGivesItsMessagesOnce)
     w.SetCommand(1, 1, "1>2");  // Q2 has nothing: step 2 ends the run
     w.Item("MSeveral")->trigger();
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 2; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() == 2; }));
     w.Click("TBStop");  // during the wait of the last step
     ASSERT_TRUE(w.PumpToTheEnd());
-    EXPECT_FALSE(w.State().Running);
+    EXPECT_FALSE(w.Runner().Running());
     EXPECT_EQ(w.messages.Ids(), std::vector<MessageId>{MessageId::ProgramDone});
 }
 
@@ -199,20 +201,20 @@ TEST(RunWindowTest, RunAfterPauseCarriesOutThePendingCommandAndReturnGoesBackToT
     w.SetCommand(3, 1, "1>0");
     w.Item("MSeveral")->trigger();
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 1; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() == 1; }));
     w.Click("TBPause");  // the first step finishes its wait and reads its command
     ASSERT_TRUE(w.PumpToTheEnd());
-    EXPECT_TRUE(w.State().Running);
+    EXPECT_TRUE(w.Runner().Running());
     EXPECT_EQ(w.form->SGLenta->Cell(9, 1), "");
     w.Item("MFast")->trigger();
     w.Click("TBRun");
     ASSERT_TRUE(w.PumpToTheEnd());
-    EXPECT_FALSE(w.State().Running);
+    EXPECT_FALSE(w.Runner().Running());
     EXPECT_EQ(w.form->SGLenta->Cell(11, 1), "1");
-    EXPECT_EQ(w.State().HeadCell(), 12);
+    EXPECT_EQ(w.form->Document.StartCell(), 12);
     w.Click("TBReturn");
-    EXPECT_EQ(w.State().MainTape.First, -1);
-    EXPECT_EQ(w.State().HeadCell(), 9);
+    EXPECT_EQ(w.form->Tape->Extent().First, -1);
+    EXPECT_EQ(w.form->Document.StartCell(), 9);
     EXPECT_EQ(w.form->StatusPanelText(0), QStringLiteral("нет"));
 }
 
@@ -227,7 +229,7 @@ TEST(RunWindowTest, SpeedChangeDuringARunMovesTheMarkAndAppliesFromTheNextWait)
     w.Item("MFast")->trigger();  // the first step's 200 ms wait is under way
     EXPECT_TRUE(w.Item("MFast")->isChecked());
     EXPECT_FALSE(w.Item("MSeveral")->isChecked());
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 50; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 50; }));
     w.Click("TBPause");
     ASSERT_TRUE(w.PumpToTheEnd());
     EXPECT_EQ(w.Control().WorkerHandoff().SleepLog(), std::vector<int>{200});
@@ -293,17 +295,17 @@ TEST(RunWindowTest, ClosingTheWindowDuringARunEndsCleanly)
         case 0:  // running at full speed
             w.Item("MFast")->trigger();
             w.Click("TBRun");
-            ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 10; }));
+            ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 10; }));
             break;
         case 1:  // in the longest wait
             w.Item("MSlowless")->trigger();
             w.Click("TBRun");
-            ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 1; }));
+            ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() == 1; }));
             break;
         case 2:  // stopping
             w.Item("MSlowless")->trigger();
             w.Click("TBRun");
-            ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount == 1; }));
+            ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() == 1; }));
             w.Click("TBStop");
             break;
         case 3:  // suspended
@@ -312,16 +314,16 @@ TEST(RunWindowTest, ClosingTheWindowDuringARunEndsCleanly)
         case 4:  // by the File menu's Exit
             w.Item("MFast")->trigger();
             w.Click("TBRun");
-            ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 10; }));
+            ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 10; }));
             w.Item("MExit")->trigger();
             break;
         }
         w.form->close();
         EXPECT_FALSE(w.Control().WorkerActive() && !w.Control().WorkerHandoff().Abandoned());
         EXPECT_TRUE(w.Control().WorkerHandoff().Abandoned());
-        const int64_t steps = w.State().StepCount;
+        const int64_t steps = w.Runner().Steps();
         QCoreApplication::processEvents();
-        EXPECT_EQ(w.State().StepCount, steps);
+        EXPECT_EQ(w.Runner().Steps(), steps);
         EXPECT_TRUE(w.messages.Ids().empty());
     }
 }
@@ -382,7 +384,7 @@ TEST(RunWindowTest, ReplicationOKIsOffWhileStepsRun)
     // Suspended: the table can be edited, and so OK works.
     w.Click("TBPause");
     ASSERT_TRUE(w.PumpToTheEnd());
-    ASSERT_TRUE(w.State().Running);
+    ASSERT_TRUE(w.Runner().Running());
     EXPECT_TRUE(Form4->BOK->isEnabled());
 
     // A single step switches it off and on again.
@@ -410,12 +412,12 @@ TEST(RunWindowTest, AtFullSpeedAQueuedClickOnPauseEndsTheRunWithinOneStep)
     w.NeverEnding();
     w.Item("MFast")->trigger();
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 100; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 100; }));
     QToolButton* pause = w.Button("TBPause");
     const QPointF at = pause->rect().center();
     int64_t handled = -1;
-    QObject::connect(w.Item("TBPause"), &QAction::triggered, [&] { handled = w.State().StepCount; });
-    const int64_t queued = w.State().StepCount;
+    QObject::connect(w.Item("TBPause"), &QAction::triggered, [&] { handled = w.Runner().Steps(); });
+    const int64_t queued = w.Runner().Steps();
     QCoreApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonPress, at, pause->mapToGlobal(at),
                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonRelease, at, pause->mapToGlobal(at),
@@ -423,8 +425,8 @@ TEST(RunWindowTest, AtFullSpeedAQueuedClickOnPauseEndsTheRunWithinOneStep)
     ASSERT_TRUE(w.PumpToTheEnd());
     ASSERT_NE(handled, -1) << "the click never came";
     EXPECT_LE(handled, queued + 1);
-    EXPECT_LE(w.State().StepCount, handled + 1);
-    EXPECT_TRUE(w.State().Running);
+    EXPECT_LE(w.Runner().Steps(), handled + 1);
+    EXPECT_TRUE(w.Runner().Running());
 }
 
 // At full speed every step is painted before the next: the tape, the table
@@ -451,7 +453,7 @@ TEST(RunWindowTest, AtFullSpeedEveryStepIsPaintedBeforeTheNext)
     for (QObject* o : watched)
         o->installEventFilter(&log);
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 300; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 300; }));
     w.Click("TBPause");
     ASSERT_TRUE(w.PumpToTheEnd());
     for (QObject* o : watched) {
@@ -463,3 +465,39 @@ TEST(RunWindowTest, AtFullSpeedEveryStepIsPaintedBeforeTheNext)
 }
 
 }  // namespace
+
+// Every control of a run command in the command table shows what the run
+// allows, in every phase: idle, running, paused and idle again.
+TEST(RunWindowTest, EveryControlOfARunCommandShowsWhatTheRunAllowsInEveryPhase)
+{
+    RunWindow w;
+    w.NeverEnding();
+    w.Item("MFast")->trigger();
+    const auto agree = [&](const char* phase) {
+        for (const CommandRow& row : CommandRows()) {
+            if (!row.Run || (row.Front & kWindow) == 0)
+                continue;
+            QAction* action = w.form->Command(row.Name);
+            ASSERT_NE(action, nullptr) << row.Name;
+            EXPECT_EQ(action->isEnabled(), w.Runner().Enabled(*row.Run)) << phase << ": " << row.Name;
+        }
+    };
+    agree("idle");
+    EXPECT_TRUE(w.Item("MNewFromExercise")->isEnabled());
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 10; }));
+    agree("running");
+    // A new machine from an exercise is a New: not while steps run.
+    EXPECT_FALSE(w.Item("MNewFromExercise")->isEnabled());
+    EXPECT_TRUE(w.Item("TBPause")->isEnabled());
+    w.Click("TBPause");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_TRUE(w.Runner().Running());
+    agree("paused");
+    EXPECT_FALSE(w.Item("TBPause")->isEnabled());
+    w.Click("TBStop");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    ASSERT_FALSE(w.Runner().Running());
+    agree("stopped");
+    EXPECT_TRUE(w.Item("MNewFromExercise")->isEnabled());
+}

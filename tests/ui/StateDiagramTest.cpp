@@ -217,7 +217,7 @@ TEST_F(StateDiagram, AMarkSetWhileHiddenShowsAtOnce)
     ReactivateWindowOf(Table());
     ClickCell(Table(), 2, 1);
     Click(Action("TBSetPause"));
-    ASSERT_GE(form->State.StopMarks().Find(2, 1), 0);
+    ASSERT_GE(form->Document.StopMarks().Find(2, 1), 0);
     window->show();
     const auto& labels = window->Graph().Edges[static_cast<size_t>(q1q2)].Labels;
     ASSERT_EQ(labels.size(), 2u);
@@ -433,10 +433,10 @@ TEST_F(StateDiagram, AnInstantRunLightsNoArrowItDidNotTake)
     // that led to the state it stands in, or none.
     Click(Action("TBRunInstant"));
     ASSERT_TRUE(PumpUntil([&] { return !form->Run->Control.WorkerActive(); }, 10000));
-    ASSERT_TRUE(form->State.Running);
-    ASSERT_GT(form->State.StepCount, 3);
+    ASSERT_TRUE(form->Run->Running());
+    ASSERT_GT(form->Run->Steps(), 3);
     QTest::qWait(100);
-    const int32_t state = form->State.StateColumn - 1;
+    const int32_t state = form->Run->StateColumn() - 1;
     const DiagramHighlight lit = window->Highlight();
     EXPECT_EQ(lit.Node, window->Graph().NodeOf(state));
     EXPECT_TRUE(lit.Edge < 0 || lit.Edge == EdgeOf(state == 2 ? 3 : 2, state)) << "in Q" << state;
@@ -617,7 +617,7 @@ TEST_F(StateDiagram, ATableTooLargeToDrawSaysSoAndStillSavesItsGraph)
     ASSERT_TRUE(dot.open(QIODevice::ReadOnly));
     const QByteArray text = dot.readAll();
     EXPECT_TRUE(text.contains("Q1199")) << "the table as it is";
-    EXPECT_EQ(text.toStdString(), StateGraphDot(BuildStateGraph(*Table(), form->State.StopMarks())));
+    EXPECT_EQ(text.toStdString(), StateGraphDot(BuildStateGraph(*Table(), form->Document.StopMarks())));
 
     // Back to a small machine: drawn again.
     Click(Action("TBNew"));

@@ -62,14 +62,14 @@ TEST_F(Editing, EnterReportsAnUndefinedStateAndFreesTheMark)
     QTest::keyClick(KeyTarget(), Qt::Key_Return);
     EXPECT_EQ(Table()->Cell(1, 1), "0>3");
     ClickButton("TBSetPause");
-    ASSERT_EQ(form->State.StopMarks().Find(1, 1), 0);
+    ASSERT_EQ(form->Document.StopMarks().Find(1, 1), 0);
 
     TypeInto(1, 1, "0>4");
     QTest::keyClick(KeyTarget(), Qt::Key_Return);
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::UndefinedState});
     EXPECT_EQ(sink.shown[0].Text, "Заданное внутренее состояние НЕопределено");
     EXPECT_EQ(Table()->Cell(1, 1), "");
-    EXPECT_EQ(form->State.StopMarks().Find(1, 1), -1);
+    EXPECT_EQ(form->Document.StopMarks().Find(1, 1), -1);
 }
 
 // Whatever sets a stop mark or the start cell, the window's or the run's, the
@@ -261,7 +261,7 @@ TEST_F(Drawing, StopMarkToggles)
 {
     ClickCell(Table(), 2, 2);
     ClickButton("TBSetPause");  // empty cell: nothing
-    EXPECT_EQ(form->State.StopMarks().UsedCount(), 0);
+    EXPECT_EQ(form->Document.StopMarks().UsedCount(), 0);
 
     Table()->SetCell(2, 2, "0>1");
     ClickButton("TBSetPause");
@@ -279,7 +279,7 @@ TEST_F(Drawing, ClearingKeepsTheMarks)
     ClickCell(Table(), 2, 1);
     ClickButton("TBSetPause");
     Find<QAction>("ClearTable")->trigger();
-    EXPECT_EQ(form->State.StopMarks().Find(2, 1), 0);
+    EXPECT_EQ(form->Document.StopMarks().Find(2, 1), 0);
     ClickCell(Table(), 1, 1);
     EXPECT_EQ(Fill(2, 1), QColor(255, 255, 255));
     Table()->SetCell(2, 1, "1>1");
@@ -298,8 +298,8 @@ TEST_F(Drawing, HundredStopMarksAndNoMore)
             Table()->SetCell(col, row, "0>0");
             ClickButton("TBSetPause");
         }
-    EXPECT_EQ(form->State.StopMarks().UsedCount(), 100);
-    EXPECT_EQ(form->State.StopMarks().Find(51, 1), -1);
+    EXPECT_EQ(form->Document.StopMarks().UsedCount(), 100);
+    EXPECT_EQ(form->Document.StopMarks().Find(51, 1), -1);
     EXPECT_TRUE(sink.shown.empty());
 }
 

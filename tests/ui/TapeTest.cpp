@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "Unit1Tape.h"
 
 #include <QImage>
 
@@ -20,8 +21,8 @@ protected:
     }
     void ExpectExtent(int first, int last)
     {
-        EXPECT_EQ(form->State.MainTape.First, first);
-        EXPECT_EQ(form->State.MainTape.Last, last);
+        EXPECT_EQ(form->Tape->Extent().First, first);
+        EXPECT_EQ(form->Tape->Extent().Last, last);
     }
 };
 
@@ -193,7 +194,7 @@ TEST_F(StartCell, TheButtonMovesTheFrame)
     for (int i = 0; i < 7; ++i)
         QTest::keyClick(tape, Qt::Key_Right);
     ClickButton("TBSetStart");
-    EXPECT_EQ(form->State.HeadCell(), 19);
+    EXPECT_EQ(form->Document.StartCell(), 19);
     EXPECT_TRUE(tape->hasFocus());  // the tool button took no focus
 
     ClickCell(tape, 12, 1);  // the frame shows on a cell that is not current
@@ -222,12 +223,12 @@ TEST_F(StartCell, ClearingTheTape)
         ASSERT_EQ(Tape()->Cell(col, 0), std::to_string(col + 1));
         ASSERT_EQ(Tape()->Cell(col, 1), "");
     }
-    EXPECT_EQ(form->State.MainTape.First, -1);
-    EXPECT_EQ(form->State.MainTape.Grid, Tape());
+    EXPECT_EQ(form->Tape->Extent().First, -1);
+    EXPECT_EQ(form->Tape->Extent().Grid, Tape());
     EXPECT_EQ(form->StatusPanelText(0), QStringLiteral("нет"));
     EXPECT_FALSE(Action("TBClearLenta")->isEnabled());
     EXPECT_FALSE(Action("TBSaveLenta")->isEnabled());
-    EXPECT_EQ(form->State.HeadCell(), 9);  // the frame stays
+    EXPECT_EQ(form->Document.StartCell(), 9);  // the frame stays
 }
 
 TEST_F(StartCell, ScrollingToTheHead)
@@ -238,7 +239,7 @@ TEST_F(StartCell, ScrollingToTheHead)
     const Case cases[] = {{0, 0, 8}, {500, 492, 505}, {998, 990, 998}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
-        form->State.Document.SetStartCell(c.head);
+        form->Document.SetStartCell(c.head);
         form->ScrollTapeToHead();
         EXPECT_EQ(Tape()->Col(), c.head);
         EXPECT_FALSE(Tape()->CellRect(c.left, 1).isEmpty());

@@ -66,7 +66,7 @@ TEST_F(MemoryWindowTest, SaveClearRestoreThenShow)
     EXPECT_EQ(form->StatusPanelText(0), "мин 4");
     EXPECT_EQ(form->StatusPanelText(1), "макс 6");
     EXPECT_TRUE(form->TBClearLenta->isEnabled());
-    EXPECT_EQ(form->State.HeadCell(), kStartHeadCell);
+    EXPECT_EQ(form->Document.StartCell(), kStartHeadCell);
 
     EXPECT_TRUE(form->TBSave->isEnabled());
     ShowMemory();

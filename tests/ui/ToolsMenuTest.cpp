@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 #include "ToolsTestSupport.h"
+#include "Unit1Run.h"
 
 #include <QMenuBar>
 #include <QPushButton>
@@ -69,11 +70,11 @@ TEST_F(ToolsMenuTest, HelpOpensWithARunOpen)
 {
     Table()->SetCell(2, 1, "0>1");  // Q1 on "0": go right for ever
     Click(form->TBTrace);
-    ASSERT_TRUE(form->State.Running);
+    ASSERT_TRUE(form->Run->Running());
     ChooseFromHelpMenu(form->N7);
     ASSERT_NE(TheHelpWindow(), nullptr);
     EXPECT_TRUE(TheHelpWindow()->isVisible());
-    EXPECT_TRUE(form->State.Running) << "help leaves the run alone";
+    EXPECT_TRUE(form->Run->Running()) << "help leaves the run alone";
 }
 
 }  // namespace

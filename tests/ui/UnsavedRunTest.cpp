@@ -14,7 +14,7 @@ TEST(UnsavedChangesDuringARun, TheCloseAsksAndTheRunStillCloses)
     w.NeverEnding();
     w.Item("MFast")->trigger();
     w.Click("TBRun");
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > 10; }));
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > 10; }));
 
     bool workerDuringQuestion = false;
     TestQuestions().answer = SaveAnswer::Cancel;
@@ -22,16 +22,16 @@ TEST(UnsavedChangesDuringARun, TheCloseAsksAndTheRunStillCloses)
     EXPECT_FALSE(w.form->close());
     EXPECT_TRUE(workerDuringQuestion);
     EXPECT_TRUE(w.form->isVisible());
-    const int64_t before = w.State().StepCount;
-    ASSERT_TRUE(w.PumpUntil([&] { return w.State().StepCount > before + 10; }));
+    const int64_t before = w.Runner().Steps();
+    ASSERT_TRUE(w.PumpUntil([&] { return w.Runner().Steps() > before + 10; }));
 
     TestQuestions().answer = SaveAnswer::DontSave;
     w.Item("MExit")->trigger();
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_TRUE(w.Control().WorkerHandoff().Abandoned());
-    const int64_t steps = w.State().StepCount;
+    const int64_t steps = w.Runner().Steps();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.State().StepCount, steps);
+    EXPECT_EQ(w.Runner().Steps(), steps);
     EXPECT_EQ(TestQuestions().asked.size(), 2u);
     EXPECT_TRUE(w.messages.Ids().empty());
 }

@@ -1,6 +1,7 @@
-// JFLAP and turingmachine.io on the page: the files are known by their names
-// (the registry's test, from their extensions) and their look, and refused
-// with the reason; the desktop program reads them.
+// JFLAP and turingmachine.io on the page: the formats are the registry's
+// own (their names, extensions and content tests are built from formats/),
+// and only their reader and writer are refused here with the reason; the
+// desktop program reads them.
 #include "JflapFormat.h"
 #include "TuringIoFormat.h"
 
@@ -26,13 +27,8 @@ ForeignWriting NotWritten()
 
 }  // namespace
 
-bool JflapFormat::LooksLike(std::string_view bytes) const
-{
-    return bytes.substr(0, 4096).find("<structure") != std::string_view::npos;
-}
 ForeignReading JflapFormat::Read(std::string_view) const { return Refused(); }
 ForeignWriting JflapFormat::Write(const ForeignMachine&) const { return NotWritten(); }
 
-bool TuringIoFormat::LooksLike(std::string_view) const { return false; }
 ForeignReading TuringIoFormat::Read(std::string_view) const { return Refused(); }
 ForeignWriting TuringIoFormat::Write(const ForeignMachine&) const { return NotWritten(); }

@@ -5,6 +5,7 @@
 #include "FileText.h"
 #include "MachineFile.h"
 #include "MachineFileBridge.h"
+#include "MachineFormat.h"
 #include "MessageTexts.h"
 #include "ProgramValues.h"
 #include "TapeAlphabet.h"
@@ -67,6 +68,27 @@ std::optional<MachineFile>& Unchanged()
 }  // namespace
 
 void MarkUnchanged() { Unchanged() = CaptureMachineFile(Doc()); }
+
+namespace {
+
+// Opens through the registry as the window does, the run dropped first; the
+// notes of an import told.
+MachineOpening OpenOnPage(std::string_view name, std::string_view bytes, OpenWay way)
+{
+    const MachineOpening opening = OpenMachine(name, bytes, Doc(), Sink(), way, [] { ForgetRun(); });
+    if (!opening.Opened())
+        return opening;
+    if (!opening.Notes.empty()) {
+        std::string notes;
+        for (const std::string& line : opening.Notes)
+            notes += (notes.empty() ? "" : "; ") + line;
+        Sink().Show(MessageId::ImportNotes, MessageArgs(notes));
+    }
+    MarkUnchanged();
+    return opening;
+}
+
+}  // namespace
 
 void PageSink::Show(MessageId id, const MessageArgs& args)
 {
@@ -310,19 +332,21 @@ EMSCRIPTEN_KEEPALIVE const char* tm_redo()
     return Answer();
 }
 
-// The bytes of a machine file given in memory: loaded when it reads whole,
-// else the machine stays as it was and the file's problem is told.
-// From a link (fromLink), a machine that does not read is told as a damaged link.
+// The bytes of a machine file given in memory, opened as the window opens a
+// file (OpenMachine): loaded when it reads whole, else the machine stays as
+// it was and the file's problem is told. From a link (fromLink), a machine
+// that does not read is told as a damaged link.
 EMSCRIPTEN_KEEPALIVE const char* tm_load(const uint8_t* bytes, int size, int fromLink)
 {
-    const MachineFileReading reading = ReadMachineFile(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
-    if (!reading.File) {
-        Sink().Show(fromLink ? MessageId::LinkDamaged : MessageId::BadFileFormat, {});
-        return Answer({{"loaded", false}, {"reason", reading.Reason}});
+    const MachineOpening opening =
+        OpenOnPage({}, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)), OpenWay::Open);
+    if (!opening.Opened()) {
+        if (fromLink)
+            Sink().Show(MessageId::LinkDamaged, {});
+        else
+            ShowOpenFailure(opening, {}, Sink());
+        return Answer({{"loaded", false}, {"reason", opening.Detail}});
     }
-    ForgetRun();
-    LoadMachineDocument(*reading.File, Doc(), Sink());
-    MarkUnchanged();
     return Answer({{"loaded", true}});
 }
 
@@ -391,9 +415,6 @@ EMSCRIPTEN_KEEPALIVE const char* tm_message(int id, const char* text, long long 
 
 // Another simulator's file, as the window's Импорт... takes it: read, mapped
 // onto our machine, loaded as a new machine with its notes told.
-#include "ForeignFormat.h"
-#include "MachineMapping.h"
-
 #include "ForeignMachine.h"
 #include "InputFile.h"
 
@@ -417,40 +438,17 @@ EMSCRIPTEN_KEEPALIVE const char* tm_file_too_large(const char* fileName, int mac
 EMSCRIPTEN_KEEPALIVE const char* tm_import(const uint8_t* bytes, int size, const char* fileName)
 {
     const std::string name = fileName;
-    const std::string_view view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-    const ForeignFormat* format = DetectForeignFormat(name, view);
-    // No other simulator's either: opened as a machine file, which tells it is none.
-    if (!format)
-        return tm_load(bytes, size, 0);
-    const ForeignReading reading = ReadForeignFile(name, view);
-    if (!format || !reading.Machine) {
-        Sink().Show(MessageId::ImportFailed, name + ": " + reading.Error.Message());
+    const MachineOpening opening =
+        OpenOnPage(name, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)), OpenWay::AnyFile);
+    if (!opening.Opened()) {
+        // The page's one Open takes every format: a file that no format
+        // takes is told as no machine file, as the window's Open tells it.
+        ShowOpenFailure(opening, name, Sink());
         return Answer({{"imported", false}});
     }
-    const ImportMapping mapped = MapForeignMachine(*reading.Machine, format->Name(), name);
-    if (!mapped.Machine) {
-        Sink().Show(MessageId::ImportFailed, name + ": " + mapped.Error);
-        return Answer({{"imported", false}});
-    }
-    // The arrow of the comments has no Windows-1251 character: "->", as the window writes it.
-    std::string comment = mapped.Machine->Comment;
-    for (size_t at; (at = comment.find("→")) != std::string::npos;)
-        comment.replace(at, std::string("→").size(), "->");
-    ForgetRun();
-    Doc().New();
-    // A machine over "0" and "1" is saved in Windows-1251: what that lacks
-    // is written as near as it can be.
-    if (mapped.Machine->Alphabet.IsDefault())
-        comment = Cp1251ToUtf8(Utf8ToCp1251(comment));
-    LoadImportedMachine(*mapped.Machine, Doc(), CommentHeadingText() + ("\n" + comment),
-                        std::string(TaskHeadingText()) + "\n");
-    std::string notes;
-    for (const std::string& line : mapped.Machine->Notes)
-        notes += (notes.empty() ? "" : "\n") + line;
-    if (!notes.empty())
-        Sink().Show(MessageId::ImportNotes, MessageArgs(notes));
-    MarkUnchanged();
-    return Answer({{"imported", true}});
+    // Our own file, known by its content, opens named as Open opens it.
+    const bool foreign = opening.Format->Foreign();
+    return Answer({{"imported", foreign}, {"loaded", !foreign}});
 }
 
 }  // extern "C"

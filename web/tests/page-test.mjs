@@ -391,11 +391,21 @@ try {
     await dontSave(p);
     await p.waitFor(`document.title.startsWith('parity-model.vx0')`);
     check(true, 'a dropped file opens');
+    writeFileSync(join(work, 'notes.md'), 'no machine here\n');
     await p.key('Control+o');
-    await p.choose([join(source, 'README.md')]);
+    await p.choose([join(work, 'notes.md')]);
     same((await message(p)).id, Id.BadFileFormat, 'a file that is no machine is refused');
     await closeBox(p);
     check(await p.eval(`document.title.startsWith('parity-model.vx0')`), 'and the machine stays');
+    // The README holds turingmachine.io's keys: the registry's content test
+    // takes it for that format, which the page refuses, as the window's drop
+    // tries it as one.
+    await p.key('Control+o');
+    await p.choose([join(source, 'README.md')]);
+    same((await message(p)).id, Id.ImportFailed, 'a text that reads as YAML is refused as an import');
+    await closeBox(p);
+    check(await p.eval(`document.title.startsWith('parity-model.vx0')`), 'and the machine stays');
+    rmSync(join(work, 'notes.md'));
   }
 
   // Files larger than the window reads are refused before they are read:
@@ -853,6 +863,41 @@ try {
       same(q.errors, [], `no script error in the case ${c.name}`);
       await q.close();
     }
+  }
+
+  // The commands' hints, keys and the names of their actions are the
+  // window's: its hints, its keys where it has them, its names of edits.
+  {
+    const q = await browser.page(url);
+    const attrs = (id) => q.eval(`[document.getElementById('${id}').title, document.getElementById('${id}').getAttribute('aria-keyshortcuts')]`);
+    same(await attrs('TBRunInstant'), ['Выполнить без показа (Ctrl+R)', 'Control+R'], 'Run without showing as the window has it');
+    same(await attrs('TBStepBack'), ['Шаг назад (Ctrl+Backspace)', 'Control+Backspace'], 'Step back as the window has it');
+    same(await attrs('TBRedo'), ['Повторить (Ctrl+Y)', 'Control+Y Control+Shift+Z'], 'Redo as the window has it');
+    same(await attrs('TBSetStart'), ['Указать стартовую ячейку на ленте (Alt+H)', 'Alt+H'], 'the start cell in the window\'s words');
+    same(await attrs('TBSetPause'), ['Поставить остановочную метку (Alt+M)', 'Alt+M'], 'the stop mark in the window\'s words');
+    const undoTitle = () => q.eval(`document.getElementById('TBUndo').title`);
+    await q.key('Alt+2');
+    await q.key('ArrowRight');
+    await q.key('Alt+h');
+    same(await undoTitle(), 'Отменить: выбор стартовой ячейки (Ctrl+Z)', 'the start cell\'s action has the window\'s name');
+    // A stop mark goes only on a command.
+    await typeCell(q, 1, 0, '1>1');
+    await q.key('Alt+m');
+    same(await undoTitle(), 'Отменить: остановочная метка (Ctrl+Z)', 'the stop mark\'s action has the window\'s name');
+    // Something on the tape to clear.
+    await q.key('Alt+2');
+    await q.type('1');
+    same(await undoTitle(), 'Отменить: ввод на ленте (Ctrl+Z)', 'typing on the tape has the window\'s name');
+    await q.key('Alt+c');
+    same(await undoTitle(), 'Отменить: очистка ленты (Ctrl+Z)', 'the clear of the tape has the window\'s name');
+    await q.key('Alt+1');
+    await q.type('x');
+    same(await undoTitle(), 'Отменить: ввод условия задачи (Ctrl+Z)', 'typing the task has the window\'s name');
+    await q.key('Alt+4');
+    await q.type('y');
+    same(await undoTitle(), 'Отменить: ввод комментария (Ctrl+Z)', 'typing the comments has the window\'s name');
+    same(q.errors, [], 'no script error');
+    await q.close();
   }
 
   // Every control has a name, and a key.

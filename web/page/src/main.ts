@@ -5,20 +5,13 @@ import { isLink, linkOf, machineOfLink } from './share';
 
 const $ = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 
-// The names of the history's actions, as the desktop gives them.
-const Act = {
-  typing: 'ввод команды',
-  tape: 'ввод на ленте',
-  start: 'начальная ячейка',
-  mark: 'точка останова',
-  states: 'число состояний',
-  clear: 'очистка ленты',
-  task: 'ввод условия задачи',
-  comment: 'ввод комментария',
-  run: 'выполнение программы',
-  returnTape: 'возврат ленты',
-  loadCase: 'вход случая на ленте',
-};
+// The names of the history's actions, from the table the window's come from
+// (tm_edit_names: "clear" is "очистка ленты").
+let Act: Record<string, string> = {};
+// The commands the page offers, from the window's command table (tm_commands).
+interface PageCommand { name: string; text: string; hint: string; keys: string[]; run: string | null; need: string }
+let commandList: PageCommand[] = [];
+const commandOf: Record<string, PageCommand> = {};
 const kLinkLimit = 2000;
 
 let engine: Engine;
@@ -202,20 +195,23 @@ function render() {
   const on = (c: string) => !!m.commands[c];
   const enable = (id: string, on: boolean) => { $<HTMLButtonElement>(id).disabled = !on; };
   const ended = !!run && run.ended;
-  enable('TBUndo', (m.canUndo || ended) && !open);
-  enable('TBRedo', m.canRedo && !open);
-  $('TBUndo').title = `Отменить${m.undoText ? ': ' + m.undoText : ''} (Ctrl+Z)`;
-  $('TBRedo').title = `Повторить${m.redoText ? ': ' + m.redoText : ''} (Ctrl+Y)`;
-  // The run's commands as the module's run leaves them, by the command's name.
-  const runButtons: [string, string][] = [['TBRun', 'Run'], ['TBRunInstant', 'RunInstant'], ['TBTrace', 'Step'],
-    ['TBPause', 'Pause'], ['TBStop', 'Stop'], ['TBReturn', 'Return'], ['TBStepBack', 'StepBack'],
-    ['TBNew', 'NewMachine'], ['TBOpen', 'OpenMachine'], ['TBSetStart', 'SetStart'], ['TBClearLenta', 'ClearTape'],
-    ['TBMark', 'SetStopMark']];
-  for (const [id, command] of runButtons) enable(id, on(command));
-  enable('TBTrace', on('Step') && !m.instant);
-  // Save keeps a paused run open; the instant run's tape is the module's until it ends.
-  enable('TBSave', !m.instant && (on('SaveMachine') || m.phase === 'Suspended'));
-  for (const id of ['TBShare', 'MCheckExercise', 'MAlphabet', 'StateCount']) enable(id, !open);
+  $('TBUndo').title = commandTitle(commandOf.TBUndo, m.undoText);
+  $('TBRedo').title = commandTitle(commandOf.TBRedo, m.redoText);
+  // What the run allows, by the run command's name, as the module's run
+  // leaves it. Save keeps a paused run open; the instant run's tape is the
+  // module's until it ends.
+  const runAllows: Record<string, boolean> = {
+    ...m.commands,
+    SaveMachine: !m.instant && (on('SaveMachine') || m.phase === 'Suspended'),
+    Step: on('Step') && !m.instant,
+  };
+  // The page has no tape memory, and its tape and table always have a current cell.
+  const needs: Record<string, boolean> = {
+    Nothing: true, UndoAvailable: (m.canUndo || ended) && !open, RedoAvailable: m.canRedo && !open,
+    BufferButton: true, TapeFocused: true, TableFocused: true, RunClosed: !open,
+  };
+  for (const c of commandList)
+    if (!($(c.name) instanceof HTMLOptionElement)) enable(c.name, (c.run === null || runAllows[c.run]) && needs[c.need]);
   $('Status0').textContent = `Головка: ${head + 1}`;
   $('Status1').textContent = run ? `Состояние: Q${run.state}` : '';
   $('Status2').textContent = run && run.steps ? `Шагов: ${run.steps}` : '';
@@ -357,7 +353,7 @@ $('StateCount').addEventListener('change', () => {
   if (Number.isInteger(n) && n >= Number(field.min) && n <= Number(field.max)) act('tm_set_states', n, Act.states);
   else field.value = String(machine.cells.length);
 });
-$('TBMark').addEventListener('click', () => {
+$('TBSetPause').addEventListener('click', () => {
   act('tm_toggle_mark', tableCell[0], tableCell[1], Act.mark);
   focusTable(tableCell[0], tableCell[1]);
 });
@@ -365,10 +361,10 @@ $('TBSetStart').addEventListener('click', () => { act('tm_set_start', tapeCell, 
 $('TBClearLenta').addEventListener('click', () => { act('tm_clear_tape', Act.clear); focusTape(tapeCell); });
 
 // The texts -----------------------------------------------------------------
-for (const [id, which, name, key] of [['MemoDano', 0, Act.task, 1], ['MemoCom', 1, Act.comment, 2]] as const) {
+for (const [id, which, name, key] of [['MemoDano', 0, 'task', 1], ['MemoCom', 1, 'comment', 2]] as const) {
   $(id).addEventListener('input', () => {
     const memo = $<HTMLTextAreaElement>(id);
-    const a = engine.call('tm_set_text', which, memo.value, name, key);
+    const a = engine.call('tm_set_text', which, memo.value, Act[name], key);
     machine = a.machine;
     // What the machine cannot keep leaves the memo too, and is told.
     if (a.lost) memo.value = machine[which === 0 ? 'task' : 'comment'];
@@ -670,7 +666,7 @@ function acceptAlphabet() {
     return;
   }
   closeAlphabet();
-  act('tm_set_alphabet', symbols, blank, 'изменение алфавита');
+  act('tm_set_alphabet', symbols, blank, Act.alphabet);
 }
 function closeAlphabet() {
   $<HTMLDialogElement>('DAlphabet').close();
@@ -804,9 +800,33 @@ window.addEventListener('hashchange', () => {
   if (isLink(location.hash) && !(machine.run && !machine.run.ended) && !instant) void openLink(location.hash, true);
 });
 
+// A command's hint with what it would do now ("Отменить: очистка ленты") and its first key.
+function commandTitle(c: PageCommand, what = '') {
+  const key = c.keys.length ? ` (${c.keys[0].replace('Control+', 'Ctrl+')})` : '';
+  return `${c.hint}${what ? ': ' + what : ''}${key}`;
+}
+
+// Every command's control takes its caption, hint and keys from the table.
+function buildCommands() {
+  commandList = JSON.parse(engine.m.ccall('tm_commands', 'string', [], [])).commands;
+  for (const c of commandList) {
+    const control = $(c.name);
+    if (!control) throw new Error(`no control for the command ${c.name}`);
+    commandOf[c.name] = c;
+    if (control instanceof HTMLButtonElement || control instanceof HTMLOptionElement) control.textContent = c.text;
+    const label = document.querySelector(`label[for="${c.name}"]`);
+    if (label) label.textContent = c.text;
+    if (!c.keys.length) continue;
+    control.title = commandTitle(c);
+    control.setAttribute('aria-keyshortcuts', c.keys.join(' '));
+  }
+}
+
 // Start ---------------------------------------------------------------------
 async function start() {
   engine = new Engine(await loadModule());
+  Act = JSON.parse(engine.m.ccall('tm_edit_names', 'string', [], []));
+  buildCommands();
   engine.m.ccall('tm_set_run_action', null, ['string'], [Act.run]);
   $<HTMLInputElement>('StateCount').max = String(engine.number('tm_max_states'));
   machine = engine.call('tm_new').machine;
