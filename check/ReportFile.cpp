@@ -1,11 +1,12 @@
 #include "ReportFile.h"
 
+#include "CheckTexts.h"
+
 #ifndef __EMSCRIPTEN__
 #include "SaveFile.h"
 #endif
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,20 +31,19 @@ std::string WriteErrorText(int error)
 
 std::string WriteReportFile(const std::string& path, std::string_view text)
 {
-    // A file is replaced whole, so a failed write keeps the old report; a
-    // device or a pipe (/dev/stdout) is written where it stands, and so is a
-    // file whose folder takes no new file. (The page writes no report files
-    // and has no replacing save.)
 #ifndef __EMSCRIPTEN__
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
-        const SaveOutcome saved = ReplaceFile(path, text);
-        if (saved.Error == 0)
-            return {};
-        if (saved.Began || saved.Error == ENOENT || saved.Error == ENOTDIR)
-            return WriteErrorText(saved.Error);
-    }
-#endif
+    // As every file the programs write: the old report stays whole until the
+    // new one is complete; a device or a pipe (/dev/stdout) is written where
+    // it stands.
+    const SaveOutcome saved = ReplaceFile(path, text);
+    if (saved.Error == 0)
+        return {};
+    if (saved.Cut)
+        return WriteErrorText(saved.Error) + ReportCutText();
+    return WriteErrorText(saved.Error);
+#else
+    // The page writes no report files and has no replacing save: its tests
+    // write into Node's file system as it stands.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return WriteErrorText(errno);
@@ -58,8 +58,8 @@ std::string WriteReportFile(const std::string& path, std::string_view text)
         }
         text.remove_prefix(static_cast<size_t>(put));
     }
-    // A network or full file system may tell of a failed write only here.
     if (::close(fd) != 0)
         return WriteErrorText(errno);
     return {};
+#endif
 }

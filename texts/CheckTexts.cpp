@@ -58,6 +58,7 @@ const char* SameUpToText()
 }
 
 const char* NotCheckedVerdict() { return "не проверено"; }
+const char* ReportCutText() { return ", файл записан не полностью и испорчен"; }
 const char* ReasonColumnTitle() { return "причина"; }
 std::string NotCheckedCountText(int count) { return ", не проверено: " + std::to_string(count); }
 

@@ -31,6 +31,9 @@ const char* SameUpToText();
 // of its column of reasons.
 const char* NotCheckedVerdict();
 const char* ReasonColumnTitle();
+// After the reason a report file was not written, when it was being written
+// where it stands and is left cut.
+const char* ReportCutText();
 // The totals' count of machines not checked for another reason than a file
 // that does not read: ", не проверено: 3".
 std::string NotCheckedCountText(int count);

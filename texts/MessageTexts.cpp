@@ -190,7 +190,7 @@ struct SystemReason {
 
 // The reasons a save meets in practice: rights, space, the path itself. The
 // four that Qt's own translations know are worded as they are there.
-constexpr std::array<SystemReason, 19> kSystemReasons{{
+constexpr std::array<SystemReason, 21> kSystemReasons{{
     {EACCES, "Доступ запрещён"},
     {EPERM, "Операция не разрешена"},
     {ENOSPC, "Нет свободного места на устройстве"},
@@ -210,6 +210,8 @@ constexpr std::array<SystemReason, 19> kSystemReasons{{
     {ETXTBSY, "Текстовый файл занят"},
     {EXDEV, "Ссылка между разными устройствами недопустима"},
     {EINVAL, "Недопустимый аргумент"},
+    {ENOMEM, "Невозможно выделить память"},
+    {ENXIO, "Нет такого устройства или адреса"},
 }};
 
 }  // namespace

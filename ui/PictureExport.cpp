@@ -1,6 +1,8 @@
 #include "PictureExport.h"
 
 #include "MessageBoxSink.h"
+#include "MessageTexts.h"
+#include "Messages.h"
 #include "SaveFile.h"
 
 #include <QBuffer>
@@ -13,30 +15,45 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-bool SaveExport(const QString& path, const std::function<bool(QIODevice&)>& write)
+namespace {
+
+QString InRussian(const QString& reason) { return QString::fromStdString(RussianSystemReason(reason.toStdString())); }
+
+}  // namespace
+
+bool SaveBytes(const QString& path, std::string_view bytes)
 {
-    // Made whole in memory, then saved as a machine is: the old file stays
-    // until the new one is complete, and a kill leaves nothing beside it.
+    const SaveOutcome saved = ReplaceFile(QFile::encodeName(path).toStdString(), bytes);
+    if (saved.Error == 0)
+        return true;
+    const QString reason = QString::fromLocal8Bit(std::strerror(saved.Error));
+    if (saved.Cut) {
+        const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
+        Messages().Show(MessageId::FileWriteIncomplete, argument.toStdString());
+    } else {
+        ShowWriteFailure(path, reason);
+    }
+    return false;
+}
+
+bool SaveExport(const QString& path, const std::function<bool(QIODevice&)>& make)
+{
+    // Made whole in memory first: a picture is written only once it is all
+    // there, and in the one save with the machines.
     QBuffer made;
     made.open(QIODevice::WriteOnly);
-    if (!write(made)) {
-        // A picture that could not be made leaves the device without a reason.
-        const QString reason = made.errorString().isEmpty() ? QStringLiteral("Unknown error") : made.errorString();
-        ShowWriteFailure(path, reason);
+    if (!make(made)) {
+        // Qt's writers give no reason; what fails them in memory is memory.
+        ShowWriteFailure(path, QString::fromLocal8Bit(std::strerror(ENOMEM)));
         return false;
     }
     const QByteArray& bytes = made.data();
-    const SaveOutcome saved =
-        ReplaceFile(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    if (saved.Error != 0) {
-        ShowWriteFailure(path, QString::fromLocal8Bit(std::strerror(saved.Error)));
-        return false;
-    }
-    return true;
+    return SaveBytes(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 namespace {

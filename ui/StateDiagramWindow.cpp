@@ -544,9 +544,7 @@ bool StateDiagramWindow::ExportTo(const QString& path, QSize pngSize)
         // The graph needs no layout: always the table as it is now, also
         // before the window has looked at an edit.
         const std::string dot = StateGraphDot(BuildStateGraph(document_));
-        return SaveExport(path, [&](QIODevice& file) {
-            return file.write(dot.data(), static_cast<qint64>(dot.size())) == static_cast<qint64>(dot.size());
-        });
+        return SaveBytes(path, dot);
     }
     if (!PictureCurrent()) {
         const QString why = tooLarge_ ? QStringLiteral("программа слишком велика для рисунка")
@@ -559,9 +557,7 @@ bool StateDiagramWindow::ExportTo(const QString& path, QSize pngSize)
         const TapeAlphabet& alphabet = document_.Alphabet();
         const std::string tikz =
             StateGraphTikz(graph_, layout_, alphabet.HasBlank() ? alphabet.Text(alphabet.Blank()) : std::string());
-        return SaveExport(path, [&](QIODevice& file) {
-            return file.write(tikz.data(), static_cast<qint64>(tikz.size())) == static_cast<qint64>(tikz.size());
-        });
+        return SaveBytes(path, tikz);
     }
     if (suffix == QStringLiteral("png")) {
         const QImage image = Render(pngSize.boundedTo(QSize(kMaxExportSide, kMaxExportSide)));

@@ -15,7 +15,7 @@
 #include "MessageBoxSink.h"
 #include "QuestionBox.h"
 #include "Messages.h"
-#include "SaveFile.h"
+#include "PictureExport.h"
 #include "WindowTexts.h"
 #include "TextCodec.h"
 #include "Unit2.h"
@@ -41,67 +41,6 @@
 #include <string_view>
 
 namespace {
-
-// The system's reason in the program's language where it is a common one.
-QString InRussian(const QString& reason) { return QString::fromStdString(RussianSystemReason(reason.toStdString())); }
-
-// Writes the bytes from where the device stands; false when any is not written.
-bool WriteWhole(QIODevice& device, std::string_view bytes)
-{
-    qint64 done = 0;
-    const auto total = static_cast<qint64>(bytes.size());
-    while (done < total) {
-        const qint64 written = device.write(bytes.data() + done, total - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-// Writes the file where it stands, for a folder where no file can be put
-// beside it. The file first grows to the new length, so a full disk or a
-// size limit stops the save before an old byte is touched; a failure after
-// that leaves the file cut, and the message says so.
-bool WriteInPlace(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        ShowWriteFailure(path, file.errorString());
-        return false;
-    }
-    const qint64 old = file.size();
-    const auto total = static_cast<qint64>(bytes.size());
-    const std::string_view all(bytes);
-    QString reason;
-    // Writes, then puts it on the disk; on failure keeps the system's reason.
-    const auto put = [&](qint64 at, std::string_view part) {
-        if (!file.seek(at) || !WriteWhole(file, part)) {
-            reason = file.errorString();
-            return false;
-        }
-        if (::fsync(file.handle()) != 0) {
-            reason = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        return true;
-    };
-    if (total > old && !put(old, all.substr(static_cast<size_t>(old)))) {
-        file.resize(old);
-        ShowWriteFailure(path, reason);
-        return false;
-    }
-    bool whole = put(0, all.substr(0, static_cast<size_t>(std::min(old, total))));
-    if (whole && total < old && !file.resize(total)) {
-        reason = file.errorString();
-        whole = false;
-    }
-    if (whole)
-        return true;
-    const QString argument = QStringLiteral("%1: %2").arg(path, InRussian(reason));
-    Messages().Show(MessageId::FileWriteIncomplete, argument.toStdString());
-    return false;
-}
 
 // Whether a character (one code point) can go into a machine file.
 bool Encodable(const QString& character)
@@ -221,32 +160,11 @@ bool TForm1::SaveMachineFile()
         return false;
     const std::string bytes = WriteMachineFile(machine);
 
-    const QString path = QString::fromStdString(State.FileName);
-    // A file the user has made read-only is not replaced behind its back.
-    const QFileInfo info(path);
-    if (info.exists() && info.isFile() && !info.isWritable()) {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadWrite)) {
-            ShowWriteFailure(path, probe.errorString());
-            return false;
-        }
-    }
-    // Written beside the old file and renamed over it only when complete;
+    // Written beside the old file and renamed over it only when complete
+    // (or, in a folder that takes no new file, over it where it stands);
     // the temporary cannot outlive a save that is killed.
-    const SaveOutcome saved = ReplaceFile(State.FileName, bytes);
-    if (saved.Error != 0) {
-        // A folder that lets the file be changed but nothing be added
-        // beside it, such as a class folder of students' files.
-        if (!saved.Began && info.isFile() && !QFileInfo(info.absolutePath()).isWritable()) {
-            if (!WriteInPlace(path, bytes))
-                return false;
-            MarkMachineUnchanged();
-            ++successfulSaves_;
-            return true;
-        }
-        ShowWriteFailure(path, QString::fromLocal8Bit(std::strerror(saved.Error)));
+    if (!SaveBytes(QString::fromStdString(State.FileName), bytes))
         return false;
-    }
     MarkMachineUnchanged();
     ++successfulSaves_;
     return true;

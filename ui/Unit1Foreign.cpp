@@ -87,10 +87,7 @@ bool TForm1::ExportMachineFile(const QString& path)
         Messages().Show(MessageId::ExportFailed, written.Error);
         return false;
     }
-    const std::string& bytes = written.Bytes;
-    const bool saved = SaveExport(path, [&](QIODevice& device) {
-        return device.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    });
+    const bool saved = SaveBytes(path, written.Bytes);
     if (saved && !written.Notes.empty())
         Messages().Show(MessageId::ExportNotes, QFileInfo(path).fileName().toStdString() + ": " + Lines(written.Notes));
     return saved;

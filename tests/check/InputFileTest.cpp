@@ -4,6 +4,7 @@
 #include "InputFile.h"
 #include "MachineFiles.h"
 #include "ReportFile.h"
+#include "FailingWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -170,15 +171,11 @@ TEST_F(Paths, AReportThatFailsToWriteKeepsTheOldOne)
 #endif
     const std::string path = (dir_ / "report.html").string();
     EXPECT_EQ(WriteReportFile(path, "old"), "");
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string why = WriteReportFile(path, std::string(5000, 'y'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
+    std::string why;
+    {
+        FileSizeLimit limit(1000);
+        why = WriteReportFile(path, std::string(5000, 'y'));
+    }
     EXPECT_EQ(why, "файл слишком большой");
     std::ifstream in(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");

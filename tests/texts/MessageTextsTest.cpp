@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Errors, SystemReasons,
                                          Reason{ENOENT, "Файл или каталог не существует"},
                                          Reason{EROFS, "Файловая система доступна только для чтения"},
                                          Reason{EDQUOT, "Превышена дисковая квота"},
-                                         Reason{EFBIG, "Файл слишком велик"}));
+                                         Reason{EFBIG, "Файл слишком велик"},
+                                         Reason{ENOMEM, "Невозможно выделить память"},
+                                         Reason{ENXIO, "Нет такого устройства или адреса"}));
 
 TEST(SystemReasons, WhatItDoesNotKnowStaysAsGiven)
 {

@@ -8,6 +8,7 @@
 #include "Unit2.h"
 #include "DocumentMarks.h"
 #include "Unit1Tape.h"
+#include "FailingWrites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -385,29 +386,6 @@ TEST_F(FileCommands, TheMemoryWindowShowsTheLoadedBuffer)
     Form2->hide();
 }
 
-// Writing fails once the file would grow past the process's file size limit,
-// which holds for every user, root included.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
 {
     ASSERT_TRUE(SaveAs(Path("kept")));
@@ -461,35 +439,6 @@ TEST_F(FileCommands, SaveRemovesTheLeftoverOfAKilledSave)
     EXPECT_TRUE(ReadAll(path).contains(" 1 1 9 "));
 }
 
-// A folder where nothing can be added or removed while its files stay
-// writable, as a class folder of students' files. Root may write anywhere,
-// so as root the process takes the unprivileged "nobody" for the while.
-class LockedFolder {
-public:
-    LockedFolder(const QString& folder, const QString& file) : folder_(folder.toStdString())
-    {
-        chmod(file.toStdString().c_str(), 0666);
-        chmod(folder_.c_str(), 0555);
-        if (geteuid() == 0) {
-            asRoot_ = true;
-            EXPECT_EQ(setresgid(65534, 65534, 0), 0);
-            EXPECT_EQ(setresuid(65534, 65534, 0), 0);
-        }
-    }
-    ~LockedFolder()
-    {
-        if (asRoot_) {
-            EXPECT_EQ(setresuid(0, 0, 0), 0);
-            EXPECT_EQ(setresgid(0, 0, 0), 0);
-        }
-        chmod(folder_.c_str(), 0755);
-    }
-
-private:
-    std::string folder_;
-    bool asRoot_ = false;
-};
-
 TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
 {
     ASSERT_TRUE(SaveAs(Path("student")));
@@ -500,7 +449,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
         sink.shown.clear();
         form->MemoCom->setPlainText(QString(length, QLatin1Char('x')));
         {
-            LockedFolder locked(dir.path(), student);
+            LockedFolder locked(dir.path().toStdString(), student.toStdString());
             Click(form->TBSave);
         }
         EXPECT_TRUE(sink.shown.empty()) << (sink.shown.empty() ? "" : sink.shown[0].Text);
@@ -516,7 +465,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
     sink.shown.clear();
     form->MemoCom->setPlainText(QString(5000, QLatin1Char('y')));
     {
-        LockedFolder locked(dir.path(), student);
+        LockedFolder locked(dir.path().toStdString(), student.toStdString());
         FileSizeLimit limit(2000);
         Click(form->TBSave);
     }
@@ -530,7 +479,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
     sink.shown.clear();
     form->MemoCom->setPlainText(QString(3000, QLatin1Char('w')));
     {
-        LockedFolder locked(dir.path(), student);
+        LockedFolder locked(dir.path().toStdString(), student.toStdString());
         FileSizeLimit limit(2000);
         Click(form->TBSave);
     }
@@ -542,7 +491,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
     sink.shown.clear();
     form->State.FileName = Path("new.vx0").toStdString();
     {
-        LockedFolder locked(dir.path(), student);
+        LockedFolder locked(dir.path().toStdString(), student.toStdString());
         Click(form->TBSave);
     }
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
