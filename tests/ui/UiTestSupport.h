@@ -8,6 +8,7 @@
 #include "RecordingQuestions.h"
 #include "RecordingSink.h"
 #include "Unit1.h"
+#include "Unit1Files.h"
 
 #include <QAction>
 #include <QApplication>
