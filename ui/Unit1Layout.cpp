@@ -370,7 +370,7 @@ void TForm1::NewMachine(bool newHistory)
         Run->Engine.ClearRecord();
     // The grids are the document's views: its rows follow the alphabet of a new machine first.
     Document.SetAlphabet(TapeAlphabet());
-    ::NewMachine(State, *SGLenta, *SGProg);
+    ::NewMachine(State, *SGLenta);
     ShowMemoText(MemoDano, TaskHeadingText());
     ShowMemoText(MemoCom, DefaultComments().toStdString());
     UpdateCaption();
