@@ -24,6 +24,8 @@ class Form1Tape;
 class Form1Edits;
 class Form1Changes;
 class Form1Files;
+class Form1Table;
+class TableViews;
 class MachineFileViews;
 class GridWidget;
 class QAction;
@@ -188,6 +190,9 @@ public:
     // The machine files (Unit1Files.cpp), over the form's side of them.
     std::unique_ptr<MachineFileViews> FileViews;
     std::unique_ptr<Form1Files> Files;
+    // The program table's commands (Unit1Table.cpp).
+    std::unique_ptr<TableViews> TableViewsOfForm;
+    std::unique_ptr<Form1Table> TableTools;
 
     // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
@@ -375,6 +380,7 @@ private:
     friend class Form1Changes;
     friend class Form1FileViews;
     std::unique_ptr<MachineFileViews> MakeFileViews();
+    std::unique_ptr<TableViews> MakeTableViews();
 
     void BuildMenus();
     void BuildToolBar(QWidget* client);

@@ -6,6 +6,7 @@
 #include "Unit1Run.h"
 #include "Unit1Changes.h"
 #include "Unit1Files.h"
+#include "Unit1Table.h"
 #include "Unit1Edit.h"
 #include "Unit1Tape.h"
 
@@ -90,7 +91,9 @@ TForm1::TForm1(QWidget* parent)
       Edits(std::make_unique<Form1Edits>(*this)),
       Changes(std::make_unique<Form1Changes>(*this)),
       FileViews(MakeFileViews()),
-      Files(std::make_unique<Form1Files>(Document, State, *FileViews))
+      Files(std::make_unique<Form1Files>(Document, State, *FileViews)),
+      TableViewsOfForm(MakeTableViews()),
+      TableTools(std::make_unique<Form1Table>(Document, *TableViewsOfForm))
 {
     Form1 = this;
     InitPictures();

@@ -598,8 +598,8 @@ TEST_F(CheckWindow, TheWindowAtSpeedZeroAndTheCheckerAgree)
     App().installEventFilter(&watch);
     for (const Row& row : table) {
         form->NewMachine();
-        form->AddCClick();
-        form->AddCClick();
+        form->TableTools->AddState();
+        form->TableTools->AddState();
         for (auto& [at, text] : row.commands)
             SetCommand(at.first, at.second, text);
         for (size_t i = 0; i < row.input.size(); ++i)

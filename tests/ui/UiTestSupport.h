@@ -9,6 +9,7 @@
 #include "RecordingSink.h"
 #include "Unit1.h"
 #include "Unit1Files.h"
+#include "Unit1Table.h"
 
 #include <QAction>
 #include <QApplication>
