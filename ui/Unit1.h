@@ -25,6 +25,8 @@ class Form1Edits;
 class Form1Changes;
 class Form1Files;
 class Form1Table;
+class Form1Alphabet;
+class AlphabetViews;
 class TableViews;
 class MachineFileViews;
 class GridWidget;
@@ -193,6 +195,9 @@ public:
     // The program table's commands (Unit1Table.cpp).
     std::unique_ptr<TableViews> TableViewsOfForm;
     std::unique_ptr<Form1Table> TableTools;
+    // The alphabet's commands (Unit1Edit.cpp).
+    std::unique_ptr<AlphabetViews> AlphabetViewsOfForm;
+    std::unique_ptr<Form1Alphabet> Alphabet;
 
     // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
@@ -355,14 +360,6 @@ public slots:
     void MUndoClick();
     void MRedoClick();
     void MAlphabetClick();
-    // The machine takes the alphabet, as one action; false when the user
-    // keeps the rows that would go.
-    bool ApplyAlphabet(const TapeAlphabet& alphabet);
-    // Whether the rows with commands that the alphabet takes away may go:
-    // true when there are none, else the user's answer.
-    bool RowsMayGo(const TapeAlphabet& alphabet);
-    // The machine takes the alphabet, as one action, without a question.
-    void TakeAlphabet(const TapeAlphabet& alphabet);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -381,6 +378,7 @@ private:
     friend class Form1FileViews;
     std::unique_ptr<MachineFileViews> MakeFileViews();
     std::unique_ptr<TableViews> MakeTableViews();
+    std::unique_ptr<AlphabetViews> MakeAlphabetViews();
 
     void BuildMenus();
     void BuildToolBar(QWidget* client);

@@ -93,7 +93,9 @@ TForm1::TForm1(QWidget* parent)
       FileViews(MakeFileViews()),
       Files(std::make_unique<Form1Files>(Document, State, *FileViews)),
       TableViewsOfForm(MakeTableViews()),
-      TableTools(std::make_unique<Form1Table>(Document, *TableViewsOfForm))
+      TableTools(std::make_unique<Form1Table>(Document, *TableViewsOfForm)),
+      AlphabetViewsOfForm(MakeAlphabetViews()),
+      Alphabet(std::make_unique<Form1Alphabet>(Document, State, *AlphabetViewsOfForm))
 {
     Form1 = this;
     InitPictures();

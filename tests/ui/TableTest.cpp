@@ -189,7 +189,7 @@ TEST_F(Editing, CyrillicSymbolsOfTheAlphabetMakeCommands)
     QTest::keyClick(KeyTarget(), Qt::Key_Return);
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SyntaxError});
 
-    ASSERT_TRUE(form->ApplyAlphabet(*TapeAlphabet::FromText("яю", "")));
+    ASSERT_TRUE(form->Alphabet->Apply(*TapeAlphabet::FromText("яю", "")));
     sink.shown.clear();
     TypeInto(1, 1, QStringLiteral("ю > 0"));
     QTest::keyClick(KeyTarget(), Qt::Key_Return);
