@@ -99,6 +99,22 @@ void Form1Table::ClearSymbol()
     document_.ClearSymbol(views_.CurrentSymbol());
 }
 
+void Form1Table::CopyState() { views_.ShowPasteItem(CopyColumn(TableClipboard, document_, views_.CurrentState())); }
+
+void Form1Table::CopySymbol() { views_.ShowPasteItem(CopyRow(TableClipboard, document_, views_.CurrentSymbol())); }
+
+void Form1Table::PasteState()
+{
+    TableEdit edit(views_, EditName::PasteColumn);
+    PasteColumn(TableClipboard, document_, views_.CurrentState());
+}
+
+void Form1Table::PasteSymbol()
+{
+    TableEdit edit(views_, EditName::PasteRow);
+    PasteRow(TableClipboard, document_, views_.CurrentSymbol());
+}
+
 // The window's side of the table's commands.
 class Form1TableViews final : public TableViews {
 public:
@@ -112,6 +128,11 @@ public:
     {
         form_.SGProg->Repaint();
         GridAccessibility::DescriptionChanged(form_.SGProg, form_.SGProg->Col(), form_.SGProg->Row());
+    }
+    void ShowPasteItem(PasteItem item) override
+    {
+        form_.PasteC->setVisible(item == PasteItem::Column);
+        form_.PasteR->setVisible(item == PasteItem::Row);
     }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditNames.h"
+#include "TableClipboard.h"
 
 #include <cstdint>
 
@@ -20,11 +21,13 @@ public:
     virtual void BeginEdit(bool withTyping) = 0;
     virtual void CommitEdit(EditName name) = 0;
     virtual void StopMarkChanged() = 0;
+    // The table's menu offers to paste what was copied last.
+    virtual void ShowPasteItem(PasteItem item) = 0;
 };
 
 // The program table's commands over the document: the check of the cell on
-// Enter, the stop mark, adding and removing a state, the clears. The form's
-// handlers call these.
+// Enter, the stop mark, adding and removing a state, the clears, copying and
+// pasting a state's column or a symbol's row. The form's handlers call these.
 class Form1Table {
 public:
     Form1Table(MachineDocument& document, TableViews& views) : document_(document), views_(views) {}
@@ -38,6 +41,11 @@ public:
     void ClearTable();
     void ClearState();
     void ClearSymbol();
+    // The current cell's column or row to the table clipboard, and back.
+    void CopyState();
+    void CopySymbol();
+    void PasteState();
+    void PasteSymbol();
 
 private:
     MachineDocument& document_;
