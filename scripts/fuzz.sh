@@ -10,7 +10,7 @@ seconds=${2:-60}
 bash "$here/scripts/deps.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTM_BUILD_FUZZ=ON -DTM_BUILD_UI=OFF -DTM_BUILD_BENCH=OFF -DTM_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j "$(nproc)" --target read_machine_file_fuzz read_exercise_fuzz read_foreign_fuzz
+cmake --build "$build" -j "$(nproc)" --target fuzzers
 cd "$build"
 # New inputs go to a corpus of the build; the committed seeds stay as they are.
 fuzz() {

@@ -1,7 +1,8 @@
 // The page's figures beside the native engine's, in one run: the file's
 // size, its load time in headless Chromium, the engine's speed in the page
-// (the binary counter with loop detection, as engine_speed_bench runs it)
-// and how soon Pause suspends an instant run. Prints a table; asserts nothing.
+// (the binary counter with loop detection, as engine_speed_bench runs it),
+// the run at speed 0 and the instant run from the keys, and how soon Pause
+// suspends an instant run. Prints a table; asserts nothing.
 //   node page-bench.mjs TURING.HTML ENGINE_SPEED_BENCH WORK-DIR
 import { execFileSync } from 'node:child_process';
 import { statSync } from 'node:fs';
@@ -27,24 +28,34 @@ try {
   }
   // The engine of the page: a module of its own in the page, the counter
   // of tests/support/KnownMachines.h, one run of 200 million steps.
-  const page = await p.eval(`(async () => {
+  const { best: page, back } = await p.eval(`(async () => {
     const M = await TuringModule();
     const call = (name, ...args) => JSON.parse(M.ccall(name, 'string', args.map(a => typeof a === 'number' ? 'number' : 'string'), args));
+    // A page from before the run went through exec/ has no tm_instant: only the figures from the keys.
+    if (!M._tm_instant) return { best: -1, back: -1 };
     call('tm_new');
     call('tm_set_states', 5, '');
     const counter = [[1, 1, '0<2'], [1, 0, '1>3'], [2, 1, '1<1'], [2, 0, '1<1'], [3, 1, '1>4'], [3, 0, '0<1'], [4, 0, '0>3'], [4, 1, '1>3']];
     for (const [s, y, t] of counter) { call('tm_set_cell_text', s, y, t); call('tm_leave_cell', s, y, ''); }
     call('tm_set_start', 900, '');
-    const start = call('tm_run_export').config;
-    let best = 0;
+    // The instant run in the page's slices, until it has made the steps; then Pause.
+    let best = 0, back = 0;
     for (let run = 0; run < 3; ++run) {
       const t0 = performance.now();
-      const r = call('tm_run_slice', JSON.stringify(start), 'null', ${steps});
+      let a = call('tm_instant');
+      while (a.going && !(a.steps >= ${steps})) a = call('tm_instant_slice');
       const took = (performance.now() - t0) / 1000;
-      if (r.ending !== 'StepLimit') return -1;
-      best = Math.max(best, r.steps / took);
+      if (!a.going) return -1;
+      call('tm_pause');
+      while (call('tm_instant_slice').going) {}
+      best = Math.max(best, a.steps / took);
+      // A step back after the long run: the record's, as in the window.
+      const b0 = performance.now();
+      call('tm_step_back');
+      back = Math.max(back, performance.now() - b0);
+      call('tm_stop');
     }
-    return best;
+    return { best, back };
   })()`);
   // A link of a 100-state machine, every cell a command: what "Поделиться" adds to the address.
   const linkChars = await p.eval(`(async () => {
@@ -79,7 +90,28 @@ try {
     await p.waitFor(`document.getElementById('TBRunInstant').disabled === false`, 5000);
     pauses.push((await p.eval('performance.now()')) - t0);
     await p.key('Control+F2');
+    // Stop tells the run's end, as the window's does.
+    await new Promise((r) => setTimeout(r, 50));
+    if (await p.eval(`document.getElementById('MessageBox').open`)) await p.key('Enter');
   }
+  // The run at speed 0 and the instant run as the user meets them: 3 s of
+  // each from the keys, the count read from the status bar after Pause.
+  const rateOf = async (key) => {
+    await p.key('Control+F3');
+    const t0 = await p.eval('performance.now()');
+    await p.key(key);
+    await new Promise((r) => setTimeout(r, 3000));
+    await p.key('F6');
+    await p.waitFor(`document.getElementById('TBRun').disabled === false`, 5000);
+    const took = ((await p.eval('performance.now()')) - t0) / 1000;
+    const steps = Number((await p.eval(`document.getElementById('Status2').textContent`)).replace(/\D/g, ''));
+    await p.key('Control+F2');
+    if (await p.eval(`document.getElementById('MessageBox').open`)) await p.key('Enter');
+    return steps / took;
+  };
+  await p.eval(`(() => { const e = document.getElementById('SpeedGroup'); e.value = '0'; e.dispatchEvent(new Event('change')); })()`);
+  const speed0 = await rateOf('F9');
+  const instantUi = await rateOf('Control+r');
   const size = statSync(pageFile).size;
   const row = (what, value) => console.log(`${what.padEnd(58)} ${value}`);
   row('turing.html', `${(size / 1024 / 1024).toFixed(2)} MiB (${size} bytes; aim under 1.5 MB)`);
@@ -87,6 +119,9 @@ try {
   row('native engine, loop detection on, one core', `${(native / 1e6).toFixed(1)} M steps/s`);
   row('the page\'s engine in Chromium, the same machine and steps', `${(page / 1e6).toFixed(1)} M steps/s (${(100 * page / native).toFixed(0)} % of native; aim >= 50 %)`);
   row('a 100-state machine in a link, every cell a command', `${linkChars.fragment} characters after the page's address (file ${linkChars.file} bytes; aim under 2,000 in all)`);
+  row('a step back after the instant run\'s 200 million steps, worst of 3', `${back.toFixed(1)} ms`);
+  row('the run at speed 0 from F9, 3 s, steps shown', `${Math.round(speed0)} steps/s`);
+  row('the instant run from Ctrl+R, 3 s', `${(instantUi / 1e6).toFixed(1)} M steps/s`);
   row('instant run, Pause to suspended, median / worst of 10', `${median(pauses).toFixed(1)} / ${Math.max(...pauses).toFixed(1)} ms (aim <= 50 ms; as seen through the driver)`);
 } finally {
   browser.close();

@@ -75,7 +75,7 @@ namespace {
 // notes of an import told.
 MachineOpening OpenOnPage(std::string_view name, std::string_view bytes, OpenWay way)
 {
-    const MachineOpening opening = OpenMachine(name, bytes, Doc(), Sink(), way, [] { Run() = PageRunState{}; });
+    const MachineOpening opening = OpenMachine(name, bytes, Doc(), Sink(), way, [] { ForgetRun(); });
     if (!opening.Opened())
         return opening;
     if (!opening.Notes.empty()) {
@@ -119,16 +119,9 @@ PageSink& Sink()
     return sink;
 }
 
-PageRunState& Run()
-{
-    static PageRunState run;
-    return run;
-}
-
 Json MachineJson()
 {
     const MachineDocument& d = Doc();
-    const PageRunState& r = Run();
     // The marks by their slots, not by the cells: a table may have 100,000 states.
     std::set<std::pair<int32_t, int32_t>> marked;
     const ::StopMarks& m = d.StopMarks();
@@ -140,17 +133,6 @@ Json MachineJson()
     Json marks = Json::array();
     for (const auto& [s, y] : marked)
         marks.push_back({s, y});
-    Json run = nullptr;
-    if (r.Compiled) {
-        const Configuration& c = r.Config;
-        run = {{"head", c.Head},
-               {"state", c.State},
-               {"cellState", c.CellState},
-               {"cellSymbol", c.CellSymbol},
-               {"steps", c.StepCount},
-               {"ended", r.Ended},
-               {"canStepBack", !r.Back.empty() || c.StepCount > 0}};
-    }
     // What each cell shows: the symbol's text, nothing for an empty cell or the blank.
     Json tape = Json::array();
     for (char code : d.Tape())
@@ -177,8 +159,8 @@ Json MachineJson()
             {"canRedo", d.CanRedo()},
             {"undoText", d.UndoText()},
             {"redoText", d.RedoText()},
-            {"changed", d.Changed()},
-            {"run", std::move(run)}});
+            {"changed", d.Changed()}});
+    AddRunJson(out);
     return out;
 }
 
@@ -196,7 +178,7 @@ EMSCRIPTEN_KEEPALIVE const char* tm_machine() { return Answer(); }
 
 EMSCRIPTEN_KEEPALIVE const char* tm_new()
 {
-    Run() = PageRunState{};
+    ForgetRun();
     Doc().New();
     MarkUnchanged();
     return Answer();
@@ -380,16 +362,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tm_save()
 EMSCRIPTEN_KEEPALIVE int tm_saved_size() { return static_cast<int>(saved.size()); }
 EMSCRIPTEN_KEEPALIVE const char* tm_mark_saved(const char* runAction)
 {
-    // A run that ended is closed: what it left is what was saved. A paused
-    // run opens again at once, as the window's does: undo stays off until it
-    // is closed, and what it does after the save is an action of its own.
-    PageRunState& r = Run();
-    const bool goesOn = r.Compiled && !r.Ended && Doc().RunOpen();
-    Doc().MarkSaved(runAction);
-    if (goesOn) {
-        Doc().OpenRun();
-        r.OpenedAtSave = true;
-    }
+    MarkRunSaved(runAction);
     MarkUnchanged();
     return Answer();
 }

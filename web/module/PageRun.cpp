@@ -1,267 +1,241 @@
-// The page's run: the compiled engine on the document's machine, a step at a
-// time for the four speeds (each step shown), or in slices for the instant
-// run, which the page's worker makes with a module of its own.
+// The page's run: the window's step engine and run sequence over the page's
+// document, with the page as their host. The page has no threads: its timer
+// makes the continuous run's turns (ContinueRun) and the instant run's
+// slices, and between two of them it hears Pause and Stop.
 #include "PageMachine.h"
 
-#include "FastEngine.h"
-#include "ProgramValues.h"
+#include "MachineState.h"
+#include "DocumentRunHost.h"
+#include "RunSequence.h"
+#include "StepEngine.h"
+#include "Tape.h"
+#include "WindowTexts.h"
 
 #include <emscripten/emscripten.h>
 
+#include <string>
+
 namespace {
 
-// Configurations kept for stepping back: each is a tape and a few numbers,
-// so a long run keeps its last million steps in about a gigabyte at most...
-// too much for a page: the last 20,000.
-constexpr size_t kStepsBack = 20000;
+std::string runAction;
 
-const char* kRunAction = "";
+struct PageRun {
+    MachineState State{Doc()};
+    DocumentRunHost Host{Doc(), Sink()};
+    StepEngine Engine{State, Host};
+    RunSequence Control{State, Engine, Host};
+    // Saved while open: the document's run was closed and opened again, so
+    // Return is an edit of its own after what the run did since.
+    bool OpenedAtSave = false;
+    // Steps of the instant run's next slice: about 10 ms of them.
+    int64_t SliceSteps = 200000;
+};
 
-Json ConfigJson(const Configuration& c)
+PageRun& R()
 {
-    Json tape = Json::array();
-    for (char ch : c.Tape)
-        tape.push_back(static_cast<unsigned char>(ch));
-    Json pending = nullptr;
-    if (c.Pending)
-        pending = {static_cast<unsigned char>(c.Pending->Symbol), static_cast<unsigned char>(c.Pending->Move),
-                   c.Pending->NextState};
-    return {{"tape", std::move(tape)}, {"head", c.Head},          {"state", c.State},
-            {"pending", pending},      {"steps", c.StepCount},    {"cellState", c.CellState},
-            {"cellSymbol", c.CellSymbol}};
+    static PageRun run;
+    return run;
 }
 
-Configuration ConfigOf(const Json& j)
+// A run is no edit: the document keeps what it changes apart until it is
+// closed (Return, a new edit, a save), as the window's commands do.
+void OpenDocumentRun()
 {
-    Configuration c;
-    for (size_t i = 0; i < c.Tape.size() && i < j["tape"].size(); ++i)
-        c.Tape[i] = static_cast<char>(j["tape"][i].get<int>());
-    c.Head = j["head"];
-    c.State = j["state"];
-    if (!j["pending"].is_null())
-        c.Pending = Command{static_cast<char>(j["pending"][0].get<int>()), static_cast<char>(j["pending"][1].get<int>()),
-                            j["pending"][2].get<int32_t>()};
-    c.StepCount = j["steps"];
-    c.CellState = j["cellState"];
-    c.CellSymbol = j["cellSymbol"];
-    return c;
-}
-
-// The run's tape into the document, cell by cell where it differs.
-void ShowTape(const Configuration& c)
-{
-    MachineDocument& d = Doc();
-    for (int32_t i = 0; i < d.TapeLength(); ++i)
-        if (d.Tape()[static_cast<size_t>(i)] != c.Tape[static_cast<size_t>(i)])
-            d.SetTapeSymbol(i, c.Tape[static_cast<size_t>(i)]);
-}
-
-bool Open()
-{
-    PageRunState& r = Run();
-    if (r.Compiled && !r.Ended)
-        return true;
-    MachineDocument& d = Doc();
-    if (r.Compiled)
-        d.CloseRun(kRunAction);
-    r = PageRunState{};
-    r.TapeBefore = d.Tape();
-    r.StartBefore = d.StartCell();
-    d.OpenRun();
-    r.Compiled.emplace(CompileProgram(d));
-    r.Config = Configuration{};
-    r.Config.Tape = TapeOfDocument(d);
-    r.Config.Head = d.StartCell();
-    r.Start = r.Config;
-    return true;
-}
-
-// What the page says at an ending, as the window says it.
-void Tell(RunEnding ending, const RunResult& result)
-{
-    PageRunState& r = Run();
-    switch (ending) {
-    case RunEnding::TapeEnd:
-        Sink().Show(MessageId::TapeEnd, {});
-        [[fallthrough]];
-    case RunEnding::NoCommand:
-    case RunEnding::ForeignSymbol:
-    case RunEnding::MissingState:
-        r.Ended = true;
-        Sink().Show(MessageId::ProgramDone, {});
-        break;
-    case RunEnding::Loop:
-        Sink().Show(MessageId::MachineLoops, {result.LoopStart, result.LoopPeriod});
-        break;
-    case RunEnding::StepLimit:
-        Sink().Show(MessageId::StepLimitReached, {r.Config.StepCount});
-        break;
-    default:
-        break;
+    if (!Doc().RunOpen()) {
+        Doc().OpenRun();
+        R().OpenedAtSave = false;
     }
 }
 
-const char* Ending(RunEnding e, const RunResult& result = {})
+bool Busy() { return R().State.Running || R().Control.WorkerActive(); }
+
+void SettleDocumentRun()
 {
-    Tell(e, result);
-    Json extra = {{"ending", RunEndingName(e)}};
-    if (e == RunEnding::Loop)
-        extra["loop"] = {result.LoopStart, result.LoopPeriod};
+    // Refused (a missing program) or over before it began: nothing to return to.
+    if (Doc().RunOpen() && !Busy() && !R().Host.Enabled(RunCommand::Return))
+        Doc().CloseRun(runAction);
+}
+
+const char* Answered(Json extra = Json::object())
+{
+    SettleDocumentRun();
     return Answer(std::move(extra));
 }
 
 }  // namespace
 
+void AddRunJson(Json& machine)
+{
+    PageRun& r = R();
+    const MachineState& s = r.State;
+    Json commands = Json::object();
+    for (int i = 0; i < kRunCommandCount; ++i)
+        commands[RunCommandName(static_cast<RunCommand>(i))] = r.Host.Enabled(static_cast<RunCommand>(i));
+    const auto panels = StatusBarTexts(s);
+    machine["commands"] = std::move(commands);
+    machine["phase"] = RunPhaseName(r.Host.Phase());
+    machine["status"] = {panels[0], panels[1], panels[2], r.Host.Phase() == RunPhase::Idle ? "" : RunOpenText()};
+    machine["instant"] = r.Control.InstantActive();
+    Json run = nullptr;
+    const bool open = Busy();
+    if (open || r.Host.Enabled(RunCommand::Return) || r.Host.Enabled(RunCommand::StepBack)) {
+        // The table's cell of the run while it is open; a closed run shows none.
+        const CellAddress cell = r.Host.Cursor().Current();
+        const bool showCell = open && s.StateColumn > 0 && s.SymbolRow > 0;
+        run = {{"head", s.HeadCell()},
+               {"state", s.StateColumn > 0 ? s.StateColumn - 1 : 0},
+               {"cellState", showCell ? cell.Col - 1 : -1},
+               {"cellSymbol", showCell ? cell.Row - 1 : -1},
+               {"steps", r.Host.Steps(s)},
+               {"ended", !open},
+               {"canStepBack", r.Host.Enabled(RunCommand::StepBack)}};
+    }
+    machine["run"] = std::move(run);
+}
+
+void ForgetRun()
+{
+    PageRun& r = R();
+    r.Engine.ClearRecord();
+    MachineState& s = r.State;
+    s.SymbolRow = s.StateColumn = s.NextStateColumn = -1;
+    s.StepCount = 0;
+    s.Running = false;
+    s.BreakRequested = false;
+    r.Host.Reset();
+    r.OpenedAtSave = false;
+}
+
+void MarkRunSaved(const std::string& name)
+{
+    const bool goesOn = Busy();
+    Doc().MarkSaved(name);
+    if (goesOn) {
+        Doc().OpenRun();
+        R().OpenedAtSave = true;
+    }
+}
+
 extern "C" {
 
 // The steps an instant run makes before it tells the step limit.
-EMSCRIPTEN_KEEPALIVE double tm_step_limit() { return static_cast<double>(kDefaultStepLimit); }
+EMSCRIPTEN_KEEPALIVE double tm_step_limit() { return static_cast<double>(R().Control.InstantStepLimit()); }
 
-EMSCRIPTEN_KEEPALIVE void tm_set_run_action(const char* name)
+EMSCRIPTEN_KEEPALIVE void tm_set_run_action(const char* name) { runAction = name; }
+
+EMSCRIPTEN_KEEPALIVE const char* tm_set_speed(int level)
 {
-    static std::string held;
-    held = name;
-    kRunAction = held.c_str();
+    R().Control.SetSpeed(level);
+    return Answer();
 }
 
-// One step of the run, opening it first; the tape is shown after it.
+// The table's focus moved by the user, where a run's steps go on from; while
+// steps run the table takes no input, as the window's grids take none.
+EMSCRIPTEN_KEEPALIVE void tm_table_focus(int state, int symbol)
+{
+    if (!R().Host.Locked())
+        R().Host.Cursor().Place(state + 1, symbol + 1);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* tm_step()
 {
-    Open();
-    PageRunState& r = Run();
-    if (r.Back.size() == kStepsBack)
-        r.Back.erase(r.Back.begin());
-    r.Back.push_back(r.Config);
-    const RunEnding e = StepMachine(*r.Compiled, r.Config);
-    if (r.Config.StepCount == 1)
-        r.Origin = r.Config;
-    ShowTape(r.Config);
-    return Ending(e);
+    OpenDocumentRun();
+    R().Control.Step();
+    return Answered();
 }
 
-// Back to the configuration before the last step.
 EMSCRIPTEN_KEEPALIVE const char* tm_step_back()
 {
-    PageRunState& r = Run();
-    if (r.Compiled && !r.Back.empty()) {
-        r.Config = r.Back.back();
-        r.Back.pop_back();
-        r.Ended = false;
-        ShowTape(r.Config);
-    } else if (r.Compiled && r.Config.StepCount > 0) {
-        // The run is the machine's own steps from its start: made again to
-        // the step before, marks passed over.
-        const int64_t target = r.Config.StepCount - 1;
-        Configuration c = r.Start;
-        while (c.StepCount < target) {
-            RunOptions options;
-            options.MaxSteps = target - c.StepCount;
-            options.DetectLoops = false;
-            if (EndsRun(RunMachine(*r.Compiled, c, options).Ending))
-                break;
-        }
-        r.Config = c;
-        r.Ended = false;
-        ShowTape(r.Config);
-    }
-    return Answer();
+    OpenDocumentRun();
+    R().Control.StepBack();
+    return Answered();
 }
 
-// Pause keeps the run open; Stop closes it with what it left on the tape.
+// Run at speed: opens the loop. The page then calls tm_run_turn after each
+// wait it answers ("wait", -1 once the loop has closed).
+EMSCRIPTEN_KEEPALIVE const char* tm_run()
+{
+    OpenDocumentRun();
+    const bool started = R().Control.StartTimedRun();
+    return Answered({{"wait", started ? 0 : -1}});
+}
+
+// The run's next turn. Without a wait between steps, as many turns as fit in
+// `budgetMs` before the page draws them.
+EMSCRIPTEN_KEEPALIVE const char* tm_run_turn(double budgetMs)
+{
+    RunSequence& control = R().Control;
+    const double until = emscripten_get_now() + budgetMs;
+    int wait = control.ContinueRun();
+    while (wait == 0 && emscripten_get_now() < until)
+        wait = control.ContinueRun();
+    return Answered({{"wait", wait}});
+}
+
+// Pause and Stop act on the step shown: its wait ends at once.
+EMSCRIPTEN_KEEPALIVE const char* tm_pause()
+{
+    RunSequence& control = R().Control;
+    control.Pause();
+    if (!control.InstantActive())
+        control.ContinueRun();
+    return Answered();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* tm_stop()
 {
-    PageRunState& r = Run();
-    if (r.Compiled) {
-        Doc().CloseRun(kRunAction);
-        r = PageRunState{};
-    }
-    return Answer();
+    RunSequence& control = R().Control;
+    control.Stop();
+    if (!control.InstantActive())
+        control.ContinueRun();
+    return Answered();
 }
 
-// Return: the tape and the start cell as they were before the run. After a
-// save closed the run, an edit (editAction) after what the run did since.
+// Return: the tape and the start cell as they were before the run. After an
+// edit or a save closed the run, an edit (editAction) after what the run did since.
 EMSCRIPTEN_KEEPALIVE const char* tm_return(const char* editAction)
 {
-    PageRunState& r = Run();
-    if (r.Compiled) {
-        MachineDocument& d = Doc();
-        const bool edit = !d.RunOpen() || r.OpenedAtSave;
-        if (edit)
-            d.CloseRun(kRunAction);
-        d.SetTape(r.TapeBefore);
-        d.SetStartCell(r.StartBefore);
-        if (edit)
-            d.Commit(editAction);
-        else
-            d.CloseRun(kRunAction);
-        r = PageRunState{};
+    PageRun& r = R();
+    MachineDocument& d = Doc();
+    if (!d.RunOpen() || r.OpenedAtSave) {
+        if (d.RunOpen())
+            d.CloseRun(runAction);
+        r.Control.Return();
+        d.Commit(editAction);
+        return Answer();
     }
+    r.Control.Return();
+    return Answered();
+}
+
+// An edit after a run that has ended closes it: what it left becomes an action to undo.
+EMSCRIPTEN_KEEPALIVE const char* tm_close_ended_run()
+{
+    if (Doc().RunOpen() && !Busy())
+        Doc().CloseRun(runAction);
     return Answer();
 }
 
-// The run as the worker takes it: the configuration (the run opened first).
-EMSCRIPTEN_KEEPALIVE const char* tm_run_export()
+// The instant run: opened here, then one slice a call until "going" is false.
+EMSCRIPTEN_KEEPALIVE const char* tm_instant()
 {
-    Open();
-    const PageRunState& r = Run();
-    return Answer({{"config", ConfigJson(r.Config)}, {"origin", r.Origin.StepCount > 0 ? ConfigJson(r.Origin) : Json()}});
+    OpenDocumentRun();
+    R().Control.StartInstant();
+    return Answered({{"going", R().Control.InstantActive()}});
 }
 
-// In the worker: a slice of the instant run from a configuration on the
-// machine loaded there. Answers the configuration and the run's result.
-EMSCRIPTEN_KEEPALIVE const char* tm_run_slice(const char* configJson, const char* originJson, double maxSteps)
+EMSCRIPTEN_KEEPALIVE const char* tm_instant_slice()
 {
-    const Json cj = Json::parse(configJson);
-    Configuration config = ConfigOf(cj);
-    Configuration origin;
-    const Json oj = Json::parse(originJson);
-    const bool hasOrigin = !oj.is_null();
-    if (hasOrigin)
-        origin = ConfigOf(oj);
-    // Compiled for each slice: a few microseconds beside the slice's milliseconds.
-    const std::optional<Program> program(CompileProgram(Doc()));
-    RunOptions options;
-    options.MaxSteps = static_cast<int64_t>(maxSteps);
-    options.DetectLoops = true;
-    options.LoopOrigin = hasOrigin ? &origin : nullptr;
-    const bool first = !hasOrigin;
-    const int64_t before = config.StepCount;
-    const RunResult result = RunMachine(*program, config, options);
-    Json out = {{"config", ConfigJson(config)},
-                {"ending", RunEndingName(result.Ending)},
-                {"steps", result.Steps},
-                {"loopStart", result.LoopStart},
-                {"loopPeriod", result.LoopPeriod}};
-    // The first slice's first step is the run's origin for the later ones.
-    if (first && before == 0 && result.Steps > 0) {
-        Configuration o = ConfigOf(cj);
-        StepMachine(*program, o);
-        out["origin"] = ConfigJson(o);
-    }
-    return Answer(std::move(out));
-}
-
-// Back on the page: the worker's last configuration becomes the run's, and
-// its ending is told.
-EMSCRIPTEN_KEEPALIVE const char* tm_run_import(const char* configJson, const char* ending, double loopStart,
-                                               double loopPeriod)
-{
-    Open();
-    PageRunState& r = Run();
-    r.Back.clear();
-    r.Config = ConfigOf(Json::parse(configJson));
-    ShowTape(r.Config);
-    RunResult result;
-    result.LoopStart = static_cast<int64_t>(loopStart);
-    result.LoopPeriod = static_cast<int64_t>(loopPeriod);
-    const std::string name = ending;
-    RunEnding e = RunEnding::Cancelled;
-    for (RunEnding k : {RunEnding::NoCommand, RunEnding::TapeEnd, RunEnding::ForeignSymbol, RunEnding::MissingState,
-                        RunEnding::StopMark, RunEnding::Loop, RunEnding::StepLimit, RunEnding::Cancelled})
-        if (name == RunEndingName(k))
-            e = k;
-    result.Ending = e;
-    return Ending(e, result);
+    PageRun& r = R();
+    const double began = emscripten_get_now();
+    const bool goesOn = r.Control.RunInstantSliceHere(r.SliceSteps) == RunSequence::Slice::GoesOn;
+    // About 10 ms a slice, whatever the machine's speed.
+    const double took = emscripten_get_now() - began;
+    if (took < 5)
+        r.SliceSteps *= 2;
+    else if (took > 20 && r.SliceSteps > 2000)
+        r.SliceSteps /= 2;
+    return Answered({{"going", goesOn}, {"steps", r.Host.Steps(r.State)}});
 }
 
 }  // extern "C"

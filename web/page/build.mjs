@@ -15,10 +15,8 @@ const bundle = (entry) =>
   });
 // Text inside a script element must not close it.
 const inline = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
-const worker = bundle('worker.ts');
 const page = readFileSync(join(here, 'turing.html'), 'utf8')
   .replace('/*STYLE*/', () => readFileSync(join(here, 'style.css'), 'utf8'))
   .replace('/*MODULE*/', () => inline(readFileSync(moduleFile, 'utf8')))
-  .replace('/*WORKER*/', () => inline(worker))
   .replace('/*APP*/', () => inline(bundle('main.ts')));
 writeFileSync(out, page);

@@ -81,14 +81,15 @@ try {
     await p.screenshot(join(work, 'busy-beaver.png'));
     await closeBox(p);
     same(await tape(p), '111111', 'six ones on the tape');
-    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 15', 'in 15 steps, the visit of the stopping cell counted');
+    // As in the window, the count goes with the run it counted.
+    same(await p.eval(`document.getElementById('Status2').textContent`), '', 'the ended run shows no step count');
     check((await focused(p)) !== 'body', `focus comes back from the box (${await focused(p)})`);
 
     // Step back from the end: the last step's write is undone on the tape.
     await p.key('Control+Backspace');
-    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 14', 'a step back goes back one step');
+    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 14', 'a step back from the end goes back to step 14: the run made 15, the visit of the stopping cell counted');
     await p.key('F8');
-    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 15', 'and the step again');
+    same(await message(p), { id: Id.ProgramDone, text: 'Программа выполнена' }, 'and the step again ends the run');
     await closeBox(p);
     // Return: the tape as before the run.
     await p.key('Control+F3');
@@ -100,6 +101,8 @@ try {
     same(await p.eval(`document.querySelector('#SGProg td.current').dataset.state`), '2', 'the table shows the cell of the step');
     await p.key('Control+F2');
     check(!(await p.eval(`document.getElementById('TBStop').disabled === false`)), 'Stop closes the run');
+    same(await message(p), { id: Id.ProgramDone, text: 'Программа выполнена' }, 'and tells it, as the window\'s Stop does');
+    await closeBox(p);
   }
 
   // Undo and redo of the run and of the typing.
@@ -255,10 +258,13 @@ try {
     const atLoop = await shown();
     await p.key('Control+Backspace');
     await p.key('Control+Backspace');
-    same([atLoop, await shown()], ['Шагов: 6', 'Шагов: 4'], 'two steps back from the instant run\'s end');
+    // The loop is told where the window's run tells it: at step 5, its second visit of step 3's configuration.
+    same([atLoop, await shown()], ['Шагов: 5', 'Шагов: 3'], 'two steps back from the instant run\'s end');
     await p.key('F8');
-    same(await shown(), 'Шагов: 5', 'and a step on from there');
+    same(await shown(), 'Шагов: 4', 'and a step on from there');
     await p.key('Control+F2');
+    same((await message(p)).id, Id.ProgramDone, 'Stop of the suspended run tells its end');
+    await closeBox(p);
 
     // The binary counter never repeats: the run goes on until paused.
     await p.key('Alt+n');
@@ -278,13 +284,15 @@ try {
     check(steps > 100000 && !(await boxOpen(p)), `Pause suspends the instant run without a word, after ${steps} steps`);
     check(await p.eval(`document.getElementById('TBStop').disabled === false`), 'the paused run stays open');
     await p.key('Control+F2');
-    // Stop while the worker runs: the run is closed with what it left on the tape.
+    await closeBox(p);
+    // Stop while the instant run computes: the run is closed with what it left on the tape.
     await p.key('Control+r');
     await p.waitFor(`document.getElementById('TBPause').disabled === false`);
     await new Promise((r) => setTimeout(r, 200));
     await p.key('Control+F2');
-    await p.waitFor(`document.getElementById('TBRunInstant').disabled === false`);
-    check(await p.eval(`document.getElementById('TBStop').disabled && !document.getElementById('MessageBox').open`), 'Stop during an instant run closes it without a word');
+    same((await message(p)).id, Id.ProgramDone, 'Stop during an instant run closes it, told as the window tells it');
+    await closeBox(p);
+    check(await p.eval(`document.getElementById('TBStop').disabled && !document.getElementById('TBRunInstant').disabled`), 'and the run is closed');
     check((await tape(p)).length > 10, 'and leaves the counter\'s bits on the tape');
   }
 
@@ -797,6 +805,64 @@ try {
     await opened.close();
     same(q.errors, [], 'no script error in the question');
     await q.close();
+  }
+
+  // The run cases marked for the page (tests/exec/cases/run-cases.json), each
+  // in a page of its own, with the keys: what the native run and the window
+  // leave, the page leaves.
+  {
+    const table = JSON.parse(readFileSync(join(source, 'tests/exec/cases/run-cases.json'), 'utf8'));
+    const keys = { run: 'F9', instant: 'Control+r', step: 'F8', stepback: 'Control+Backspace', stop: 'Control+F2', return: 'Control+F3' };
+    const setStates = async (q, n) => q.eval(`(() => { const e = document.getElementById('StateCount'); e.value = '${n}'; e.dispatchEvent(new Event('change')); })()`);
+    for (const c of table.cases.filter((c) => c.page)) {
+      const q = await browser.page(url);
+      await q.key('Alt+s');
+      await q.key('ArrowUp');
+      await setStates(q, c.states ?? 4);
+      for (const [s, y, text] of c.program) await typeCell(q, s, y, text);
+      if (c.statesAfter) await setStates(q, c.statesAfter);
+      for (const [i, ch] of [...(c.tape ?? '')].entries()) {
+        if (ch === '.') continue;
+        await q.click(`#SGLenta td[data-cell="${(c.at ?? 0) + i}"]`);
+        await q.key(ch);
+      }
+      await q.click(`#SGLenta td[data-cell="${c.start ?? 9}"]`);
+      await q.key('Alt+h');
+      for (const [s, y] of c.marks ?? []) {
+        await q.click(`#SGProg td[data-state="${s}"][data-symbol="${y}"]`);
+        await q.key('Alt+m');
+      }
+      let n = 0;
+      for (const step of c.do) {
+        ++n;
+        await q.key(keys[step.command]);
+        // The run's end: no run going on, and each box it shows read and closed.
+        await q.waitFor(`!document.getElementById('TBRun').disabled || document.getElementById('MessageBox').open`);
+        const shown = [];
+        for (;;) {
+          await new Promise((r) => setTimeout(r, 150));
+          if (!(await boxOpen(q))) break;
+          shown.push(await q.eval(`document.getElementById('MessageText').textContent`));
+          // The next box of the run, if any, opens as this one closes.
+          await q.key('Enter');
+        }
+        const what = `${c.name}, command ${n} (${step.command})`;
+        if (step.messages) same(shown, step.messages, `${what}: the messages`);
+        if (step.tape !== undefined) {
+          const written = (await tape(q)).replace(/ /g, '.');
+          same(written, step.tape, `${what}: the tape`);
+        }
+        if (step.head !== undefined)
+          same(await q.eval(`Number(document.querySelector('#SGLenta td.head').dataset.cell)`), step.head, `${what}: the head`);
+        if (step.steps !== undefined)
+          same(await q.eval(`document.getElementById('Status2').textContent`), step.steps ? `Шагов: ${step.steps}` : '', `${what}: the steps`);
+        if (step.open !== undefined)
+          same(await q.eval(`!document.getElementById('TBStop').disabled`), step.open, `${what}: the run open`);
+        for (const [s, y, text] of step.cells ?? []) same((await cells(q))[y][s], text, `${what}: cell Q${s}/${y}`);
+      }
+      same(q.errors, [], `no script error in the case ${c.name}`);
+      await q.close();
+    }
   }
 
   // The commands' hints, keys and the names of their actions are the

@@ -5,6 +5,8 @@ export interface Machine {
   alphabet: string[]; blank: number; cells: string[][]; marks: [number, number][]; tape: string[]; start: number;
   task: string; comment: string; canUndo: boolean; canRedo: boolean; undoText: string; redoText: string;
   changed: boolean; run: RunView | null;
+  // Whether each run command may be given now, by its name; the run's phase; the status bar's values.
+  commands: Record<string, boolean>; phase: string; status: string[]; instant: boolean;
 }
 export interface Answer { machine: Machine; messages: Message[]; [key: string]: any }
 // The module sends the whole table when its shape changes, else the cells changed since.

@@ -20,7 +20,6 @@ let tapeCell = 9;          // the tape's focused cell
 let tableCell: [number, number] = [1, 0];  // (state, symbol) of the table's focused cell
 let editing: HTMLInputElement | null = null;
 let timer = 0;             // the run at speed
-let worker: Worker | null = null;
 let fileName = 'машина.vx0';
 let messageQueue: Message[] = [];
 let afterMessages: (() => void) | null = null;
@@ -192,19 +191,19 @@ function render() {
   const count = $<HTMLInputElement>('StateCount');
   if (document.activeElement !== count || shownCount !== m.cells.length) count.value = String(m.cells.length);
   shownCount = m.cells.length;
-  const running = timer !== 0 || worker !== null;
   const open = !!run && !run.ended;
+  const on = (c: string) => !!m.commands[c];
   const enable = (id: string, on: boolean) => { $<HTMLButtonElement>(id).disabled = !on; };
   const ended = !!run && run.ended;
   $('TBUndo').title = commandTitle(commandOf.TBUndo, m.undoText);
   $('TBRedo').title = commandTitle(commandOf.TBRedo, m.redoText);
-  // What the run allows, by the run command's name. Save keeps a paused run
-  // open; the instant run's tape is the worker's until it ends.
+  // What the run allows, by the run command's name, as the module's run
+  // leaves it. Save keeps a paused run open; the instant run's tape is the
+  // module's until it ends.
   const runAllows: Record<string, boolean> = {
-    NewMachine: !open, OpenMachine: !open, SaveMachine: !worker, ClearTape: !open,
-    Run: !running, Step: !running, RunInstant: !running, Pause: running, Stop: open,
-    Return: !!run && !running, StepBack: !!run && run.canStepBack && !running,
-    SetStart: !open, SetStopMark: !open,
+    ...m.commands,
+    SaveMachine: !m.instant && (on('SaveMachine') || m.phase === 'Suspended'),
+    Step: on('Step') && !m.instant,
   };
   // The page has no tape memory, and its tape and table always have a current cell.
   const needs: Record<string, boolean> = {
@@ -216,7 +215,7 @@ function render() {
   $('Status0').textContent = `Головка: ${head + 1}`;
   $('Status1').textContent = run ? `Состояние: Q${run.state}` : '';
   $('Status2').textContent = run && run.steps ? `Шагов: ${run.steps}` : '';
-  $('Status3').textContent = worker ? 'Выполнение без показа...' : open ? 'Выполнение программы' : '';
+  $('Status3').textContent = m.instant ? 'Выполнение без показа...' : open ? 'Выполнение программы' : '';
   document.title = `${fileName}${m.changed ? ' *' : ''} — Машина Тьюринга`;
 }
 
@@ -256,6 +255,7 @@ $('SGLenta').addEventListener('keydown', (e) => {
 // The program table ---------------------------------------------------------
 function focusTable(s: number, y: number) {
   tableCell = [Math.max(0, Math.min(machine.cells.length - 1, s)), Math.max(0, Math.min(machine.alphabet.length - 1, y))];
+  engine.m.ccall('tm_table_focus', null, ['number', 'number'], tableCell);
   // A column out of view is scrolled to first, so that it is drawn.
   const box = tableBox(), left = kHeaderWidth + tableCell[0] * columnWidth;
   if (left < box.scrollLeft || left + columnWidth > box.scrollLeft + box.clientWidth)
@@ -374,90 +374,91 @@ for (const [id, which, name, key] of [['MemoDano', 0, 'task', 1], ['MemoCom', 1,
 }
 
 // Running -------------------------------------------------------------------
+// The module runs the machine as the window does; the page only gives it
+// time: the run at speed a turn after each wait, the instant run a slice of
+// about 10 ms at a time, with the page's events between two of them.
 function closeEndedRun() {
-  if (machine.run && machine.run.ended) act('tm_stop');
+  if (machine.run && machine.run.ended) act('tm_close_ended_run');
 }
 function speed() { return Number($<HTMLSelectElement>('SpeedGroup').value); }
 function stopTimer() { if (timer) { clearTimeout(timer); timer = 0; } }
+const yieldNow = (then: () => void) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => then();
+  channel.port2.postMessage(0);
+};
 
-function stepOnce(): boolean {
-  const a = engine.call('tm_step');
+// A turn's answer: the next turn after its wait, or the loop's end shown.
+function afterTurn(a: Answer) {
   machine = a.machine;
-  const goOn = a.ending === 'Running';
-  if (!goOn) {
-    stopTimer();
+  if (a.wait < 0) {
+    timer = 0;
     render();
     scrollToHead();
-    showMessages(a.messages);
+    if (a.messages.length) showMessages(a.messages);
+    return;
   }
-  return goOn;
+  if (a.messages.length) showMessages(a.messages);
+  render();
+  scrollToHead();
+  timer = window.setTimeout(() => afterTurn(engine.call('tm_run_turn', 12)), a.wait);
 }
 function runAtSpeed() {
   endEdit();
   stopTimer();
-  const tick = () => {
-    timer = 0;
-    const level = speed();
-    if (level === 0) {
-      // As many steps as fit in a frame, then the frame is shown.
-      const until = performance.now() + 12;
-      while (performance.now() < until) if (!stepOnce()) return;
-    } else if (!stepOnce()) return;
-    timer = window.setTimeout(tick, level * level * 200);
-    render();
-    scrollToHead();
-  };
-  timer = window.setTimeout(tick, 0);
-  render();
+  const a = engine.call('tm_run');
+  machine = a.machine;
+  if (a.wait < 0) { apply(a); return; }
+  afterTurn(engine.call('tm_run_turn', 12));
 }
 function runStep() {
   endEdit();
   stopTimer();
-  stepOnce();
-  render();
+  apply(engine.call('tm_step'));
   scrollToHead();
 }
+let instant = false;
 function pause() {
-  if (worker) { worker.postMessage({ type: 'halt' }); return; }
+  if (instant) { act('tm_pause'); return; }
   stopTimer();
-  render();
+  act('tm_pause');
+  scrollToHead();
 }
 function stop() {
-  if (worker) { stopAfterWorker = true; worker.postMessage({ type: 'halt' }); return; }
+  if (instant) { act('tm_stop'); return; }
   stopTimer();
   act('tm_stop');
+  scrollToHead();
 }
 function returnTape() { stopTimer(); act('tm_return', Act.returnTape); scrollToHead(); }
 function stepBack() { act('tm_step_back'); scrollToHead(); }
 
-// The instant run goes to a worker with a module of its own.
-let workerUrl = '';
-let stopAfterWorker = false;
 function runInstant() {
   endEdit();
   stopTimer();
-  const exported = engine.call('tm_run_export');
-  machine = exported.machine;
-  const file = engine.save();
-  if (!workerUrl) {
-    const source = $('tm-module').textContent! + '\n' + $('tm-worker').textContent!;
-    workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-  }
-  worker = new Worker(workerUrl);
-  stopAfterWorker = false;
-  worker.onmessage = (e) => {
-    const d = e.data;
-    if (d.type === 'progress') { $('Status2').textContent = `Шагов: ${d.steps}`; return; }
-    worker?.terminate();
-    worker = null;
-    const a = engine.call('tm_run_import', JSON.stringify(d.config), d.ending, d.loopStart, d.loopPeriod);
-    if (stopAfterWorker) { apply(engine.call('tm_stop')); return; }
-    apply(a);
+  const a = engine.call('tm_instant');
+  if (!a.going) { apply(a); scrollToHead(); return; }
+  machine = a.machine;
+  instant = true;
+  render();
+  // The first step's check of a cell it leaves may have told something.
+  if (a.messages.length) showMessages(a.messages);
+  const slice = () => {
+    const s = engine.call('tm_instant_slice');
+    if (s.going) {
+      // A step the table's check met may have told something too.
+      if (s.messages.length) showMessages(s.messages);
+      $('Status2').textContent = `Шагов: ${s.steps}`;
+      yieldNow(slice);
+      return;
+    }
+    instant = false;
+    apply(s);
     scrollToHead();
   };
-  worker.postMessage({ type: 'run', file, config: exported.config, origin: exported.origin, limit: engine.m.ccall('tm_step_limit', 'number', [], []) });
-  render();
+  yieldNow(slice);
 }
+$('SpeedGroup').addEventListener('change', () => { machine = engine.call('tm_set_speed', speed()).machine; });
 
 // Files ---------------------------------------------------------------------
 function download(bytes: Uint8Array, name: string) {
@@ -796,7 +797,7 @@ async function openLink(hash: string, pasted = false) {
 }
 // As New, not while a run is open.
 window.addEventListener('hashchange', () => {
-  if (isLink(location.hash) && !(machine.run && !machine.run.ended) && !worker) void openLink(location.hash, true);
+  if (isLink(location.hash) && !(machine.run && !machine.run.ended) && !instant) void openLink(location.hash, true);
 });
 
 // A command's hint with what it would do now ("Отменить: очистка ленты") and its first key.
@@ -829,6 +830,7 @@ async function start() {
   engine.m.ccall('tm_set_run_action', null, ['string'], [Act.run]);
   $<HTMLInputElement>('StateCount').max = String(engine.number('tm_max_states'));
   machine = engine.call('tm_new').machine;
+  machine = engine.call('tm_set_speed', speed()).machine;
   if (isLink(location.hash)) await openLink(location.hash);
   render();
   tapeCell = machine.start;
