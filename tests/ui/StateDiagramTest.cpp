@@ -268,7 +268,7 @@ TEST_F(StateDiagram, ShowsEveryExampleMachine)
         size_t commands = 0;
         for (int col = 1; col < Table()->ColCount(); ++col)
             for (int row = 1; row < Table()->RowCount(); ++row)
-                commands += ReadCommandCell(*Table(), col, row).has_value() ? 1 : 0;
+                commands += ReadCommandCell(*Table(), col, row, form->State.Document.Alphabet()).has_value() ? 1 : 0;
         EXPECT_EQ(lines, commands) << name.toStdString();
         EXPECT_GT(commands, 0u) << name.toStdString();
         EXPECT_EQ(window->Layout().Edges.size(), g.Edges.size());
@@ -676,7 +676,7 @@ TEST_F(StateDiagram, ATableTooLargeToDrawSaysSoAndStillSavesItsGraph)
     ASSERT_TRUE(dot.open(QIODevice::ReadOnly));
     const QByteArray text = dot.readAll();
     EXPECT_TRUE(text.contains("Q1199")) << "the table as it is";
-    EXPECT_EQ(text.toStdString(), StateGraphDot(BuildStateGraph(*Table(), form->Document.StopMarks())));
+    EXPECT_EQ(text.toStdString(), StateGraphDot(BuildStateGraph(*Table(), form->Document.StopMarks(), form->Document.Alphabet())));
 
     // Back to a small machine: drawn again.
     Click(Action("TBNew"));
