@@ -39,7 +39,7 @@ struct Machine {
         table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
         memoryTape = BindTape(memory);
-        NewMachine(state, tape, table);
+        NewMachine(state, tape);
     }
 };
 

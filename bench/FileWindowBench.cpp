@@ -11,6 +11,7 @@
 #include "ProgramTable.h"
 #include "TapeMemory.h"
 #include "Unit1.h"
+#include "Unit1Files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,18 +54,18 @@ void Measure(TForm1& form, const QString& path, int states)
         form.SGProg->SetCell(col, 2, col % 2 ? " <" + std::to_string((col * 7) % states) : "0!0");
     }
     form.MemoDano->setPlainText(QString(500, QChar(0x0416)) + QStringLiteral("\nстрока"));
-    form.State.FileName = path.toStdString();
+    form.Files->SetFileName(path.toStdString());
     QApplication::processEvents();
 
-    const double save = BestMs(5, [&] { form.SaveMachineFile(); });
+    const double save = BestMs(5, [&] { form.Files->Save(); });
     // Loading runs New, which forgets the name; Open gives it back each time.
     const double load = BestMs(5, [&] {
-        form.State.FileName = path.toStdString();
-        form.LoadMachineFile();
+        form.Files->SetFileName(path.toStdString());
+        form.Files->Reload();
     });
     const double painted = BestMs(5, [&] {
-        form.State.FileName = path.toStdString();
-        form.LoadMachineFile();
+        form.Files->SetFileName(path.toStdString());
+        form.Files->Reload();
         QApplication::processEvents();
     });
     const bool ok = form.SGProg->ColCount() == states + 1 && form.SGLenta->Cell(998, 1) == "1";

@@ -11,6 +11,7 @@
 #include "MessageTexts.h"
 #include "Messages.h"
 #include "Unit1.h"
+#include "Unit1Files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,8 +136,8 @@ int RunCase(int argc, char** argv, const Case& c, const QString& path)
     const double cpu = CpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    form->State.FileName = path.toStdString();
-    form->LoadMachineFile();
+    form->Files->SetFileName(path.toStdString());
+    form->Files->Reload();
     QApplication::processEvents();
     form->repaint();
     QApplication::processEvents();

@@ -2,9 +2,6 @@
 
 #include "CharClass.h"
 #include "Grid.h"
-#include "MachineState.h"
-#include "Messages.h"
-#include "ProgramTable.h"
 #include "TapeAlphabet.h"
 
 #include <algorithm>
@@ -127,20 +124,4 @@ std::string CanonicalText(const Command& command, const TapeAlphabet& alphabet)
 std::optional<Command> ReadCommandCell(const Grid& table, int col, int row, const TapeAlphabet& alphabet)
 {
     return ParseCommand(table.Cell(col, row), alphabet);
-}
-
-void NormalizeCommandCell(Grid& table, int col, int row, const TapeAlphabet& alphabet, StopMarks& marks,
-                          MessageSink& sink)
-{
-    const auto command = ReadCommandCell(table, col, row, alphabet);
-    if (!command) {
-        sink.Show(MessageId::SyntaxError, {});
-    } else if (command->NextState >= StateColumnCount(table)) {
-        sink.Show(MessageId::UndefinedState, {});
-    } else {
-        table.SetCell(col, row, CanonicalText(*command, alphabet));
-        return;
-    }
-    table.SetCell(col, row, std::string());
-    marks.Free(col, row);
 }

@@ -1,7 +1,6 @@
 #include "MachineState.h"
 
 #include "MachineDocument.h"
-#include "ProgramTable.h"
 
 MachineState::MachineState() : ownDocument_(std::make_unique<MachineDocument>()), Document(*ownDocument_) {}
 
@@ -61,7 +60,7 @@ int StopMarks::UsedCount() const
     return used;
 }
 
-void NewMachine(MachineState& state, Grid& tape, Grid& table)
+void NewMachine(MachineState& state, Grid& tape)
 {
     ::StopMarks none;
     none.FreeAll();
@@ -78,7 +77,9 @@ void NewMachine(MachineState& state, Grid& tape, Grid& table)
     tape.SetColCount(TapeLength);
     NumberTapeCells(tape);
     state.MainTape.First = state.MainTape.Last = -1;
-    ClearProgramTable(table);
-    LayoutSingleStateTable(table, TapeAlphabet());
-    AddStateColumns(table, 3);
+    state.Document.ClearTable();
+    // Through the one state Q0, as a new machine has always been laid out:
+    // the views' current cell comes back into Q0.
+    state.Document.SetStateCount(1);
+    state.Document.SetStateCount(4);
 }

@@ -59,4 +59,4 @@ public:
 // The machine's own part of New: stop marks, file name, run fields, start
 // cell, alphabet, tape buffer, the empty tape and the default table Q0..Q3.
 // The window adds its memos, caption, buttons and status bar around it.
-void NewMachine(MachineState& state, Grid& tape, Grid& table);
+void NewMachine(MachineState& state, Grid& tape);

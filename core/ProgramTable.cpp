@@ -49,21 +49,3 @@ bool RemoveStateColumns(Grid& table, int count)
     }
     return false;
 }
-
-void ClearProgramTable(Grid& table)
-{
-    for (int r = 1; r < table.RowCount(); ++r)
-        ClearTableRow(table, r);
-}
-
-void ClearTableColumn(Grid& table, int col)
-{
-    for (int r = 1; r < table.RowCount(); ++r)
-        table.SetCell(col, r, std::string());
-}
-
-void ClearTableRow(Grid& table, int row)
-{
-    for (int c = 1; c < table.ColCount(); ++c)
-        table.SetCell(c, row, std::string());
-}

@@ -9,12 +9,9 @@ class TapeAlphabet;
 int StateColumnCount(const Grid& table);
 
 // Lays out the table of a new machine with the one state column Q0 and the
-// symbol rows; NewMachine then adds Q1 to Q3.
+// symbol rows.
 void LayoutSingleStateTable(Grid& table, const TapeAlphabet& alphabet);
 
 void AddStateColumns(Grid& table, int count);
 // True when it stopped because only one state column is left.
 bool RemoveStateColumns(Grid& table, int count);
-void ClearProgramTable(Grid& table);
-void ClearTableColumn(Grid& table, int col);
-void ClearTableRow(Grid& table, int row);

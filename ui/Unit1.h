@@ -23,6 +23,12 @@ class Form1Run;
 class Form1Tape;
 class Form1Edits;
 class Form1Changes;
+class Form1Files;
+class Form1Table;
+class Form1Alphabet;
+class AlphabetViews;
+class TableViews;
+class MachineFileViews;
 class GridWidget;
 class QAction;
 class QActionGroup;
@@ -183,6 +189,15 @@ public:
     std::unique_ptr<Form1Edits> Edits;
     // Unsaved work (Unit1Changes.cpp).
     std::unique_ptr<Form1Changes> Changes;
+    // The machine files (Unit1Files.cpp), over the form's side of them.
+    std::unique_ptr<MachineFileViews> FileViews;
+    std::unique_ptr<Form1Files> Files;
+    // The program table's commands (Unit1Table.cpp).
+    std::unique_ptr<TableViews> TableViewsOfForm;
+    std::unique_ptr<Form1Table> TableTools;
+    // The alphabet's commands (Unit1Edit.cpp).
+    std::unique_ptr<AlphabetViews> AlphabetViewsOfForm;
+    std::unique_ptr<Form1Alphabet> Alphabet;
 
     // The file dialogs while they run; each is made for one use (FileDialogs.h).
     QFileDialog* OpenDialog1 = nullptr;
@@ -203,15 +218,7 @@ public:
     QToolButton* DressToolButton(QAction* action);
 
     // Machine files (Unit1Files.cpp) -----------------------------------------------------
-    // Writes the machine to FileName; a failure is reported and leaves any old
-    // file whole. True when the file was written.
-    bool SaveMachineFile();
-    // Reads FileName into the machine; false, with the message shown and the
-    // machine untouched, when the file is rejected.
-    bool LoadMachineFile();
-    // Opens the file at path through the registry (OpenMachine): our file
-    // named, another simulator's as a new, unnamed machine with its notes.
-    // False, with the message shown and the machine untouched, when it does not open.
+    // Files->Open, for import and a dropped file.
     bool OpenMachinePath(const QString& path, OpenWay way);
     // Refuses, with a message, the characters that a machine file cannot hold
     // as they reach the two memos.
@@ -354,14 +361,6 @@ public slots:
     void MUndoClick();
     void MRedoClick();
     void MAlphabetClick();
-    // The machine takes the alphabet, as one action; false when the user
-    // keeps the rows that would go.
-    bool ApplyAlphabet(const TapeAlphabet& alphabet);
-    // Whether the rows with commands that the alphabet takes away may go:
-    // true when there are none, else the user's answer.
-    bool RowsMayGo(const TapeAlphabet& alphabet);
-    // The machine takes the alphabet, as one action, without a question.
-    void TakeAlphabet(const TapeAlphabet& alphabet);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -377,6 +376,10 @@ private:
     // document; the unsaved work the record of the unchanged machine.
     friend class Form1Edits;
     friend class Form1Changes;
+    friend class Form1FileViews;
+    std::unique_ptr<MachineFileViews> MakeFileViews();
+    std::unique_ptr<TableViews> MakeTableViews();
+    std::unique_ptr<AlphabetViews> MakeAlphabetViews();
 
     void BuildMenus();
     void BuildToolBar(QWidget* client);
@@ -404,9 +407,8 @@ private:
     bool centred_ = false;
     // The digits of the largest state number that the table's columns fit.
     int fittedDigits_ = 1;
-    // The machine as last made new, loaded or saved, and how many saves succeeded.
+    // The machine as last made new, loaded or saved.
     MachineFile unchangedMachine_;
-    int successfulSaves_ = 0;
     // Edits open now (BeginEdit without its CommitEdit yet).
     int editDepth_ = 0;
     // The window writes a memo from the document.

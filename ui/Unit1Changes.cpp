@@ -3,6 +3,7 @@
 #include "Unit1Changes.h"
 
 #include "Unit1.h"
+#include "Unit1Files.h"
 #include "Unit1Run.h"
 
 #include "MachineFileBridge.h"
@@ -46,23 +47,21 @@ bool Form1Changes::QuerySaveChanges()
 {
     if (!MachineChanged())
         return true;
-    MachineState& state = form_.State;
-    const QString name = state.FileName.empty() ? QString::fromUtf8(UnnamedMachineText())
-                                                : QFileInfo(QString::fromStdString(state.FileName)).fileName();
+    const std::string& fileName = form_.Files->FileName();
+    const QString name = fileName.empty() ? QString::fromUtf8(UnnamedMachineText())
+                                          : QFileInfo(QString::fromStdString(fileName)).fileName();
     switch (Questions().Ask(MessageId::SaveChanges, name.toStdString())) {
     case SaveAnswer::Save: {
         // As Save does: the dialog for a machine without a file. Cancelling
         // it, or a failed write, keeps the machine, and under its old name:
         // the name of a file never written would be asked about next time.
-        const int before = form_.successfulSaves_;
-        const std::string name = state.FileName;
+        const int before = form_.Files->SuccessfulSaves();
+        const std::string name = fileName;
         form_.TBSaveClick();
-        if (form_.successfulSaves_ != before)
+        if (form_.Files->SuccessfulSaves() != before)
             return true;
-        if (state.FileName != name) {
-            state.FileName = name;
-            form_.UpdateCaption();
-        }
+        if (form_.Files->FileName() != name)
+            form_.Files->SetFileName(name);
         return false;
     }
     case SaveAnswer::DontSave:

@@ -11,6 +11,7 @@
 #include "ProgramTable.h"
 #include "ShowOver.h"
 #include "Unit1.h"
+#include "Unit1Files.h"
 #include "WindowTexts.h"
 
 #include <QAction>
@@ -99,7 +100,7 @@ void Form1Check::NewFromExercise(const QString& path)
         Fail(reading.Error);
         return;
     }
-    const std::string name = form_.State.FileName;
+    const std::string name = form_.Files->FileName();
     const uint64_t last = form_.Document.History().UndoSerial();
     {
         // An edit like any other: the machine before it is one undo away, with its file's name.

@@ -277,50 +277,79 @@ void TForm1::ShowDocument()
     UpdateUndoActions();
 }
 
-void TForm1::MAlphabetClick()
+void Form1Alphabet::Edit()
 {
-    if (State.Running)
+    if (state_.Running)
         return;
-    if (DAlphabet == nullptr) {
-        DAlphabet = new AlphabetDialog(this);
-        // Asked while the dialog is open, so that "Нет" leaves what was typed there.
-        DAlphabet->MayTake = [this](const TapeAlphabet& alphabet) { return RowsMayGo(alphabet); };
-        connect(DAlphabet, &QDialog::accepted, this, [this] {
-            if (DAlphabet->Taken())
-                TakeAlphabet(*DAlphabet->Taken());
-        });
-    }
-    DAlphabet->Start(Document.Alphabet());
+    views_.OpenDialog(document_.Alphabet());
 }
 
-bool TForm1::RowsMayGo(const TapeAlphabet& alphabet)
+bool Form1Alphabet::RowsMayGo(const TapeAlphabet& alphabet)
 {
-    const TapeAlphabet& now = Document.Alphabet();
+    const TapeAlphabet& now = document_.Alphabet();
     std::string going;
     for (int32_t i = 0; i < now.Size(); ++i)
-        if (alphabet.IndexOfText(now.Text(i)) < 0 && Document.SymbolRowUsed(i))
+        if (alphabet.IndexOfText(now.Text(i)) < 0 && document_.SymbolRowUsed(i))
             going += (going.empty() ? "«" : ", «") + now.Text(i) + "»";
-    if (going.empty())
-        return true;
-    if (AskRowsGo)
-        return AskRowsGo(going);
-    QWidget* over = DAlphabet != nullptr && DAlphabet->isVisible() ? static_cast<QWidget*>(DAlphabet) : this;
-    return QMessageBox::question(over, QStringLiteral("Машина тьюринга"), QString::fromStdString(RowsGoQuestion(going)))
-           == QMessageBox::Yes;
+    return going.empty() || views_.AskRowsGo(going);
 }
 
-bool TForm1::ApplyAlphabet(const TapeAlphabet& alphabet)
+bool Form1Alphabet::Apply(const TapeAlphabet& alphabet)
 {
     if (!RowsMayGo(alphabet))
         return false;
-    TakeAlphabet(alphabet);
+    Take(alphabet);
     return true;
 }
 
-void TForm1::TakeAlphabet(const TapeAlphabet& alphabet)
+void Form1Alphabet::Take(const TapeAlphabet& alphabet)
 {
-    EditScope edit(*this, EditName::Alphabet);
-    Document.SetAlphabet(alphabet);
-    SGProg->Repaint();
-    SGLenta->Repaint();
+    views_.BeginEdit();
+    document_.SetAlphabet(alphabet);
+    views_.CommitEdit(EditName::Alphabet);
+    views_.AlphabetChanged();
 }
+
+// The window's side of the alphabet's commands.
+class Form1AlphabetViews final : public AlphabetViews {
+public:
+    explicit Form1AlphabetViews(TForm1& form) : form_(form) {}
+
+    bool AskRowsGo(const std::string& going) override
+    {
+        if (form_.AskRowsGo)
+            return form_.AskRowsGo(going);
+        AlphabetDialog* dialog = form_.DAlphabet;
+        QWidget* over = dialog != nullptr && dialog->isVisible() ? static_cast<QWidget*>(dialog) : &form_;
+        return QMessageBox::question(over, QStringLiteral("Машина тьюринга"),
+                                     QString::fromStdString(RowsGoQuestion(going)))
+               == QMessageBox::Yes;
+    }
+    void BeginEdit() override { form_.BeginEdit(); }
+    void CommitEdit(EditName name) override { form_.CommitEdit(name); }
+    void AlphabetChanged() override
+    {
+        form_.SGProg->Repaint();
+        form_.SGLenta->Repaint();
+    }
+    void OpenDialog(const TapeAlphabet& alphabet) override
+    {
+        if (form_.DAlphabet == nullptr) {
+            form_.DAlphabet = new AlphabetDialog(&form_);
+            // Asked while the dialog is open, so that "Нет" leaves what was typed there.
+            form_.DAlphabet->MayTake = [this](const TapeAlphabet& a) { return form_.Alphabet->RowsMayGo(a); };
+            QObject::connect(form_.DAlphabet, &QDialog::accepted, &form_, [this] {
+                if (form_.DAlphabet->Taken())
+                    form_.Alphabet->Take(*form_.DAlphabet->Taken());
+            });
+        }
+        form_.DAlphabet->Start(alphabet);
+    }
+
+private:
+    TForm1& form_;
+};
+
+std::unique_ptr<AlphabetViews> TForm1::MakeAlphabetViews() { return std::make_unique<Form1AlphabetViews>(*this); }
+
+void TForm1::MAlphabetClick() { Alphabet->Edit(); }

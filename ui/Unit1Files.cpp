@@ -1,5 +1,7 @@
 // The main window's machine files: saving and loading, and the file commands
 // New, Open, Save, Save As and Exit with their two dialogs.
+#include "Unit1Files.h"
+
 #include "Unit1.h"
 
 #include "FileDialogs.h"
@@ -150,9 +152,17 @@ MachineFile TForm1::CaptureMachine()
     return CaptureMachineFile(Document);
 }
 
-bool TForm1::SaveMachineFile()
+const std::string& Form1Files::FileName() const { return state_.FileName; }
+
+void Form1Files::SetFileName(std::string name)
 {
-    MachineFile machine = CaptureMachine();
+    state_.FileName = std::move(name);
+    views_.ShowFileName();
+}
+
+bool Form1Files::Save()
+{
+    MachineFile machine = CaptureMachineFile(document_);
     // A machine over "0" and "1" keeps the file of the first revision, whose
     // texts are Windows-1251: what that lacks is asked about before it is lost.
     const std::string lost = UnsavableCharacter(machine);
@@ -163,16 +173,34 @@ bool TForm1::SaveMachineFile()
     // Written beside the old file and renamed over it only when complete
     // (or, in a folder that takes no new file, over it where it stands);
     // the temporary cannot outlive a save that is killed.
-    if (!SaveBytes(QString::fromStdString(State.FileName), bytes))
+    if (!SaveBytes(QString::fromStdString(state_.FileName), bytes))
         return false;
-    MarkMachineUnchanged();
+    views_.MarkMachineUnchanged();
     ++successfulSaves_;
     return true;
 }
 
-bool TForm1::LoadMachineFile() { return OpenMachinePath(QString::fromStdString(State.FileName), OpenWay::Open); }
+bool Form1Files::SaveAs(const QString& path)
+{
+    const MachineFormat& own = OwnMachineFormat();
+    std::string name = path.toStdString();
+    if (!own.TakesName(name))
+        name += "." + own.Extension();
+    SetFileName(std::move(name));
+    return Save();
+}
 
-bool TForm1::OpenMachinePath(const QString& path, OpenWay way)
+void Form1Files::SaveOrAsk()
+{
+    if (state_.FileName.empty())
+        views_.AskSavePath();
+    else
+        Save();
+}
+
+bool Form1Files::Reload() { return Open(QString::fromStdString(state_.FileName), OpenWay::Open); }
+
+bool Form1Files::Open(const QString& path, OpenWay way)
 {
     const std::string name = path.toStdString();
     // The whole file is read and checked before the machine is touched. Only
@@ -190,24 +218,14 @@ bool TForm1::OpenMachinePath(const QString& path, OpenWay way)
     }
     // What the file brings is the start of a new history, not its first action.
     const MachineOpening opening =
-        OpenMachine(name, *file.Bytes, Document, Messages(), way, [this] { NewMachine(false); });
+        OpenMachine(name, *file.Bytes, document_, Messages(), way, [this] { views_.NewMachine(false); });
     if (!opening.Opened()) {
         ShowOpenFailure(opening, name, Messages());
         return false;
     }
     // Another simulator's machine is unnamed until saved: Save asks for a .vx0 of its own.
-    State.FileName = opening.Format->Foreign() ? std::string() : name;
-    UpdateCaption();
-    // The memory window shows the file's buffer, shown or hidden.
-    if (Form2 != nullptr) {
-        ShowBufferOnMemoryTape(Document, Form2->MemoryTape);
-        Form2->UpdateBufferStatus();
-    }
-    ShowBufferButtons();
-    ShowDocument();
-    ScrollTapeToHead();
-    StartNewHistory();
-    emit MachineReplaced();
+    SetFileName(opening.Format->Foreign() ? std::string() : name);
+    views_.ShowOpenedMachine();
     if (!opening.Notes.empty()) {
         std::string notes;
         for (const std::string& n : opening.Notes)
@@ -216,6 +234,54 @@ bool TForm1::OpenMachinePath(const QString& path, OpenWay way)
     }
     return true;
 }
+
+void Form1Files::New()
+{
+    if (views_.QuerySaveChanges())
+        views_.NewMachine(true);
+}
+
+void Form1Files::AskOpen()
+{
+    if (views_.QuerySaveChanges())
+        views_.AskOpenPath();
+}
+
+// The window's side of the file commands.
+class Form1FileViews final : public MachineFileViews {
+public:
+    explicit Form1FileViews(TForm1& form) : form_(form) {}
+
+    void ShowFileName() override { form_.UpdateCaption(); }
+    void ShowOpenedMachine() override
+    {
+        // The memory window shows the file's buffer, shown or hidden.
+        if (Form2 != nullptr) {
+            ShowBufferOnMemoryTape(form_.Document, Form2->MemoryTape);
+            Form2->UpdateBufferStatus();
+        }
+        form_.ShowBufferButtons();
+        form_.ShowDocument();
+        form_.ScrollTapeToHead();
+        form_.StartNewHistory();
+        emit form_.MachineReplaced();
+    }
+    void NewMachine(bool newHistory) override { form_.NewMachine(newHistory); }
+    bool QuerySaveChanges() override { return form_.QuerySaveChanges(); }
+    void MarkMachineUnchanged() override { form_.MarkMachineUnchanged(); }
+    void AskOpenPath() override
+    {
+        form_.RunDialog(form_.MakeOpenDialog1(), form_.OpenDialog1, &TForm1::OpenDialog1CanClose);
+    }
+    void AskSavePath() override { form_.MSaveAsClick(); }
+
+private:
+    TForm1& form_;
+};
+
+std::unique_ptr<MachineFileViews> TForm1::MakeFileViews() { return std::make_unique<Form1FileViews>(*this); }
+
+bool TForm1::OpenMachinePath(const QString& path, OpenWay way) { return Files->Open(path, way); }
 
 void TForm1::WatchMemoCharacters()
 {
@@ -411,35 +477,18 @@ void TForm1::ShowMemoText(QPlainTextEdit* memo, const std::string& bytes, bool f
 
 void TForm1::OpenDialog1CanClose(const QString& path)
 {
-    if (!OpenMachinePath(path, OpenWay::Open))
+    if (!Files->Open(path, OpenWay::Open))
         UpdateCaption();
 }
 
-void TForm1::SaveDialog1CanClose(const QString& path)
-{
-    const MachineFormat& own = OwnMachineFormat();
-    State.FileName = path.toStdString();
-    if (!own.TakesName(State.FileName))
-        State.FileName += "." + own.Extension();
-    UpdateCaption();
-    SaveMachineFile();
-}
+void TForm1::SaveDialog1CanClose(const QString& path) { Files->SaveAs(path); }
 
 // The commands -----------------------------------------------------------------------
 
-// New and Open ask about a changed machine before they drop it.
-void TForm1::TBNewClick()
-{
-    if (QuerySaveChanges())
-        NewMachine();
-}
+void TForm1::TBNewClick() { Files->New(); }
 void TForm1::MNewClick() { TBNewClick(); }
 
-void TForm1::TBOpenClick()
-{
-    if (QuerySaveChanges())
-        RunDialog(MakeOpenDialog1(), OpenDialog1, &TForm1::OpenDialog1CanClose);
-}
+void TForm1::TBOpenClick() { Files->AskOpen(); }
 void TForm1::MOpenClick() { TBOpenClick(); }
 
 void TForm1::MSaveAsClick() { RunDialog(MakeSaveDialog1(), SaveDialog1, &TForm1::SaveDialog1CanClose); }
@@ -452,13 +501,7 @@ void TForm1::RunDialog(QFileDialog* dialog, QFileDialog*& shown, void (TForm1::*
     RunFileDialog(dialog, shown, [this, canClose](const QString& path) { (this->*canClose)(path); });
 }
 
-void TForm1::TBSaveClick()
-{
-    if (State.FileName.empty())
-        MSaveAsClick();
-    else
-        SaveMachineFile();
-}
+void TForm1::TBSaveClick() { Files->SaveOrAsk(); }
 void TForm1::MSaveClick() { TBSaveClick(); }
 
 void TForm1::MExitClick() { close(); }

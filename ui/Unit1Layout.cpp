@@ -5,6 +5,8 @@
 #include "Unit1Check.h"
 #include "Unit1Run.h"
 #include "Unit1Changes.h"
+#include "Unit1Files.h"
+#include "Unit1Table.h"
 #include "Unit1Edit.h"
 #include "Unit1Tape.h"
 
@@ -87,7 +89,13 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       Tape(std::make_unique<Form1Tape>(*this)),
       Edits(std::make_unique<Form1Edits>(*this)),
-      Changes(std::make_unique<Form1Changes>(*this))
+      Changes(std::make_unique<Form1Changes>(*this)),
+      FileViews(MakeFileViews()),
+      Files(std::make_unique<Form1Files>(Document, State, *FileViews)),
+      TableViewsOfForm(MakeTableViews()),
+      TableTools(std::make_unique<Form1Table>(Document, *TableViewsOfForm)),
+      AlphabetViewsOfForm(MakeAlphabetViews()),
+      Alphabet(std::make_unique<Form1Alphabet>(Document, State, *AlphabetViewsOfForm))
 {
     Form1 = this;
     InitPictures();
@@ -367,7 +375,7 @@ void TForm1::NewMachine(bool newHistory)
         Run->Engine.ClearRecord();
     // The grids are the document's views: its rows follow the alphabet of a new machine first.
     Document.SetAlphabet(TapeAlphabet());
-    ::NewMachine(State, *SGLenta, *SGProg);
+    ::NewMachine(State, *SGLenta);
     ShowMemoText(MemoDano, TaskHeadingText());
     ShowMemoText(MemoCom, DefaultComments().toStdString());
     UpdateCaption();
@@ -386,8 +394,8 @@ void TForm1::NewMachine(bool newHistory)
 
 void TForm1::UpdateCaption()
 {
-    const QString name = State.FileName.empty() ? QString::fromUtf8(UnnamedMachineText())
-                                                : QString::fromStdString(State.FileName);
+    const std::string& file = Files->FileName();
+    const QString name = file.empty() ? QString::fromUtf8(UnnamedMachineText()) : QString::fromStdString(file);
     setWindowTitle(QStringLiteral("Машина Тьюринга - %1").arg(name));
 }
 

@@ -1,11 +1,12 @@
 // The main window's program table: validation, drawing, focus, stop marks, its menu.
+#include "Unit1Table.h"
+
 #include "Unit1.h"
 
 #include "Accessibility.h"
 #include "Command.h"
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
-#include "ProgramTable.h"
 #include "TextCodec.h"
 #include "WindowTexts.h"
 
@@ -34,12 +35,116 @@ int Digits(int n) { return static_cast<int>(std::to_string(std::max(n, 0)).size(
 
 }  // namespace
 
+namespace {
+
+// One command of the table from its start to its end.
+class TableEdit {
+public:
+    TableEdit(TableViews& views, EditName name, bool withTyping = false) : views_(views), name_(name)
+    {
+        views_.BeginEdit(withTyping);
+    }
+    ~TableEdit() { views_.CommitEdit(name_); }
+    TableEdit(const TableEdit&) = delete;
+    TableEdit& operator=(const TableEdit&) = delete;
+
+private:
+    TableViews& views_;
+    EditName name_;
+};
+
+}  // namespace
+
+void Form1Table::CheckCurrentCell(MessageSink& sink)
+{
+    // The check takes in the typing of the cell.
+    TableEdit edit(views_, EditName::Typing, true);
+    document_.CheckCell(views_.CurrentState(), views_.CurrentSymbol(), sink);
+}
+
+void Form1Table::ToggleStopMark()
+{
+    TableEdit edit(views_, EditName::StopMark);
+    document_.ToggleStopMark(views_.CurrentState(), views_.CurrentSymbol());
+    views_.StopMarkChanged();
+}
+
+void Form1Table::AddState()
+{
+    TableEdit edit(views_, EditName::AddColumn);
+    document_.SetStateCount(document_.StateCount() + 1);
+}
+
+void Form1Table::RemoveState()
+{
+    TableEdit edit(views_, EditName::DeleteColumn);
+    document_.SetStateCount(document_.StateCount() - 1);
+}
+
+void Form1Table::ClearTable()
+{
+    TableEdit edit(views_, EditName::ClearTable);
+    document_.ClearTable();
+}
+
+void Form1Table::ClearState()
+{
+    TableEdit edit(views_, EditName::ClearColumn);
+    document_.ClearState(views_.CurrentState());
+}
+
+void Form1Table::ClearSymbol()
+{
+    TableEdit edit(views_, EditName::ClearRow);
+    document_.ClearSymbol(views_.CurrentSymbol());
+}
+
+void Form1Table::CopyState() { views_.ShowPasteItem(CopyColumn(TableClipboard, document_, views_.CurrentState())); }
+
+void Form1Table::CopySymbol() { views_.ShowPasteItem(CopyRow(TableClipboard, document_, views_.CurrentSymbol())); }
+
+void Form1Table::PasteState()
+{
+    TableEdit edit(views_, EditName::PasteColumn);
+    PasteColumn(TableClipboard, document_, views_.CurrentState());
+}
+
+void Form1Table::PasteSymbol()
+{
+    TableEdit edit(views_, EditName::PasteRow);
+    PasteRow(TableClipboard, document_, views_.CurrentSymbol());
+}
+
+// The window's side of the table's commands.
+class Form1TableViews final : public TableViews {
+public:
+    explicit Form1TableViews(TForm1& form) : form_(form) {}
+
+    int32_t CurrentState() const override { return form_.SGProg->Col() - 1; }
+    int32_t CurrentSymbol() const override { return form_.SGProg->Row() - 1; }
+    void BeginEdit(bool withTyping) override { form_.BeginEdit(withTyping); }
+    void CommitEdit(EditName name) override { form_.CommitEdit(name); }
+    void StopMarkChanged() override
+    {
+        form_.SGProg->Repaint();
+        GridAccessibility::DescriptionChanged(form_.SGProg, form_.SGProg->Col(), form_.SGProg->Row());
+    }
+    void ShowPasteItem(PasteItem item) override
+    {
+        form_.PasteC->setVisible(item == PasteItem::Column);
+        form_.PasteR->setVisible(item == PasteItem::Row);
+    }
+
+private:
+    TForm1& form_;
+};
+
+std::unique_ptr<TableViews> TForm1::MakeTableViews() { return std::make_unique<Form1TableViews>(*this); }
+
 void TForm1::SGProgKeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        EditScope edit(*this, EditName::Typing, 0, true);
-        Document.CheckCell(SGProg->Col() - 1, SGProg->Row() - 1, Messages());
-    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        TableTools->CheckCurrentCell(Messages());
 }
 
 void TForm1::SGProgSelectCell(int col, int row)
@@ -123,42 +228,15 @@ void TForm1::SGProgEdited()
     LastSelectedCell = {SGProg->Col(), SGProg->Row()};
 }
 
-void TForm1::TBSetPauseClick()
-{
-    EditScope edit(*this, EditName::StopMark);
-    Document.ToggleStopMark(SGProg->Col() - 1, SGProg->Row() - 1);
-    SGProg->Repaint();
-    GridAccessibility::DescriptionChanged(SGProg, SGProg->Col(), SGProg->Row());
-}
+void TForm1::TBSetPauseClick() { TableTools->ToggleStopMark(); }
 
 // DelC follows the table's shape in SGProgShapeChanged.
-void TForm1::AddCClick()
-{
-    EditScope edit(*this, EditName::AddColumn);
-    Document.SetStateCount(Document.StateCount() + 1);
-}
+void TForm1::AddCClick() { TableTools->AddState(); }
 
-void TForm1::DelCClick()
-{
-    EditScope edit(*this, EditName::DeleteColumn);
-    // Q0 stays: the document keeps at least one state.
-    Document.SetStateCount(Document.StateCount() - 1);
-}
+void TForm1::DelCClick() { TableTools->RemoveState(); }
 
-void TForm1::ClearTableClick()
-{
-    EditScope edit(*this, EditName::ClearTable);
-    Document.ClearTable();
-}
+void TForm1::ClearTableClick() { TableTools->ClearTable(); }
 
-void TForm1::ClearCClick()
-{
-    EditScope edit(*this, EditName::ClearColumn);
-    Document.ClearState(SGProg->Col() - 1);
-}
+void TForm1::ClearCClick() { TableTools->ClearState(); }
 
-void TForm1::ClearRClick()
-{
-    EditScope edit(*this, EditName::ClearRow);
-    Document.ClearSymbol(SGProg->Row() - 1);
-}
+void TForm1::ClearRClick() { TableTools->ClearSymbol(); }

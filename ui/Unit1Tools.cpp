@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit1Tools.h"
 #include "Unit1Diagram.h"
+#include "Unit1Table.h"
 
 #include "GridWidget.h"
 #include "HelpWindow.h"
@@ -50,31 +51,13 @@ void TForm1::TBShowLentaClick()
     Form2->UpdateBufferStatus();
 }
 
-void TForm1::CopyCClick()
-{
-    CopyColumn(TableClipboard, Document, SGProg->Col() - 1);
-    PasteR->setVisible(false);
-    PasteC->setVisible(true);
-}
+void TForm1::CopyCClick() { TableTools->CopyState(); }
 
-void TForm1::CopyRClick()
-{
-    CopyRow(TableClipboard, Document, SGProg->Row() - 1);
-    PasteC->setVisible(false);
-    PasteR->setVisible(true);
-}
+void TForm1::CopyRClick() { TableTools->CopySymbol(); }
 
-void TForm1::PasteCClick()
-{
-    EditScope edit(*this, EditName::PasteColumn);
-    PasteColumn(TableClipboard, Document, SGProg->Col() - 1);
-}
+void TForm1::PasteCClick() { TableTools->PasteState(); }
 
-void TForm1::PasteRClick()
-{
-    EditScope edit(*this, EditName::PasteRow);
-    PasteRow(TableClipboard, Document, SGProg->Row() - 1);
-}
+void TForm1::PasteRClick() { TableTools->PasteSymbol(); }
 
 void TForm1::N6Click()
 {

@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "MachineDocument.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "ProgramTable.h"
@@ -125,20 +126,21 @@ INSTANTIATE_TEST_SUITE_P(All, CanonicalTexts,
         CanonicalCase{{'"', '<', 0}, "\"\"\"<0", "\"1"},
         CanonicalCase{{'0', '>', std::numeric_limits<int32_t>::max()}, "0>2147483647", "01"}));
 
-// A table of four state columns (Q0 to Q3) over "0" and "1".
+// A new machine's table of four states (Q0 to Q3) over "0" and "1", whose
+// cells are checked as the user leaves them. Cells are addressed as the
+// window's grid shows them: column 1 is Q0, row 1 the symbol "0".
 class CommandCellTest : public testing::Test {
 protected:
-    void SetUp() override
+    void Normalize(int col, int row, const std::string& text)
     {
-        LayoutSingleStateTable(table, TapeAlphabet());
-        AddStateColumns(table, 3);
-        marks.FreeAll();
+        document.SetCellText(col - 1, row - 1, text);
+        document.CheckCell(col - 1, row - 1, sink);
     }
+    const std::string& Cell(int col, int row) const { return document.Cell(col - 1, row - 1).Text; }
+    void Mark(int col, int row) { document.ToggleStopMark(col - 1, row - 1); }
+    int Find(int col, int row) const { return document.StopMarks().Find(col, row); }
 
-    void Normalize(int col, int row) { NormalizeCommandCell(table, col, row, TapeAlphabet(), marks, sink); }
-
-    MemoryGrid table{2, 3, 1, 1};
-    StopMarks marks;
+    MachineDocument document;
     RecordingSink sink;
 };
 
@@ -149,9 +151,8 @@ TEST_F(CommandCellTest, GoodCommandsAreRewrittenCanonically)
         {"\"1\"<0", "1<0"}, {">3", " >3"},   {" >3", " >3"},  {"0>3", "0>3"},
     };
     for (const auto& [text, canonical] : cases) {
-        table.SetCell(2, 1, text);
-        Normalize(2, 1);
-        EXPECT_EQ(table.Cell(2, 1), canonical) << text;
+        Normalize(2, 1, text);
+        EXPECT_EQ(Cell(2, 1), canonical) << text;
     }
     EXPECT_TRUE(sink.shown.empty());
 }
@@ -167,9 +168,8 @@ TEST_F(CommandCellTest, BadCommandsAreReportedAndErased)
     };
     for (const auto& [text, id] : cases) {
         sink.shown.clear();
-        table.SetCell(3, 2, text);
-        Normalize(3, 2);
-        EXPECT_EQ(table.Cell(3, 2), "") << text;
+        Normalize(3, 2, text);
+        EXPECT_EQ(Cell(3, 2), "") << text;
         ASSERT_EQ(sink.shown.size(), 1u) << text;
         EXPECT_EQ(sink.shown[0].Id, id) << text;
     }
@@ -178,23 +178,34 @@ TEST_F(CommandCellTest, BadCommandsAreReportedAndErased)
 
 TEST_F(CommandCellTest, ErasingFreesOnlyTheCellsOwnMark)
 {
-    marks.Toggle(1, 1);
-    marks.Toggle(2, 2);
-    marks.Toggle(3, 1);
-    table.SetCell(2, 2, "garbage");
-    Normalize(2, 2);
-    EXPECT_EQ(marks.Find(2, 2), -1);
-    EXPECT_EQ(marks.Find(1, 1), 0);
-    EXPECT_EQ(marks.Find(3, 1), 2);
-    EXPECT_EQ(marks.UsedCount(), 2);
+    for (auto [col, row] : {std::pair{1, 1}, {2, 2}, {3, 1}}) {
+        Normalize(col, row, "1>1");
+        Mark(col, row);
+    }
+    Normalize(2, 2, "garbage");
+    EXPECT_EQ(Find(2, 2), -1);
+    EXPECT_EQ(Find(1, 1), 0);
+    EXPECT_EQ(Find(3, 1), 2);
+    EXPECT_EQ(document.StopMarks().UsedCount(), 2);
 
     // A good command keeps its mark.
-    table.SetCell(1, 1, "1 > 2");
-    Normalize(1, 1);
-    EXPECT_EQ(marks.Find(1, 1), 0);
+    Normalize(1, 1, "1 > 2");
+    EXPECT_EQ(Find(1, 1), 0);
 }
 
-TEST_F(CommandCellTest, ReadCommandCellDoesNotCheckTheState)
+// ReadCommandCell over a grid: the state diagram and the tests read tables so.
+class GridCommandTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        LayoutSingleStateTable(table, TapeAlphabet());
+        AddStateColumns(table, 3);
+    }
+
+    MemoryGrid table{2, 3, 1, 1};
+};
+
+TEST_F(GridCommandTest, ReadCommandCellDoesNotCheckTheState)
 {
     table.SetCell(1, 1, "0>9");
     EXPECT_EQ(ReadCommandCell(table, 1, 1, TapeAlphabet()), (Command{'0', '>', 9}));

@@ -12,9 +12,11 @@ class MachineStateTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
-        NewMachine(state, tape, table);
+        NewMachine(state, tape);
     }
+    void TearDown() override { table.KeepOwnCells(); }
 
     MemoryGrid tape{1, 2, 0, 1};
     MemoryGrid table{2, 2, 1, 1};
@@ -66,7 +68,7 @@ TEST_F(MachineStateTest, NewMachineResetsAFullMachine)
     state.Document.SetBuffer({true, {'1'}, {0}});
     state.Document.SetBufferButtons({true, true, true, true});
 
-    NewMachine(state, tape, table);
+    NewMachine(state, tape);
 
     EXPECT_EQ(StatusBarTexts(state)[0], "нет");
     for (int c = 0; c < 999; ++c)

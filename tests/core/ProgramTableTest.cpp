@@ -1,3 +1,4 @@
+#include "DocumentTable.h"
 #include "MemoryGrid.h"
 #include "ProgramTable.h"
 #include "ProgramValues.h"
@@ -81,24 +82,35 @@ TEST_F(ProgramTableTest, RemovedColumnComesBackEmpty)
             EXPECT_EQ(table.Cell(c, r), "") << c << "," << r;
 }
 
-TEST_F(ProgramTableTest, ClearingKeepsHeaders)
+// The clears of the table's menu, on the document, as its grid shows them.
+TEST(DocumentClears, ClearingKeepsHeadersAndOtherCells)
 {
-    const auto headers = Headers();
-    Fill();
-    ClearTableColumn(table, 2);
+    DocumentTable table(4);
+    auto headers = [&] {
+        std::vector<std::string> h;
+        for (int c = 0; c < table.ColCount(); ++c)
+            h.push_back(table.Cell(c, 0));
+        return h;
+    };
+    const auto before = headers();
+    for (int32_t q = 0; q < 4; ++q)
+        for (int32_t y = 0; y < 2; ++y)
+            table.Document.SetCellText(q, y, "0>" + std::to_string(q + 1));
+    table.Document.ClearState(1);
     EXPECT_EQ(table.Cell(2, 1), "");
     EXPECT_EQ(table.Cell(2, 2), "");
     EXPECT_EQ(table.Cell(3, 1), "0>3");
-    ClearTableRow(table, 1);
+    table.Document.ClearSymbol(0);
     for (int c = 1; c < 5; ++c)
         EXPECT_EQ(table.Cell(c, 1), "");
     EXPECT_EQ(table.Cell(4, 2), "0>4");
-    ClearProgramTable(table);
+    table.Document.ClearTable();
     for (int c = 1; c < 5; ++c)
         EXPECT_EQ(table.Cell(c, 2), "");
-    EXPECT_EQ(Headers(), headers);
+    EXPECT_EQ(headers(), before);
     EXPECT_EQ(table.Cell(0, 1), "0");
     EXPECT_EQ(table.Cell(0, 2), "1");
+    EXPECT_EQ(table.Document.StateCount(), 4);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ struct Machine {
         tape.ShowCells(state.TapeCells);
         table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
-        NewMachine(state, tape, table);
+        NewMachine(state, tape);
         host.state = &state;
         host.table = &table;
         host.tape = &tape;

@@ -50,7 +50,7 @@ struct TestMachine {
 
     void New()
     {
-        NewMachine(state, tape, table);
+        NewMachine(state, tape);
         task = "Условия задачи:";
         comments = "Комментарии:";
         buttons = {};

@@ -601,8 +601,8 @@ TEST_F(AlphabetWindow, TheRunDiagramsLegendFollowsTheMachinesAlphabet)
         << texts().join(QStringLiteral(" ")).toStdString();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("пусто (_)"), QStringLiteral("a"), QStringLiteral("b")}));
 
-    form->State.FileName = (kExamples + QStringLiteral("/increment-model.vx0")).toStdString();
-    ASSERT_TRUE(form->LoadMachineFile());
+    form->Files->SetFileName((kExamples + QStringLiteral("/increment-model.vx0")).toStdString());
+    ASSERT_TRUE(form->Files->Reload());
     ASSERT_TRUE(PumpUntil([&] { return texts().size() == 3 && texts()[1] == QStringLiteral("0"); }, 2000))
         << texts().join(QStringLiteral(" ")).toStdString();
 

@@ -561,12 +561,12 @@ TEST_F(CheckWindow, ACaseOverSymbolsBeyondAsciiGoesOntoTheTape)
 // Watches every event of the UI thread for the step count of the open run:
 // the run resets it when it closes, after the last step has been shown.
 struct StepWatch : QObject {
-    const MachineState& state;
+    const Form1Run& run;
     int64_t seen = 0;
-    explicit StepWatch(const MachineState& s) : state(s) {}
+    explicit StepWatch(const Form1Run& r) : run(r) {}
     bool eventFilter(QObject*, QEvent*) override
     {
-        seen = std::max(seen, state.StepCount);
+        seen = std::max(seen, run.Steps());
         return false;
     }
 };
@@ -594,12 +594,12 @@ TEST_F(CheckWindow, TheWindowAtSpeedZeroAndTheCheckerAgree)
         {"off the tape's end", {{{1, 1}, "1>1"}, {{1, 2}, "1>1"}}, "", 0, 990},
     };
     form->MFast->trigger();
-    StepWatch watch(form->State);
+    StepWatch watch(*form->Run);
     App().installEventFilter(&watch);
     for (const Row& row : table) {
         form->NewMachine();
-        form->AddCClick();
-        form->AddCClick();
+        form->TableTools->AddState();
+        form->TableTools->AddState();
         for (auto& [at, text] : row.commands)
             SetCommand(at.first, at.second, text);
         for (size_t i = 0; i < row.input.size(); ++i)

@@ -89,8 +89,8 @@ TEST_F(StartFile, AGoodFileOpensWithItsFullPathInTheCaption)
     sink.shown.clear();
 
     // A file saved by the program, with the symbol at cell 13.
-    form->State.FileName = dir.filePath("good.vx0").toStdString();
-    ASSERT_TRUE(form->SaveMachineFile());
+    form->Files->SetFileName(dir.filePath("good.vx0").toStdString());
+    ASSERT_TRUE(form->Files->Save());
     form->NewMachine();
 
     const QString current = QDir::currentPath();
@@ -99,7 +99,7 @@ TEST_F(StartFile, AGoodFileOpensWithItsFullPathInTheCaption)
     QDir::setCurrent(current);
     const QString full = QDir(dir.path()).absoluteFilePath("good.vx0");
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Машина Тьюринга - ") + full);
-    EXPECT_EQ(QString::fromStdString(form->State.FileName), full);
+    EXPECT_EQ(QString::fromStdString(form->Files->FileName()), full);
     EXPECT_EQ(Tape()->Cell(12, 1), "1");
     EXPECT_FALSE(form->MachineChanged());
     EXPECT_TRUE(sink.shown.empty());

@@ -50,7 +50,7 @@ protected:
     // Saves the machine under its name with the tool bar's Save.
     void SaveMachine(const QString& path)
     {
-        form->State.FileName = path.toStdString();
+        form->Files->SetFileName(path.toStdString());
         Click(form->TBSave);
     }
 

@@ -6,7 +6,6 @@
 #include "UiTestSupport.h"
 #include "Unit1Run.h"
 #include "Unit2.h"
-#include "DocumentMarks.h"
 #include "Unit1Tape.h"
 #include "FailingWrites.h"
 
@@ -80,7 +79,7 @@ protected:
 
     QString Path(const QString& name) const { return dir.filePath(name); }
     QString Caption() const { return form->windowTitle(); }
-    QString FileName() const { return QString::fromStdString(form->State.FileName); }
+    QString FileName() const { return QString::fromStdString(form->Files->FileName()); }
 
     void Click(QAction* action) { ClickButton(form->ButtonOf(action)); }
 
@@ -406,7 +405,7 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFileAndSaysWhy)
 
     // A folder that does not exist: the name is set, the failure told.
     sink.shown.clear();
-    form->State.FileName = Path("missing/machine.vx0").toStdString();
+    form->Files->SetFileName(Path("missing/machine.vx0").toStdString());
     Click(form->TBSave);
     ASSERT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
     EXPECT_NE(sink.shown[0].Text.find(Path("missing/machine.vx0").toStdString()), std::string::npos);
@@ -489,7 +488,7 @@ TEST_F(FileCommands, AWritableFileInALockedFolderIsSavedInPlace)
 
     // A new file cannot be made there at all.
     sink.shown.clear();
-    form->State.FileName = Path("new.vx0").toStdString();
+    form->Files->SetFileName(Path("new.vx0").toStdString());
     {
         LockedFolder locked(dir.path().toStdString(), student.toStdString());
         Click(form->TBSave);
@@ -581,7 +580,7 @@ TEST_F(FileCommands, AMachineMadeByHandComesBackFromItsFile)
     TypeCommand(2, 1, "1<2");
     TypeCommand(3, 2, "<3");
     ASSERT_TRUE(sink.shown.empty());
-    ToggleMark(form->State, 3, 2);
+    form->Document.ToggleStopMark(2, 1);
     ASSERT_TRUE(SaveAs(Path("road")));
     const QByteArray saved = ReadAll(Path("road.vx0"));
 

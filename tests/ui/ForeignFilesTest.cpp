@@ -100,7 +100,7 @@ TEST_F(ForeignFiles, ImportedMachineRunsAndSavesAsAnUnnamedMachine)
     WriteAll(Path("unary.yaml"), kUnaryYaml);
     ASSERT_TRUE(Import(Path("unary.yaml")));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Машина Тьюринга - БезИмени"));
-    EXPECT_TRUE(form->State.FileName.empty());
+    EXPECT_TRUE(form->Files->FileName().empty());
     EXPECT_EQ(form->SGProg->Cell(2, 2), "1>1");  // Q1, symbol 1
     EXPECT_EQ(form->SGProg->Cell(2, 1), "1>0");  // Q1, blank: on to done, which is Q0
     // From the start cell, numbered 10 (column 9), on.
@@ -386,7 +386,7 @@ TEST_F(ForeignFiles, ADroppedFileOpensAsImportOrOpenWould)
     EXPECT_EQ(form->SGProg->Cell(2, 2), "");
     Drop(Path("mine.vx0"));
     EXPECT_EQ(form->SGProg->Cell(2, 2), "1>1");
-    EXPECT_EQ(QString::fromStdString(form->State.FileName), Path("mine.vx0"));
+    EXPECT_EQ(QString::fromStdString(form->Files->FileName()), Path("mine.vx0"));
 }
 
 // Every way in opens through the registry: our file is known by its
@@ -429,7 +429,7 @@ TEST_F(ForeignFiles, EveryWayInChoosesTheFormatByTheRegistry)
             sink.shown.clear();
             way.Open(Path(name));
             EXPECT_EQ(form->SGProg->Cell(1, 1), "1<1") << name;
-            EXPECT_EQ(QString::fromStdString(form->State.FileName), Path(name));
+            EXPECT_EQ(QString::fromStdString(form->Files->FileName()), Path(name));
             EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().Text;
         }
 
@@ -437,21 +437,21 @@ TEST_F(ForeignFiles, EveryWayInChoosesTheFormatByTheRegistry)
         way.Open(Path("a.xml"));
         if (way.Imports) {
             EXPECT_EQ(form->SGProg->Cell(2, 2), "1>0");  // Q1, the start, reads "1" and stops in Q0
-            EXPECT_TRUE(form->State.FileName.empty());
+            EXPECT_TRUE(form->Files->FileName().empty());
             EXPECT_TRUE(form->MemoCom->toPlainText().contains(QStringLiteral("a.xml")));
         } else {
             EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::BadFileFormat});
             EXPECT_EQ(form->SGProg->Cell(1, 1), "1<1");
-            EXPECT_EQ(QString::fromStdString(form->State.FileName), Path("ours.txt"));
+            EXPECT_EQ(QString::fromStdString(form->Files->FileName()), Path("ours.txt"));
         }
 
         sink.shown.clear();
-        const std::string before = form->State.FileName;
+        const std::string before = form->Files->FileName();
         const std::string cell = form->SGProg->Cell(2, 2);
         way.Open(Path("cut.vx0"));
         EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::BadFileFormat});
         EXPECT_EQ(form->SGProg->Cell(2, 2), cell);
-        EXPECT_EQ(form->State.FileName, before);
+        EXPECT_EQ(form->Files->FileName(), before);
     }
 }
 

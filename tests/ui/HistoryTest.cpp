@@ -603,7 +603,7 @@ TEST(HistoryTest, AnExportIsBoundedInSize)
 // A counter that never repeats (as the instant run's tests use).
 void Counter(const RunWindow& w)
 {
-    w.form->AddCClick();
+    w.form->TableTools->AddState();
     for (auto [q, row, text] : {std::tuple{1, 2, "0<2"}, {1, 1, "1>3"}, {2, 2, "1<1"}, {2, 1, "1<1"}, {3, 2, "1>4"},
                                 {3, 1, "0<1"}, {4, 1, "0>3"}, {4, 2, "1>3"}})
         w.SetCommand(q, row, text);

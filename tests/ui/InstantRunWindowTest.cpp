@@ -109,7 +109,7 @@ TEST(InstantRunWindowTest, ANeverEndingMachineStopsByItselfWithTheLoopBox)
 // bit) growing to the left of cell 900; it runs far beyond any wait here.
 void Counter(const RunWindow& w)
 {
-    w.form->AddCClick();
+    w.form->TableTools->AddState();
     w.SetCommands(kBinaryCounter);
     w.form->Document.SetStartCell(900);
 }
@@ -200,7 +200,7 @@ void NineStates(const RunWindow& w, const std::vector<std::string>& cells)
 {
     w.form->NewMachine();
     for (int i = 0; i < 5; ++i)
-        w.form->AddCClick();
+        w.form->TableTools->AddState();
     for (int q = 0; q < 9; ++q)
         for (int row = 1; row <= 2; ++row)
             w.SetCommand(q, row, cells[static_cast<size_t>(q * 2 + row - 1)].c_str());

@@ -204,13 +204,13 @@ TEST_F(MemoText, UndoingANewMachineFromAnExerciseGivesTheFileNameBack)
     EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - БезИмени"));
     Click(form->TBUndo);
     EXPECT_EQ(Caption(), named);
-    EXPECT_EQ(form->State.FileName, Path("mine.vx0").toStdString());
+    EXPECT_EQ(form->Files->FileName(), Path("mine.vx0").toStdString());
     EXPECT_FALSE(form->Document.Changed());
 
     // Redo takes the name away with the machine, undo brings it back again.
     Click(form->TBRedo);
     EXPECT_EQ(Caption(), QStringLiteral("Машина Тьюринга - БезИмени"));
-    EXPECT_TRUE(form->State.FileName.empty());
+    EXPECT_TRUE(form->Files->FileName().empty());
     Click(form->TBUndo);
     EXPECT_EQ(Caption(), named);
 

@@ -69,7 +69,7 @@ protected:
         MainWindow::SetUp();
         ASSERT_TRUE(dir.isValid());
         // a and b become b going right; the blank stops in Q0.
-        ASSERT_TRUE(form->ApplyAlphabet(*TapeAlphabet::FromText("a b _", "_")));
+        ASSERT_TRUE(form->Alphabet->Apply(*TapeAlphabet::FromText("a b _", "_")));
         TypeCommand(2, 1, "b>1");
         TypeCommand(2, 2, "b>1");
         TypeCommand(2, 3, "_!0");

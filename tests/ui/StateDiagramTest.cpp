@@ -168,14 +168,14 @@ TEST_F(StateDiagram, FollowsALoadedFileReplicationAndStopMarks)
     TypeKnownMachine();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    form->State.FileName = dir.filePath(QStringLiteral("known.vx0")).toStdString();
-    form->SaveMachineFile();
+    form->Files->SetFileName(dir.filePath(QStringLiteral("known.vx0")).toStdString());
+    form->Files->Save();
     Click(Action("TBNew"));
     ASSERT_TRUE(WaitForPicture());
     ASSERT_TRUE(window->Graph().Edges.empty());
 
-    form->State.FileName = dir.filePath(QStringLiteral("known.vx0")).toStdString();
-    ASSERT_TRUE(form->LoadMachineFile());
+    form->Files->SetFileName(dir.filePath(QStringLiteral("known.vx0")).toStdString());
+    ASSERT_TRUE(form->Files->Reload());
     ASSERT_TRUE(WaitForPicture());
     // Loading checks every cell: the command naming Q7 is reported and erased.
     EXPECT_EQ(window->Graph().Edges.size(), 2u);
@@ -257,8 +257,8 @@ TEST_F(StateDiagram, ShowsEveryExampleMachine)
         QDir(QStringLiteral(TM_EXAMPLES_DIR)).entryList({QStringLiteral("*.vx0")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(machines.isEmpty());
     for (const QString& name : machines) {
-        form->State.FileName = QDir(QStringLiteral(TM_EXAMPLES_DIR)).filePath(name).toStdString();
-        ASSERT_TRUE(form->LoadMachineFile()) << name.toStdString();
+        form->Files->SetFileName(QDir(QStringLiteral(TM_EXAMPLES_DIR)).filePath(name).toStdString());
+        ASSERT_TRUE(form->Files->Reload()) << name.toStdString();
         ASSERT_TRUE(WaitForPicture()) << name.toStdString();
         const StateGraph& g = window->Graph();
         EXPECT_EQ(static_cast<int>(g.Nodes.size()), StateColumnCount(*Table())) << name.toStdString();
@@ -268,7 +268,7 @@ TEST_F(StateDiagram, ShowsEveryExampleMachine)
         size_t commands = 0;
         for (int col = 1; col < Table()->ColCount(); ++col)
             for (int row = 1; row < Table()->RowCount(); ++row)
-                commands += ReadCommandCell(*Table(), col, row, form->State.Document.Alphabet()).has_value() ? 1 : 0;
+                commands += ReadCommandCell(*Table(), col, row, form->Document.Alphabet()).has_value() ? 1 : 0;
         EXPECT_EQ(lines, commands) << name.toStdString();
         EXPECT_GT(commands, 0u) << name.toStdString();
         EXPECT_EQ(window->Layout().Edges.size(), g.Edges.size());
@@ -286,8 +286,8 @@ TEST_F(StateDiagram, TheBlankOfALabelStandsClearOfTheLines)
     Open();
     for (const char* name : {"palindrome-model.vx0", "decimal-increment-model.vx0"}) {
         SCOPED_TRACE(name);
-        form->State.FileName = QDir(QStringLiteral(TM_EXAMPLES_DIR)).filePath(QString::fromLatin1(name)).toStdString();
-        ASSERT_TRUE(form->LoadMachineFile());
+        form->Files->SetFileName(QDir(QStringLiteral(TM_EXAMPLES_DIR)).filePath(QString::fromLatin1(name)).toStdString());
+        ASSERT_TRUE(form->Files->Reload());
         ASSERT_TRUE(WaitForPicture());
         const StateGraph& graph = window->Graph();
         // An en space is as wide as the underscore: the rest of the label stays put.

@@ -1,7 +1,6 @@
 #include "ProgramTable.h"
 #include "Unit4.h"
 #include "UiTestSupport.h"
-#include "DocumentMarks.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -190,7 +189,7 @@ TEST_F(Editing, CyrillicSymbolsOfTheAlphabetMakeCommands)
     QTest::keyClick(KeyTarget(), Qt::Key_Return);
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SyntaxError});
 
-    ASSERT_TRUE(form->ApplyAlphabet(*TapeAlphabet::FromText("яю", "")));
+    ASSERT_TRUE(form->Alphabet->Apply(*TapeAlphabet::FromText("яю", "")));
     sink.shown.clear();
     TypeInto(1, 1, QStringLiteral("ю > 0"));
     QTest::keyClick(KeyTarget(), Qt::Key_Return);
@@ -228,8 +227,8 @@ TEST_F(Drawing, CommandColours)
         table->SetCell(col, 2, "0>1");
     }
     table->SetCell(4, 2, "2>1");  // not a command: drawn as it stands
-    ToggleMark(form->State, 2, 1);
-    ToggleMark(form->State, 3, 1);
+    form->Document.ToggleStopMark(1, 0);
+    form->Document.ToggleStopMark(2, 0);
     form->State.StateColumn = 3;
     form->State.SymbolRow = 1;
     table->Repaint();
@@ -471,7 +470,7 @@ protected:
         ClickButton("TBOpen");
         if (QFileDialog* dialog = ShownFileDialog("OpenDialog1"))
             dialog->reject();
-        EXPECT_EQ(form->State.FileName, path.toStdString());
+        EXPECT_EQ(form->Files->FileName(), path.toStdString());
         ReactivateWindowOf(Table());
     }
 

@@ -8,6 +8,9 @@
 #include "RecordingQuestions.h"
 #include "RecordingSink.h"
 #include "Unit1.h"
+#include "Unit1Edit.h"
+#include "Unit1Files.h"
+#include "Unit1Table.h"
 
 #include <QAction>
 #include <QApplication>

@@ -113,7 +113,7 @@ TEST_F(UnsavedChanges, EachPartOfTheMachineCounts)
         Questions().asked.clear();
         c.change();
         EXPECT_TRUE(form->MachineChanged()) << c.part;
-        const std::string name = form->State.FileName.empty() ? "БезИмени" : "marked.vx0";
+        const std::string name = form->Files->FileName().empty() ? "БезИмени" : "marked.vx0";
         Click(form->TBNew);
         EXPECT_EQ(Asked(), std::vector<std::string>{"Сохранить изменения в машине «" + name + "»?"}) << c.part;
         EXPECT_FALSE(form->MachineChanged()) << c.part;
@@ -197,7 +197,7 @@ TEST_F(UnsavedChanges, CancelKeepsTheMachineAndDontSaveDropsIt)
     Questions().answer = SaveAnswer::DontSave;
     Click(form->TBNew);
     EXPECT_EQ(Tape()->Cell(12, 1), "");
-    EXPECT_TRUE(form->State.FileName.empty());
+    EXPECT_TRUE(form->Files->FileName().empty());
     QFile f(Path("kept.vx0"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), saved);
@@ -214,7 +214,7 @@ TEST_F(UnsavedChanges, SaveWritesTheFileThenGoesOn)
     EXPECT_TRUE(WithDialog("SaveDialog1", Path("road"), [&] { Click(form->TBNew); }));
     EXPECT_EQ(Asked(), std::vector<std::string>{kQuestionUnnamed});
     EXPECT_EQ(Tape()->Cell(12, 1), "");  // New went on
-    EXPECT_TRUE(form->State.FileName.empty());
+    EXPECT_TRUE(form->Files->FileName().empty());
 
     QFile file(Path("road.vx0"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -249,7 +249,7 @@ TEST_F(UnsavedChanges, AFailedOrCancelledSaveKeepsTheMachine)
     EXPECT_EQ(Tape()->Cell(12, 1), "1");
     EXPECT_TRUE(sink.shown.empty());
 
-    form->State.FileName = Path("missing/folder.vx0").toStdString();
+    form->Files->SetFileName(Path("missing/folder.vx0").toStdString());
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(Tape()->Cell(12, 1), "1");
@@ -267,7 +267,7 @@ TEST_F(UnsavedChanges, AFailedSaveKeepsTheOldName)
     EXPECT_TRUE(WithDialog("SaveDialog1", Path("missing/road"), [&] { Click(form->TBNew); }));
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::FileWriteFailed});
     EXPECT_EQ(Tape()->Cell(12, 1), "1");
-    EXPECT_TRUE(form->State.FileName.empty());
+    EXPECT_TRUE(form->Files->FileName().empty());
     EXPECT_EQ(form->windowTitle().toStdString(), "Машина Тьюринга - БезИмени");
 
     Questions().answer = SaveAnswer::Cancel;
