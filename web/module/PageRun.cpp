@@ -71,7 +71,9 @@ void AddRunJson(Json& machine)
     Json commands = Json::object();
     for (int i = 0; i < kRunCommandCount; ++i)
         commands[RunCommandName(static_cast<RunCommand>(i))] = r.Host.Enabled(static_cast<RunCommand>(i));
-    const auto panels = StatusBarTexts(s);
+    auto panels = StatusBarTexts(s);
+    // While the instant run computes, its count, as the window's timer shows it.
+    panels[2] = StepPanelText(r.Host.Steps(s));
     machine["commands"] = std::move(commands);
     machine["phase"] = RunPhaseName(r.Host.Phase());
     machine["status"] = {panels[0], panels[1], panels[2], r.Host.Phase() == RunPhase::Idle ? "" : RunOpenText()};
