@@ -296,6 +296,80 @@ try {
     check((await tape(p)).length > 10, 'and leaves the counter\'s bits on the tape');
   }
 
+  // Loops of a million and of some 10^8 steps proved by the instant run,
+  // with the start and period of the native run (pinned in
+  // tests/exec/RunCasesTest.cpp, RunCases.LongLoopsAreProvedInSlicesWithTheUncutRunsFigures):
+  // a counter between two walls that wraps to zero. And the page answers
+  // Pause and Stop while the long one computes.
+  {
+    const counter = async (ones, head) => {
+      const q = await browser.page(url);
+      await q.key('Alt+a');
+      await q.waitFor(`document.getElementById('DAlphabet').open`);
+      await q.key('Control+a');
+      await q.type('0 1 #');
+      await q.key('Tab');
+      await q.key('Control+a');
+      await q.key('Delete');
+      await q.key('Enter');
+      await q.waitFor(`!document.getElementById('DAlphabet').open`);
+      await q.eval(`(() => { const e = document.getElementById('StateCount'); e.value = '3'; e.dispatchEvent(new Event('change')); })()`);
+      await typeProgram(q, [[1, 0, '1>2'], [1, 1, '0<1'], [1, 2, '#>2'], [2, 0, '0>2'], [2, 1, '1>2'], [2, 2, '#<1']]);
+      // The walls at 5 and 5 + bits + 1; an empty cell reads as 0.
+      const walls = [5, ones === 0 ? 24 : 31];
+      for (const at of walls) { await q.click(`#SGLenta td[data-cell="${at}"]`); await q.key('#'); }
+      for (let i = 0; i < ones; ++i) { await q.click(`#SGLenta td[data-cell="${6 + i}"]`); await q.key('1'); }
+      await q.click(`#SGLenta td[data-cell="${head}"]`);
+      await q.key('Alt+h');
+      return q;
+    };
+    const figures = (m) => [m.id, ...(m.text.replace(/\u00a0/g, '').match(/\d+/g) ?? []).map(Number)];
+    const cases = [
+      { what: '18 bits, a loop of a million steps', ones: 0, head: 23, loop: [524269, 1048574] },
+      { what: '25 bits, a loop of 2^27 - 2 steps', ones: 23, head: 6, loop: [28, 2 ** 27 - 2] },
+    ];
+    for (const c of cases) {
+      const q = await counter(c.ones, c.head);
+      const began = Date.now();
+      await q.key('Control+r');
+      const m = await message(q);
+      same(figures(m), [Id.MachineLoops, ...c.loop], `${c.what}: the loop\'s start and period are the native run\'s (${Date.now() - began} ms; ${m.text})`);
+      await closeBox(q);
+      same(q.errors, [], `${c.what}: no script error`);
+      await q.close();
+    }
+    // How long the page takes to act on Pause and on Stop: from the key's
+    // event to the run's buttons as the command leaves them.
+    const q = await counter(23, 6);
+    await q.eval(`(() => {
+      window.acted = {};
+      addEventListener('keydown', (e) => { if (e.key === 'F6' || e.key === 'F2') window.acted.key = e.timeStamp; }, true);
+      new MutationObserver(() => {
+        if (window.acted.key !== undefined && window.acted.at === undefined && !document.getElementById('TBRunInstant').disabled)
+          window.acted.at = performance.now();
+      }).observe(document.getElementById('TBRunInstant'), { attributes: true });
+    })()`);
+    const answer = async (key, what) => {
+      await q.eval(`window.acted = {}`);
+      await q.key('Control+r');
+      await q.waitFor(`document.getElementById('TBPause').disabled === false`);
+      await new Promise((r) => setTimeout(r, 400));
+      check(!(await boxOpen(q)), `${what}: the run still computes`);
+      await q.key(key);
+      await q.waitFor(`window.acted.at !== undefined`);
+      return Math.round(await q.eval(`window.acted.at - window.acted.key`));
+    };
+    const paused = await answer('F6', 'before Pause');
+    check(!(await boxOpen(q)) && (await q.eval(`!document.getElementById('TBStop').disabled`)), `Pause suspends the 10^8 run, acted on after ${paused} ms`);
+    await q.key('Control+F2');
+    await closeBox(q);
+    const stopped = await answer('Control+F2', 'before Stop');
+    same((await message(q)).id, Id.ProgramDone, `Stop closes the 10^8 run, acted on after ${stopped} ms`);
+    await closeBox(q);
+    same(q.errors, [], 'no script error in the long runs');
+    await q.close();
+  }
+
   // The exercise: open the model machine, check it, load a case, break it, check again.
   {
     await p.key('Control+o');
@@ -727,6 +801,8 @@ try {
     same(await tape(q), '001', 'the paused run has written two cells');
     same(await q.eval(`[document.getElementById('TBSave').disabled, document.getElementById('TBStop').disabled]`), [true, false],
       'Save is off during the paused run');
+    const panels = () => q.eval(`[0, 1, 2, 3].map(i => document.getElementById('Status' + i).textContent)`);
+    same(await panels(), ['мин 10', 'макс 12', 'шаг: 3', 'Идет выполнение программы'], 'the status bar of the paused run is the window\'s');
     await q.key('Control+s');
     await new Promise((r) => setTimeout(r, 500));
     const file = join(dir, 'машина.vx0');
@@ -734,6 +810,7 @@ try {
     await q.key('Control+F2');
     await closeBox(q);
     same(await q.eval(`document.getElementById('TBSave').disabled`), false, 'Stop gives Save back');
+    same(await panels(), ['мин 10', 'макс 12', '', ''], 'and the status bar of the closed run is the window\'s');
     await q.key('Control+s');
     for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
     check(existsSync(file), 'Ctrl+S saves after Stop');
