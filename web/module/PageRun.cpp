@@ -67,6 +67,11 @@ const char* Answered(Json extra = Json::object())
 void AddRunJson(Json& machine)
 {
     PageRun& r = R();
+    // The tape's extent as the window's panels show it: the page's edits of
+    // the tape go to the document alone. The instant run's tape is its job's
+    // until it ends.
+    if (!r.Control.InstantActive())
+        MeasureTape(Doc(), r.State.MainTape);
     const MachineState& s = r.State;
     Json commands = Json::object();
     for (int i = 0; i < kRunCommandCount; ++i)
