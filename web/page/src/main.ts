@@ -441,12 +441,18 @@ function runInstant() {
   render();
   // The first step's check of a cell it leaves may have told something.
   if (a.messages.length) showMessages(a.messages);
+  // The count shown every 200 ms, as the window's timer shows it: a change
+  // of the status bar costs the page a layout.
+  let shownAt = performance.now();
   const slice = () => {
     const s = engine.call('tm_instant_slice');
     if (s.going) {
       // A step the table's check met may have told something too.
       if (s.messages.length) showMessages(s.messages);
-      showStatus(s.machine);
+      if (performance.now() - shownAt >= 200) {
+        showStatus(s.machine);
+        shownAt = performance.now();
+      }
       yieldNow(slice);
       return;
     }
