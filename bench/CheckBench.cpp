@@ -150,7 +150,6 @@ void Print(const char* what, int threads, const Pass& p)
 
 int main(int argc, char** argv)
 {
-    SetDefaultAlphabet();
     const int machines = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int asked = argc > 2 ? std::atoi(argv[2]) : 0;
     const int cores = asked > 0 ? asked : static_cast<int>(std::thread::hardware_concurrency());

@@ -92,7 +92,6 @@ void MeasureTyping()
 
 int main()
 {
-    SetDefaultAlphabet();
     for (int32_t states : {1000, 10000, 100000})
         Measure(states);
     MeasureTyping();

@@ -35,8 +35,8 @@ struct Machine {
 
     Machine()
     {
-        tape.ShowCells(state.Document.TapeCells());
-        table.ShowCells(state.Document.TableCells());
+        tape.ShowCells(state.TapeCells);
+        table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
         memoryTape = BindTape(memory);
         NewMachine(state, tape, table);
@@ -47,7 +47,7 @@ void Fill(Machine& m, int states)
 {
     for (int c = 0; c < TapeLength; ++c) {
         m.tape.SetCol(c);
-        TapeKey(m.state.MainTape, c % 3 ? '1' : '0');
+        TapeKey(m.state.MainTape, c % 3 ? '1' : '0', m.state.Document.Alphabet());
     }
     TapeSnapshot buffer;
     CaptureTape(buffer, m.state.MainTape);

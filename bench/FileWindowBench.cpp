@@ -44,7 +44,7 @@ void Measure(TForm1& form, const QString& path, int states)
     form.NewMachine();
     for (int c = 0; c < TapeLength; ++c) {
         form.SGLenta->SetCol(c);
-        TapeKey(form.State.MainTape, c % 3 ? '1' : '0');
+        TapeKey(form.State.MainTape, c % 3 ? '1' : '0', form.State.Document.Alphabet());
     }
     SaveTapeToBuffer(form.Document, nullptr);
     AddStateColumns(*form.SGProg, states - StateColumnCount(*form.SGProg));

@@ -62,7 +62,7 @@ Figures Measure(TForm1& form, int states, int steps)
         s.StepCount = 0;
         for (int i = 0; i < count; ++i) {
             tape.SetCol(s.HeadCell());
-            TapeKey(s.MainTape, i % 3 == 0 ? '1' : '0');
+            TapeKey(s.MainTape, i % 3 == 0 ? '1' : '0', TapeAlphabet());
             s.Document.SetStartCell(100 + (i % 800));
             s.StateColumn = 1 + (i % states);
             s.SymbolRow = 1 + (i % 2);

@@ -18,7 +18,7 @@ namespace {
 
 void FillTable(MemoryGrid& table, int states, bool random)
 {
-    LayoutSingleStateTable(table);
+    LayoutSingleStateTable(table, TapeAlphabet());
     AddStateColumns(table, states - 1);
     std::mt19937 rng(14);
     std::uniform_int_distribution<int> any(0, states - 1);
@@ -34,7 +34,7 @@ void FillTable(MemoryGrid& table, int states, bool random)
 LayoutRequest RequestOf(const MemoryGrid& table, const StopMarks& marks)
 {
     LayoutRequest r;
-    r.Graph = BuildStateGraph(table, marks);
+    r.Graph = BuildStateGraph(table, marks, TapeAlphabet());
     // About the sizes the window measures with its font.
     r.NodeSizes.assign(r.Graph.Nodes.size(), {34, 34});
     for (const DiagramEdge& e : r.Graph.Edges)
@@ -47,7 +47,6 @@ LayoutRequest RequestOf(const MemoryGrid& table, const StopMarks& marks)
 int main()
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    SetDefaultAlphabet();
     StopMarks marks;
     marks.FreeAll();
     std::printf("%-8s %7s %7s %10s %12s %14s\n", "program", "states", "arrows", "graph ms", "layout ms",

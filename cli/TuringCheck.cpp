@@ -464,8 +464,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    SetDefaultAlphabet();
-
     CLI::App app{"Проверяет машины Тьюринга (файлы " + MachinePatterns("") + ") по заданию: каждая машина\n"
                  "проходит каждый случай задания.\n"
                  "Код выхода: 0 — все случаи всех машин (с --submission — оценённой машины) пройдены, 1 — есть\n"

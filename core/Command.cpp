@@ -5,7 +5,7 @@
 #include "MachineState.h"
 #include "Messages.h"
 #include "ProgramTable.h"
-#include "ProgramValues.h"
+#include "TapeAlphabet.h"
 
 #include <algorithm>
 #include <limits>
@@ -112,8 +112,6 @@ std::optional<Command> ParseCommand(std::string_view text, std::string_view alph
     });
 }
 
-std::optional<Command> ParseCommand(std::string_view text) { return ParseCommand(text, ProgramAlphabet); }
-
 std::string CanonicalText(const Command& command, const TapeAlphabet& alphabet)
 {
     const std::string number = std::to_string(command.NextState);
@@ -126,27 +124,21 @@ std::string CanonicalText(const Command& command, const TapeAlphabet& alphabet)
     return symbol + command.Move + number;
 }
 
-std::string CanonicalText(const Command& command) { return CanonicalText(command, ProgramAlphabet); }
-
-std::optional<Command> ReadCommandCell(const Grid& table, int col, int row)
-{
-    return ParseCommand(table.Cell(col, row));
-}
-
 std::optional<Command> ReadCommandCell(const Grid& table, int col, int row, const TapeAlphabet& alphabet)
 {
     return ParseCommand(table.Cell(col, row), alphabet);
 }
 
-void NormalizeCommandCell(Grid& table, int col, int row, StopMarks& marks, MessageSink& sink)
+void NormalizeCommandCell(Grid& table, int col, int row, const TapeAlphabet& alphabet, StopMarks& marks,
+                          MessageSink& sink)
 {
-    const auto command = ReadCommandCell(table, col, row);
+    const auto command = ReadCommandCell(table, col, row, alphabet);
     if (!command) {
         sink.Show(MessageId::SyntaxError, {});
     } else if (command->NextState >= StateColumnCount(table)) {
         sink.Show(MessageId::UndefinedState, {});
     } else {
-        table.SetCell(col, row, CanonicalText(*command));
+        table.SetCell(col, row, CanonicalText(*command, alphabet));
         return;
     }
     table.SetCell(col, row, std::string());

@@ -29,20 +29,16 @@ struct Command {
 std::optional<Command> ParseCommand(std::string_view text, const TapeAlphabet& alphabet);
 // Against an alphabet of one-byte symbols given as their bytes ("01").
 std::optional<Command> ParseCommand(std::string_view text, std::string_view alphabet);
-// The same against the program's alphabet.
-std::optional<Command> ParseCommand(std::string_view text);
 
 // The text NormalizeCommandCell writes back: " >3", "\"!\">2", "0>2",
 // "λ>2", the symbol in the alphabet's text of it.
 std::string CanonicalText(const Command& command, const TapeAlphabet& alphabet);
-// The same in the program's alphabet.
-std::string CanonicalText(const Command& command);
 
 // ParseCommand of a program-table cell; no check of the next state.
-std::optional<Command> ReadCommandCell(const Grid& table, int col, int row);
 std::optional<Command> ReadCommandCell(const Grid& table, int col, int row, const TapeAlphabet& alphabet);
 
 // Checks a cell the user has finished with or a file has filled: rewrites a
 // good command in canonical form, or reports it, empties the cell and frees
 // the cell's stop mark.
-void NormalizeCommandCell(Grid& table, int col, int row, StopMarks& marks, MessageSink& sink);
+void NormalizeCommandCell(Grid& table, int col, int row, const TapeAlphabet& alphabet, StopMarks& marks,
+                          MessageSink& sink);

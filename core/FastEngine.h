@@ -40,8 +40,9 @@ public:
     // std::invalid_argument otherwise, or for a negative or huge state count.
     // `blank` is the index of the symbol that stands for an empty cell: an
     // empty cell reads as it and writing it empties the cell. Without one
-    // (-1) an empty cell reads as symbol 0.
-    explicit Program(int32_t stateCount, std::string_view alphabet = AlphabetView(), int32_t blank = -1);
+    // (-1) an empty cell reads as symbol 0. By default the symbols of a new
+    // machine.
+    explicit Program(int32_t stateCount, std::string_view alphabet = "01", int32_t blank = -1);
     // Over the codes of an alphabet, with its blank.
     Program(int32_t stateCount, const TapeAlphabet& alphabet);
 
@@ -107,7 +108,7 @@ private:
 // A program from the program table (column n + 1 is Qn, row i + 1 the symbol
 // i) and its stop marks, reading each cell as the step engine does: a text
 // that is no command is a cell without one.
-Program CompileProgram(const Grid& table, const StopMarks& marks, const TapeAlphabet& alphabet = ProgramAlphabet);
+Program CompileProgram(const Grid& table, const StopMarks& marks, const TapeAlphabet& alphabet);
 Program CompileProgram(const Grid& table, const StopMarks& marks, std::string_view alphabet);
 // A program from the machine's document: its commands as they stand, its stop marks.
 Program CompileProgram(const MachineDocument& document);
@@ -116,7 +117,7 @@ std::array<char, kTapeLength> TapeOfDocument(const MachineDocument& document);
 // A program from cell texts laid out as a machine file holds them: row by row,
 // stateColumns texts for symbol 0, then for symbol 1, and so on.
 Program CompileProgram(const std::vector<std::string>& cells, int32_t stateColumns, const StopMarks& marks,
-                       const TapeAlphabet& alphabet = ProgramAlphabet);
+                       const TapeAlphabet& alphabet);
 Program CompileProgram(const std::vector<std::string>& cells, int32_t stateColumns, const StopMarks& marks,
                        std::string_view alphabet);
 

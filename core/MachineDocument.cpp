@@ -9,25 +9,12 @@
 namespace {
 
 const ProgramCell kEmptyCell;
-const std::string kNoText;
-
-// The text of a tape cell holding each byte: one string per byte, so that a
-// grid can read a cell by reference.
-const std::array<std::string, 256>& ByteTexts()
-{
-    static const std::array<std::string, 256> texts = [] {
-        std::array<std::string, 256> t;
-        for (int b = 1; b < 256; ++b)
-            t[static_cast<size_t>(b)] = std::string(1, static_cast<char>(b));
-        return t;
-    }();
-    return texts;
-}
 
 ProgramCell CellOf(std::string text, const TapeAlphabet& alphabet)
 {
     ProgramCell cell;
     cell.Command = ParseCommand(text, alphabet);
+    cell.Canonical = text.empty() || (cell.Command && text == CanonicalText(*cell.Command, alphabet));
     cell.Text = std::move(text);
     return cell;
 }
@@ -218,77 +205,8 @@ private:
     std::string pool_;
 };
 
-// The table as a grid shows it: column 0 and row 0 are headers, column n + 1
-// is state Qn, row i + 1 the symbol Alphabet[i]. Headers follow the
-// document; what is written to them is dropped.
-class MachineDocument::TableView final : public GridCells {
-public:
-    explicit TableView(MachineDocument& d) : d_(d) {}
-
-    int Cols() const override { return d_.states_ + 1; }
-    int Rows() const override { return d_.SymbolCount() + 1; }
-    void Resize(int cols, int /*rows*/) override { d_.SetStateCount(std::max(cols, 2) - 1); }
-    const std::string& Text(int col, int row) const override
-    {
-        if (col == 0 && row == 0)
-            return kCorner;
-        if (col == 0)
-            return d_.alphabet_.Text(row - 1);
-        if (row == 0) {
-            while (static_cast<int>(headers_.size()) < col)
-                headers_.push_back("Q" + std::to_string(headers_.size()));
-            return headers_[static_cast<size_t>(col - 1)];
-        }
-        return d_.Cell(col - 1, row - 1).Text;
-    }
-    void SetText(int col, int row, std::string text) override
-    {
-        if (col > 0 && row > 0)
-            d_.SetCellText(col - 1, row - 1, std::move(text));
-    }
-    void CellChanged(int col, int row) { NotifyCell(col, row); }
-    void ShapeChanged() { NotifyShape(); }
-
-private:
-    inline static const std::string kCorner = "A/Q";
-    MachineDocument& d_;
-    mutable std::vector<std::string> headers_;
-};
-
-// The tape as a grid shows it: row 0 numbers the cells from 1, row 1 holds
-// the symbols. Its length is the tape's.
-class MachineDocument::TapeView final : public GridCells {
-public:
-    explicit TapeView(MachineDocument& d) : d_(d)
-    {
-        for (int n = 1; n <= d_.TapeLength(); ++n)
-            numbers_.push_back(std::to_string(n));
-    }
-
-    int Cols() const override { return d_.TapeLength(); }
-    int Rows() const override { return 2; }
-    void Resize(int, int) override {}
-    const std::string& Text(int col, int row) const override
-    {
-        if (row == 0)
-            return numbers_[static_cast<size_t>(col)];
-        return ByteTexts()[static_cast<unsigned char>(d_.tape_[static_cast<size_t>(col)])];
-    }
-    void SetText(int col, int row, std::string text) override
-    {
-        if (row == 1)
-            d_.SetTapeSymbol(col, text.empty() ? '\0' : text.front());
-    }
-    void CellChanged(int col) { NotifyCell(col, 1); }
-
-private:
-    MachineDocument& d_;
-    std::vector<std::string> numbers_;
-};
-
 MachineDocument::MachineDocument()
-    : tape_(static_cast<size_t>(kTapeLength), '\0'), tableView_(std::make_unique<TableView>(*this)),
-      tapeView_(std::make_unique<TapeView>(*this))
+    : tape_(static_cast<size_t>(kTapeLength), '\0')
 {
     New();
 }
@@ -324,7 +242,6 @@ void MachineDocument::PutCell(int32_t state, int32_t symbol, ProgramCell cell)
     Remember(state, symbol);
     at = std::move(cell);
     ++tableRevision_;
-    tableView_->CellChanged(state + 1, symbol + 1);
     Notify({DocumentChange::Cell, state, symbol});
 }
 
@@ -363,7 +280,6 @@ void MachineDocument::SetStateCount(int32_t count)
     states_ = count;
     ++tableRevision_;
     cells_.resize(static_cast<size_t>(states_) * static_cast<size_t>(SymbolCount()));
-    tableView_->ShapeChanged();
     Notify({DocumentChange::States});
 }
 
@@ -397,7 +313,6 @@ void MachineDocument::SetTapeSymbol(int32_t cell, char symbol)
         return;
     at = symbol;
     ++tapeRevision_;
-    tapeView_->CellChanged(cell);
     Notify({DocumentChange::TapeCell, cell});
 }
 
@@ -497,7 +412,6 @@ void MachineDocument::PutTable(const TableImage& image)
         if (!image.Texts[i].empty())
             cells_[i] = CellOf(image.Texts[i], alphabet_);
     ++tableRevision_;
-    tableView_->ShapeChanged();
     Notify({DocumentChange::Alphabet});
     Notify({DocumentChange::States});
 }
@@ -559,12 +473,8 @@ void MachineDocument::SetAlphabet(const TapeAlphabet& alphabet)
     alphabet_ = alphabet;
     cells_ = std::move(cells);
     ++tableRevision_;
-    tableView_->ShapeChanged();
     Notify({DocumentChange::Alphabet});
     SetTape(tape);
-    // Every code may have changed even where the cell's symbol did not.
-    for (int32_t c = 0; c < TapeLength(); ++c)
-        tapeView_->CellChanged(c);
     SetBuffer(std::move(buffer));
     SetStopMarks(marks);
 }
@@ -587,10 +497,6 @@ void MachineDocument::New()
     SetBufferButtons({});
     StartHistory();
 }
-
-GridCells& MachineDocument::TableCells() { return *tableView_; }
-
-GridCells& MachineDocument::TapeCells() { return *tapeView_; }
 
 int MachineDocument::Watch(Watcher watcher)
 {

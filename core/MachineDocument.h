@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Command.h"
-#include "GridCells.h"
 #include "StopMarks.h"
 #include "TapeAlphabet.h"
 #include "UndoStack.h"
@@ -25,8 +24,11 @@ struct ProgramCell {
     // The command the text reads as against the alphabet; the next state is
     // not checked against the table.
     std::optional<::Command> Command;
+    // The text is the command's canonical text in the document's alphabet
+    // (or empty); the document sets it whenever it reads the text.
+    bool Canonical = true;
 
-    bool Checked() const { return Text.empty() || (Command && Text == CanonicalText(*Command)); }
+    bool Checked() const { return Canonical; }
     friend bool operator==(const ProgramCell&, const ProgramCell&) = default;
 };
 
@@ -121,7 +123,9 @@ public:
     void SetTape(const std::string& cells);
     void SetStartCell(int32_t cell);
     void SetStopMarks(const ::StopMarks& marks);
-    // Marks or unmarks a command cell, as the stop-mark button does.
+    // Marks or unmarks a command cell, as the stop-mark button does: an empty
+    // cell is left alone; a 101st mark is not stored (slots that mark no cell
+    // of the table, or a cell twice, make room).
     void ToggleStopMark(int32_t state, int32_t symbol);
     void SetText(DocumentText which, std::string text);
     void SetBuffer(BufferContent buffer);
@@ -136,11 +140,6 @@ public:
     // The new machine: the alphabet "0", "1", Q0 to Q3 empty, an empty tape starting at cell 10, no
     // marks, empty texts, an empty memory; a new history.
     void New();
-
-    // The grids' view of the table and the tape: the table with its header
-    // row and column, the tape with its numbers in row 0 and symbols in row 1.
-    GridCells& TableCells();
-    GridCells& TapeCells();
 
     int Watch(Watcher watcher);
     void Unwatch(int id);
@@ -187,8 +186,6 @@ public:
 
 private:
     friend class DocumentEdit;
-    class TableView;
-    class TapeView;
 
     // The whole table, where an action changes its shape by symbols.
     struct TableImage {
@@ -239,6 +236,4 @@ private:
 
     std::vector<std::pair<int, Watcher>> watchers_;
     int nextWatcher_ = 1;
-    std::unique_ptr<TableView> tableView_;
-    std::unique_ptr<TapeView> tapeView_;
 };

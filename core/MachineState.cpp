@@ -71,7 +71,6 @@ void NewMachine(MachineState& state, Grid& tape, Grid& table)
     state.Document.SetStartCell(kStartHeadCell);
     ScrollTapeToHead(tape, state.HeadCell());
     state.StepCount = 0;
-    SetDefaultAlphabet();
     state.Running = false;
     state.BreakRequested = false;
     state.Document.SetBuffer({});
@@ -80,6 +79,6 @@ void NewMachine(MachineState& state, Grid& tape, Grid& table)
     NumberTapeCells(tape);
     state.MainTape.First = state.MainTape.Last = -1;
     ClearProgramTable(table);
-    LayoutSingleStateTable(table);
+    LayoutSingleStateTable(table, TapeAlphabet());
     AddStateColumns(table, 3);
 }

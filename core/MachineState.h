@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MachineDocument.h"
+#include "MachineDocumentCells.h"
 #include "ProgramValues.h"
 #include "StopMarks.h"
 #include "Tape.h"
@@ -30,6 +31,10 @@ private:
 
 public:
     MachineDocument& Document;
+    // The document's table and tape as the window's grids show them; made
+    // before anything else watches the document.
+    DocumentTableCells TableCells{Document};
+    DocumentTapeCells TapeCells{Document};
     TapeView MainTape;
     TapeSnapshot PreRunTape;
     // The document's start cell, which the carriage takes during a run;

@@ -1,7 +1,7 @@
 #include "ProgramTable.h"
 
 #include "Grid.h"
-#include "ProgramValues.h"
+#include "TapeAlphabet.h"
 
 #include <string>
 
@@ -13,14 +13,14 @@ std::string StateHeader(int n) { return "Q" + std::to_string(n); }
 
 int StateColumnCount(const Grid& table) { return table.ColCount() - 1; }
 
-void LayoutSingleStateTable(Grid& table)
+void LayoutSingleStateTable(Grid& table, const TapeAlphabet& alphabet)
 {
     table.SetColCount(2);
-    table.SetRowCount(AlphabetSize() + 1);
+    table.SetRowCount(alphabet.Size() + 1);
     table.SetCell(1, 0, StateHeader(0));
     table.SetCell(0, 0, "A/Q");
-    for (int i = 0; i < AlphabetSize(); ++i)
-        table.SetCell(0, i + 1, ProgramAlphabet.Text(i));
+    for (int i = 0; i < alphabet.Size(); ++i)
+        table.SetCell(0, i + 1, alphabet.Text(i));
 }
 
 void AddStateColumns(Grid& table, int count)

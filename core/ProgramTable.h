@@ -1,6 +1,7 @@
 #pragma once
 
 class Grid;
+class TapeAlphabet;
 
 // The program table: column 0 and row 0 are headers, column n + 1 is state Qn,
 // row i + 1 the symbol Alphabet[i].
@@ -9,7 +10,7 @@ int StateColumnCount(const Grid& table);
 
 // Lays out the table of a new machine with the one state column Q0 and the
 // symbol rows; NewMachine then adds Q1 to Q3.
-void LayoutSingleStateTable(Grid& table);
+void LayoutSingleStateTable(Grid& table, const TapeAlphabet& alphabet);
 
 void AddStateColumns(Grid& table, int count);
 // True when it stopped because only one state column is left.

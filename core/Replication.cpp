@@ -1,10 +1,8 @@
 #include "Replication.h"
 
 #include "Command.h"
-#include "Grid.h"
+#include "MachineDocument.h"
 #include "Messages.h"
-#include "ProgramTable.h"
-#include "ProgramValues.h"
 
 #include <string>
 
@@ -12,16 +10,18 @@ namespace {
 
 // "%c%c%d": a blank symbol gives the move-only text with its leading blank;
 // a symbol of several bytes stands as the alphabet spells it.
-std::string CommandText(const Command& command)
+std::string CommandText(const Command& command, const TapeAlphabet& alphabet)
 {
-    const int32_t symbol = command.Symbol == ' ' ? -1 : ProgramAlphabet.IndexOfCode(command.Symbol);
-    const std::string text = symbol >= 0 ? ProgramAlphabet.Text(symbol) : std::string(1, command.Symbol);
+    const int32_t symbol = command.Symbol == ' ' ? -1 : alphabet.IndexOfCode(command.Symbol);
+    const std::string text = symbol >= 0 ? alphabet.Text(symbol) : std::string(1, command.Symbol);
     return text + command.Move + std::to_string(command.NextState);
 }
 
-void ReplicateInto(Grid& table, int col, int row, const Command& sample, const ReplicationOptions& options)
+void ReplicateInto(MachineDocument& document, int32_t state, int32_t symbol, const Command& sample,
+                   const ReplicationOptions& options)
 {
-    const auto current = ReadCommandCell(table, col, row);
+    // The command the cell's text reads as, checked or not.
+    const auto& current = document.CommandAt(state, symbol);
     Command written;
     if (current) {
         written.Symbol = options.CSymb ? sample.Symbol : current->Symbol;
@@ -33,38 +33,35 @@ void ReplicateInto(Grid& table, int col, int row, const Command& sample, const R
     } else {
         return;
     }
-    table.SetCell(col, row, CommandText(written));
+    document.SetCellText(state, symbol, CommandText(written, document.Alphabet()));
 }
 
 }  // namespace
 
-bool ReplicateCommand(Grid& table, std::string_view sampleText, const ReplicationOptions& options,
-                      MessageSink& sink)
+bool ReplicateCommand(MachineDocument& document, int32_t state, int32_t symbol, std::string_view sampleText,
+                      const ReplicationOptions& options, MessageSink& sink)
 {
-    // The cell current now counts, not the one current when the dialog opened.
-    const int x = table.Col();
-    const int y = table.Row();
-    const auto sample = ParseCommand(sampleText);
+    const auto sample = ParseCommand(sampleText, document.Alphabet());
     if (!sample) {
         sink.Show(MessageId::SyntaxError, {});
         return false;
     }
-    const int states = StateColumnCount(table);
+    const int32_t states = document.StateCount();
     if (sample->NextState >= states) {
         sink.Show(MessageId::UndefinedState, {});
         return false;
     }
-    const int rows = table.RowCount() - 1;
+    const int32_t symbols = document.SymbolCount();
     if (options.AllTable) {
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= states; ++c)
-                ReplicateInto(table, c, r, *sample, options);
+        for (int32_t y = 0; y < symbols; ++y)
+            for (int32_t s = 0; s < states; ++s)
+                ReplicateInto(document, s, y, *sample, options);
     } else if (options.AllCol) {
-        for (int r = 1; r <= rows; ++r)
-            ReplicateInto(table, x, r, *sample, options);
+        for (int32_t y = 0; y < symbols; ++y)
+            ReplicateInto(document, state, y, *sample, options);
     } else if (options.AllRow) {
-        for (int c = 1; c <= states; ++c)
-            ReplicateInto(table, c, y, *sample, options);
+        for (int32_t s = 0; s < states; ++s)
+            ReplicateInto(document, s, symbol, *sample, options);
     }
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-class Grid;
+class MachineDocument;
 class MessageSink;
 
 // The states of the replication dialog's controls that decide what OK does.
@@ -19,8 +20,9 @@ struct ReplicationOptions {
     bool CB1 = true;
 };
 
-// Writes the sample command over the scope around the table's current cell.
-// An invalid sample or one naming a missing state is reported through the
-// sink and nothing is written; returns whether the table was written.
-bool ReplicateCommand(Grid& table, std::string_view sample, const ReplicationOptions& options,
-                      MessageSink& sink);
+// Writes the sample command over the scope around the cell (state, symbol)
+// of the document's table. An invalid sample or one naming a missing state is
+// reported through the sink and nothing is written; returns whether the table
+// was written.
+bool ReplicateCommand(MachineDocument& document, int32_t state, int32_t symbol, std::string_view sample,
+                      const ReplicationOptions& options, MessageSink& sink);

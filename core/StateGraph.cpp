@@ -151,11 +151,11 @@ StateGraph BuildGraph(int32_t states, int rows, const CommandAt& commandAt, cons
 
 }  // namespace
 
-StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks)
+StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks, const TapeAlphabet& alphabet)
 {
     return BuildGraph(
-        StateColumnCount(table), table.RowCount(), [&](int col, int row) { return ReadCommandCell(table, col, row); },
-        [&](int row) -> const std::string& { return table.Cell(0, row); }, marks, ProgramAlphabet);
+        StateColumnCount(table), table.RowCount(), [&](int col, int row) { return ReadCommandCell(table, col, row, alphabet); },
+        [&](int row) -> const std::string& { return table.Cell(0, row); }, marks, alphabet);
 }
 
 StateGraph BuildStateGraph(const MachineDocument& document)

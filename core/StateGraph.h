@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class TapeAlphabet;
+
 class Grid;
 class MachineDocument;
 struct StopMarks;
@@ -57,7 +59,7 @@ struct StateGraph {
 
 // Every cell that holds a command becomes a line on the arrow from its state
 // to its next state; texts that are no command are left out.
-StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks);
+StateGraph BuildStateGraph(const Grid& table, const StopMarks& marks, const TapeAlphabet& alphabet);
 // The same of the machine's document.
 StateGraph BuildStateGraph(const MachineDocument& document);
 

@@ -1,6 +1,6 @@
 #include "TableClipboard.h"
 
-#include "Grid.h"
+#include "MachineDocument.h"
 
 #include <algorithm>
 
@@ -16,51 +16,48 @@ void Release(TableClipboardData& clipboard)
 
 }  // namespace
 
-PasteItem CopyColumn(TableClipboardData& clipboard, const Grid& table)
+PasteItem CopyColumn(TableClipboardData& clipboard, const MachineDocument& document, int32_t state)
 {
     Release(clipboard);
     clipboard.Valid = true;
-    clipboard.Count = table.RowCount() - 1;
-    const int col = table.Col();
-    clipboard.Texts.reserve(static_cast<size_t>(std::max(clipboard.Count, 0)));
-    for (int i = 1; i <= clipboard.Count; ++i)
-        clipboard.Texts.push_back(table.Cell(col, i));
+    clipboard.Count = document.SymbolCount();
+    clipboard.Texts.reserve(static_cast<size_t>(clipboard.Count));
+    for (int32_t y = 0; y < clipboard.Count; ++y)
+        clipboard.Texts.push_back(document.Cell(state, y).Text);
     return PasteItem::Column;
 }
 
-PasteItem CopyRow(TableClipboardData& clipboard, const Grid& table)
+PasteItem CopyRow(TableClipboardData& clipboard, const MachineDocument& document, int32_t symbol)
 {
     Release(clipboard);
     clipboard.Valid = true;
-    clipboard.Count = table.ColCount() - 1;
-    const int row = table.Row();
-    clipboard.Texts.reserve(static_cast<size_t>(std::max(clipboard.Count, 0)));
-    for (int i = 1; i <= clipboard.Count; ++i)
-        clipboard.Texts.push_back(table.Cell(i, row));
+    clipboard.Count = document.StateCount();
+    clipboard.Texts.reserve(static_cast<size_t>(clipboard.Count));
+    for (int32_t s = 0; s < clipboard.Count; ++s)
+        clipboard.Texts.push_back(document.Cell(s, symbol).Text);
     return PasteItem::Row;
 }
 
-void PasteColumn(const TableClipboardData& clipboard, Grid& table)
+void PasteColumn(const TableClipboardData& clipboard, MachineDocument& document, int32_t state)
 {
-    const int col = table.Col();
     const int count = std::min<int>(clipboard.Count, static_cast<int>(clipboard.Texts.size()));
-    for (int i = 1; i <= count && i < table.RowCount(); ++i)
-        table.SetCell(col, i, clipboard.Texts[static_cast<size_t>(i - 1)]);
+    for (int32_t y = 0; y < count && y < document.SymbolCount(); ++y)
+        document.SetCellText(state, y, clipboard.Texts[static_cast<size_t>(y)]);
 }
 
-void PasteRow(const TableClipboardData& clipboard, Grid& table)
+void PasteRow(const TableClipboardData& clipboard, MachineDocument& document, int32_t symbol)
 {
-    const int row = table.Row();
     const int count = std::min<int>(clipboard.Count, static_cast<int>(clipboard.Texts.size()));
-    for (int i = 1; i <= count && i < table.ColCount(); ++i)
-        table.SetCell(i, row, clipboard.Texts[static_cast<size_t>(i - 1)]);
+    for (int32_t s = 0; s < count && s < document.StateCount(); ++s)
+        document.SetCellText(s, symbol, clipboard.Texts[static_cast<size_t>(s)]);
 }
 
-void PasteShown(const TableClipboardData& clipboard, Grid& table, PasteItem shown)
+void PasteShown(const TableClipboardData& clipboard, MachineDocument& document, int32_t state, int32_t symbol,
+                PasteItem shown)
 {
     switch (shown) {
-    case PasteItem::Column: PasteColumn(clipboard, table); break;
-    case PasteItem::Row: PasteRow(clipboard, table); break;
+    case PasteItem::Column: PasteColumn(clipboard, document, state); break;
+    case PasteItem::Row: PasteRow(clipboard, document, symbol); break;
     case PasteItem::None: break;
     }
 }

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-class Grid;
+class MachineDocument;
 
 // The program table's own clipboard for whole columns and rows of command
 // texts. The desktop clipboard is never used.
 struct TableClipboardData {
     bool Valid = false;               // false until the first copy
     int32_t Count = 0;                // number of texts held
-    std::vector<std::string> Texts;   // whole cell texts, rows 1.. or columns 1.. in order
+    std::vector<std::string> Texts;   // whole cell texts, symbol by symbol or state by state
 };
 
 // One clipboard for the whole program; New and Open leave it alone, so a
@@ -22,17 +22,19 @@ inline TableClipboardData TableClipboard;
 // stored anywhere else: it is this item.
 enum class PasteItem { None, Column, Row };
 
-// Copies the current column's command cells (rows 1 to the last) and returns
-// the paste item to show from now on.
-PasteItem CopyColumn(TableClipboardData& clipboard, const Grid& table);
-// Copies the current row's command cells (columns 1 to the last).
-PasteItem CopyRow(TableClipboardData& clipboard, const Grid& table);
+// Copies the cells of a state (its column, every symbol) and returns the
+// paste item to show from now on.
+PasteItem CopyColumn(TableClipboardData& clipboard, const MachineDocument& document, int32_t state);
+// Copies the cells of a symbol (its row, every state).
+PasteItem CopyRow(TableClipboardData& clipboard, const MachineDocument& document, int32_t symbol);
 
-// Writes the held texts down the current column, as far as the table has rows.
-void PasteColumn(const TableClipboardData& clipboard, Grid& table);
-// Writes the held texts along the current row, as far as the table has
-// columns; columns after the held texts keep theirs.
-void PasteRow(const TableClipboardData& clipboard, Grid& table);
+// Writes the held texts into the state's cells, as far as the table has symbols.
+void PasteColumn(const TableClipboardData& clipboard, MachineDocument& document, int32_t state);
+// Writes the held texts into the symbol's cells, as far as the table has
+// states; states after the held texts keep theirs.
+void PasteRow(const TableClipboardData& clipboard, MachineDocument& document, int32_t symbol);
 
-// Shift+Insert: runs the paste item that is shown; nothing before the first copy.
-void PasteShown(const TableClipboardData& clipboard, Grid& table, PasteItem shown);
+// Shift+Insert: runs the paste item that is shown at the cell (state,
+// symbol); nothing before the first copy.
+void PasteShown(const TableClipboardData& clipboard, MachineDocument& document, int32_t state, int32_t symbol,
+                PasteItem shown);

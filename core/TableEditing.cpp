@@ -1,20 +1,8 @@
 #include "TableEditing.h"
 
-#include "ProgramValues.h"
-
 #include "Command.h"
-#include "Grid.h"
 #include "MachineDocument.h"
-#include "MachineState.h"
-
-void SelectTableCell(Grid& table, CellAddress& lastSelected, int col, int row, StopMarks& marks, MessageSink& sink)
-{
-    const bool lastInTable = lastSelected.Col >= 0 && lastSelected.Row >= 0 && lastSelected.Col < table.ColCount()
-                             && lastSelected.Row < table.RowCount();
-    if (lastInTable && !table.Cell(table.Col(), table.Row()).empty())
-        NormalizeCommandCell(table, lastSelected.Col, lastSelected.Row, marks, sink);
-    lastSelected = {col, row};
-}
+#include "StopMarks.h"
 
 void SelectTableCell(MachineDocument& document, CellAddress current, CellAddress& lastSelected, int col, int row,
                      MessageSink& sink)
@@ -26,33 +14,35 @@ void SelectTableCell(MachineDocument& document, CellAddress current, CellAddress
     lastSelected = {col, row};
 }
 
-std::optional<CommandCellLook> LookOfCommandCell(const Grid& table, int col, int row, int32_t stateColumn,
-                                                 int32_t symbolRow, const StopMarks& marks)
+namespace {
+
+CommandCellLook LookOf(const Command& command, const TapeAlphabet& alphabet, bool current, bool marked)
 {
-    if (col < table.FixedCols() || row < table.FixedRows())
-        return std::nullopt;
-    const auto command = ReadCommandCell(table, col, row);
-    if (!command)
-        return std::nullopt;
     CommandCellLook look;
-    if (col == stateColumn && row == symbolRow)
+    if (current)
         look.R = 0, look.G = 128, look.B = 0;
-    else if (marks.Find(col, row) >= 0)
+    else if (marked)
         look.R = 255, look.G = 0, look.B = 0;
     look.Text.reserve(16);
     // The symbol as the alphabet spells it (UTF-8); a blank as a blank.
-    const int32_t symbol = command->Symbol == ' ' ? -1 : ProgramAlphabet.IndexOfCode(command->Symbol);
-    look.Text += symbol >= 0 ? ProgramAlphabet.Text(symbol) : std::string(1, command->Symbol);
+    const int32_t symbol = command.Symbol == ' ' ? -1 : alphabet.IndexOfCode(command.Symbol);
+    look.Text += symbol >= 0 ? alphabet.Text(symbol) : std::string(1, command.Symbol);
     look.Text += ' ';
-    look.Text += command->Move;
+    look.Text += command.Move;
     look.Text += " Q";
-    look.Text += std::to_string(command->NextState);
+    look.Text += std::to_string(command.NextState);
     return look;
 }
 
-void ToggleStopMark(const Grid& table, int col, int row, StopMarks& marks)
+}  // namespace
+
+std::optional<CommandCellLook> LookOfCommandCell(const MachineDocument& document, int col, int row,
+                                                 int32_t stateColumn, int32_t symbolRow, const StopMarks& marks)
 {
-    if (table.Cell(col, row).empty())
-        return;
-    marks.Toggle(col, row, table.ColCount(), table.RowCount());
+    if (col < 1 || row < 1)
+        return std::nullopt;
+    const auto& command = document.CommandAt(col - 1, row - 1);
+    if (!command)
+        return std::nullopt;
+    return LookOf(*command, document.Alphabet(), col == stateColumn && row == symbolRow, marks.Find(col, row) >= 0);
 }

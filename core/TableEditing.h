@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-class Grid;
 class MachineDocument;
 class MessageSink;
 struct StopMarks;
@@ -19,11 +18,9 @@ struct CellAddress {
 // (col, row): the cell selected last is checked when the cell being left
 // holds text, then the target becomes the cell selected last. Nothing is
 // checked on the first move, nor when the cell selected last has gone with a
-// removed column.
-void SelectTableCell(Grid& table, CellAddress& lastSelected, int col, int row, StopMarks& marks, MessageSink& sink);
-// The same rule on the table of a document, whose grid's current cell is
-// `current` (the grid's addresses: headers at column and row 0); the check
-// frees the stop mark of a cell it empties through the document.
+// removed column. The grid that shows the document's table has its current
+// cell at `current` (the grid's addresses: headers at column and row 0); the
+// check frees the stop mark of a cell it empties through the document.
 void SelectTableCell(MachineDocument& document, CellAddress current, CellAddress& lastSelected, int col, int row,
                      MessageSink& sink);
 
@@ -36,10 +33,7 @@ struct CommandCellLook {
     uint8_t B = 255;
     std::string Text;  // "%c %c Q%d"
 };
-std::optional<CommandCellLook> LookOfCommandCell(const Grid& table, int col, int row, int32_t stateColumn,
-                                                 int32_t symbolRow, const StopMarks& marks);
-
-// The stop-mark command on a cell: an empty cell is left alone, otherwise its
-// mark is removed or set (a 101st mark is not stored; slots that mark no cell
-// of the table, or a cell twice, make room).
-void ToggleStopMark(const Grid& table, int col, int row, StopMarks& marks);
+// At the grid's address (col, row) of the document's table: the command as
+// the document has read the cell's text.
+std::optional<CommandCellLook> LookOfCommandCell(const MachineDocument& document, int col, int row,
+                                                 int32_t stateColumn, int32_t symbolRow, const StopMarks& marks);

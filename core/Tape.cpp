@@ -143,8 +143,6 @@ TapeKeyResult KeyAt(TapeView& view, int32_t c, char ch, const TapeAlphabet& alph
 
 }  // namespace
 
-TapeKeyResult TapeKey(TapeView& view, char ch) { return TapeKey(view, ch, ProgramAlphabet); }
-
 TapeKeyResult TapeKey(TapeView& view, char ch, const TapeAlphabet& alphabet)
 {
     Grid& grid = *view.Grid;

@@ -47,8 +47,7 @@ void NumberTapeCells(Grid& grid);
 void CaptureTape(TapeSnapshot& snapshot, const TapeView& view);
 // Throws std::invalid_argument for a snapshot that breaks IsValidSnapshot.
 void RestoreTape(const TapeSnapshot& snapshot, TapeView& view);
-// ch is a symbol's code in the program's alphabet, or ' ' for the blank.
-TapeKeyResult TapeKey(TapeView& view, char ch);
+// ch is a symbol's code in the given alphabet, or ' ' for the blank.
 TapeKeyResult TapeKey(TapeView& view, char ch, const TapeAlphabet& alphabet);
 
 class MachineDocument;

@@ -49,9 +49,10 @@ void StoreMemoryTape(MachineDocument& document, const TapeView& memoryTape)
     FillBuffer(document, tape);
 }
 
-TapeKeyResult MemoryTapeKey(TapeView& memoryTape, char ch, std::string_view typed, MessageSink& sink)
+TapeKeyResult MemoryTapeKey(TapeView& memoryTape, char ch, const TapeAlphabet& alphabet, std::string_view typed,
+                            MessageSink& sink)
 {
-    const TapeKeyResult result = TapeKey(memoryTape, ch);
+    const TapeKeyResult result = TapeKey(memoryTape, ch, alphabet);
     if (result == NotInAlphabet)
         sink.Show(MessageId::SymbolNotInAlphabetMemory, std::string(typed));
     return result;

@@ -6,6 +6,7 @@
 
 class MachineDocument;
 class MessageSink;
+class TapeAlphabet;
 
 // The moves of tapes between the main tape, the tape memory and the memory
 // window's own tape. The main tape and the memory are the document's; the
@@ -34,4 +35,5 @@ void StoreMemoryTape(MachineDocument& document, const TapeView& memoryTape);
 // A character typed on the memory window's tape. A character outside the
 // alphabet is reported with the window's own message, typed being its text
 // (UTF-8) for the box; the tape is then unchanged.
-TapeKeyResult MemoryTapeKey(TapeView& memoryTape, char ch, std::string_view typed, MessageSink& sink);
+TapeKeyResult MemoryTapeKey(TapeView& memoryTape, char ch, const TapeAlphabet& alphabet, std::string_view typed,
+                            MessageSink& sink);

@@ -175,7 +175,6 @@ int main(int argc, char** argv)
         std::cerr << "usage: make-examples EXAMPLES_DIR TEST_CASES_DIR\n";
         return 2;
     }
-    SetDefaultAlphabet();
     const fs::path examples = argv[1];
     const fs::path cases = argv[2];
 

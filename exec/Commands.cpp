@@ -1,6 +1,8 @@
 #include "Commands.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -220,3 +222,19 @@ const CommandRow* FindCommand(const char* name)
 std::span<const CommandMenu> CommandMenus() { return kMenus; }
 
 std::span<const CommandItem> CommandItems() { return kItems; }
+
+std::vector<std::string> CommandKeys(const char* keys)
+{
+    std::vector<std::string> list;
+    if (keys == nullptr)
+        return list;
+    const std::string_view all = keys;
+    size_t from = 0;
+    while (from <= all.size()) {
+        const size_t end = std::min(all.find(';', from), all.size());
+        if (end > from)
+            list.emplace_back(all.substr(from, end - from));
+        from = end + 1;
+    }
+    return list;
+}

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 // Every command of the window and the page in one table: its name (the
 // window control's objectName, the page's element id), its words, its
@@ -73,6 +75,9 @@ struct CommandRow {
 
 // Every command, in no order of its places.
 std::span<const CommandRow> CommandRows();
+
+// The keys of a row's Keys or PageKeys, one each ("Ctrl+Y;Ctrl+Shift+Z" gives two).
+std::vector<std::string> CommandKeys(const char* keys);
 // The row of the name; nullptr for none.
 const CommandRow* FindCommand(const char* name);
 

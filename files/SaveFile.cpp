@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -31,10 +32,12 @@ std::string BaseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+// Every byte written, at the file's position or, when `at` is given, from
+// there on; a write that makes no progress fails with EIO.
+bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> at = std::nullopt)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = at ? ::pwrite(fd, bytes.data(), bytes.size(), *at) : ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -43,23 +46,8 @@ bool WriteAll(int fd, std::string_view bytes)
             return false;
         }
         bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-bool WriteAllAt(int fd, std::string_view bytes, off_t at)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-        at += n;
+        if (at)
+            *at += n;
     }
     return true;
 }
@@ -251,7 +239,7 @@ SaveOutcome WriteInPlace(const std::string& path, std::string_view bytes)
     out.Began = true;
     const auto old = static_cast<size_t>(info.st_size);
     if (bytes.size() > old) {
-        if (!WriteAllAt(fd, bytes.substr(old), static_cast<off_t>(old)) || ::fsync(fd) != 0) {
+        if (!WriteAll(fd, bytes.substr(old), static_cast<off_t>(old)) || ::fsync(fd) != 0) {
             const int error = errno;
             // Back to the old length: the old bytes were not touched.
             if (::ftruncate(fd, static_cast<off_t>(old)) != 0 || ::fsync(fd) != 0)
@@ -260,7 +248,7 @@ SaveOutcome WriteInPlace(const std::string& path, std::string_view bytes)
         }
     }
     out.Cut = true;
-    if (!WriteAllAt(fd, bytes.substr(0, std::min(old, bytes.size())), 0))
+    if (!WriteAll(fd, bytes.substr(0, std::min(old, bytes.size())), off_t{0}))
         return fail(errno);
     if (bytes.size() < old && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         return fail(errno);

@@ -30,20 +30,6 @@ const ForeignFormat* ForeignFormatById(std::string_view id)
     return nullptr;
 }
 
-const ForeignFormat* DefaultForeignFormat() { return ForeignFormats().front(); }
-
-std::string ForeignExtensionList(std::string_view before, std::string_view between)
-{
-    std::string out;
-    for (const ForeignFormat* f : ForeignFormats())
-        for (const std::string& ext : f->Extensions()) {
-            if (!out.empty())
-                out += between;
-            out += std::string(before) + "." + ext;
-        }
-    return out;
-}
-
 std::string UnrecognisedFormatText()
 {
     const std::vector<const ForeignFormat*>& all = ForeignFormats();
@@ -54,25 +40,6 @@ std::string UnrecognisedFormatText()
         out += all[i]->Described();
     }
     return out;
-}
-
-const ForeignFormat* ForeignFormatOfName(std::string_view fileName)
-{
-    for (const ForeignFormat* f : ForeignFormats())
-        if (f->TakesName(fileName))
-            return f;
-    return nullptr;
-}
-
-const ForeignFormat* DetectForeignFormat(std::string_view fileName, std::string_view bytes)
-{
-    for (const ForeignFormat* f : ForeignFormats())
-        if (f->TakesName(fileName))
-            return f;
-    for (const ForeignFormat* f : ForeignFormats())
-        if (f->LooksLike(bytes))
-            return f;
-    return nullptr;
 }
 
 namespace {
@@ -91,17 +58,6 @@ ForeignReading ReadBounded(const ForeignFormat& format, std::string_view bytes)
 }
 
 }  // namespace
-
-ForeignReading ReadForeignFile(std::string_view fileName, std::string_view bytes)
-{
-    const ForeignFormat* format = DetectForeignFormat(fileName, bytes);
-    if (!format) {
-        ForeignReading out;
-        out.Error = {0, {}, TooLarge(bytes) ? TooLargeText() : UnrecognisedFormatText()};
-        return out;
-    }
-    return ReadBounded(*format, bytes);
-}
 
 MachineOpening ForeignFormat::ReadMachine(std::string_view fileName, std::string_view bytes) const
 {

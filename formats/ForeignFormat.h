@@ -27,20 +27,5 @@ const std::vector<const ForeignFormat*>& ForeignFormats();
 // One format by its id, for a fuzzer or a test that takes one format; the
 // program itself asks the registry for properties, never for an id.
 const ForeignFormat* ForeignFormatById(std::string_view id);
-// The format a machine is exported in when the file's name names none.
-const ForeignFormat* DefaultForeignFormat();
-// The format of a file: by its extension first, else by its content; null
-// when neither says.
-const ForeignFormat* DetectForeignFormat(std::string_view fileName, std::string_view bytes);
-
-// The format whose files are named so (by the extension alone), or null.
-const ForeignFormat* ForeignFormatOfName(std::string_view fileName);
-
-// Reads a file of any of the formats, the size bound checked first.
-ForeignReading ReadForeignFile(std::string_view fileName, std::string_view bytes);
-
-// The formats' extensions with the dot, in the registry's order, each after
-// `before` and joined by `between` (".jff, .yaml, .yml, .txt").
-std::string ForeignExtensionList(std::string_view before, std::string_view between);
 // The "not recognised" message, naming every format.
 std::string UnrecognisedFormatText();

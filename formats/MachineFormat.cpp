@@ -8,6 +8,8 @@
 #include "MessageTexts.h"
 #include "Messages.h"
 #include "PaperTables.h"
+#include "StateGraph.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <memory>
@@ -83,7 +85,85 @@ private:
     Writer writer_;
 };
 
+// The state diagram as a graph for Graphviz: the machine alone makes it.
+class GraphFormat final : public MachineFormat {
+public:
+    std::string Id() const override { return "dot"; }
+    std::string Name() const override { return "DOT"; }
+    std::string FilterTitle() const override { return "Граф DOT"; }
+    std::vector<std::string> Extensions() const override { return {"gv", "dot"}; }
+    bool OfferedIn(WritePlace place) const override { return place == WritePlace::StateDiagram; }
+    ForeignWriting WriteMachine(const MachineDocument& document) const override
+    {
+        return {StateGraphDot(BuildStateGraph(document)), {}, {}};
+    }
+};
+
+// A format drawn by a window: written only through its view.
+class DrawnFormat : public MachineFormat {
+public:
+    bool WritesMachine() const override { return false; }
+    ForeignWriting WriteMachine(const MachineDocument&) const override { return {{}, DrawnFormatText(), {}}; }
+};
+
+// The state diagram in TikZ: needs diagram/'s layout. The main window's
+// Export lays the machine out for a page; the diagram's window writes it
+// as it shows it.
+class TikzFormat final : public DrawnFormat {
+public:
+    std::string Id() const override { return "tikz"; }
+    std::string Name() const override { return "TikZ"; }
+    std::string FilterTitle() const override { return "Диаграмма состояний TikZ"; }
+    std::string FilterTitle(WritePlace place) const override
+    {
+        return place == WritePlace::StateDiagram ? "Рисунок TikZ для LaTeX" : FilterTitle();
+    }
+    std::vector<std::string> Extensions() const override { return {"tikz"}; }
+    bool Exported() const override { return true; }
+    bool OfferedIn(WritePlace place) const override
+    {
+        return place == WritePlace::Export || place == WritePlace::StateDiagram;
+    }
+    bool SaveView(ExportView& view, const std::string& path) const override { return view.SaveTikz(path); }
+};
+
+// A picture of either diagram, painted by its window (ui/).
+class PictureFormat final : public DrawnFormat {
+public:
+    PictureFormat(std::string id, std::string name, bool raster) : id_(std::move(id)), name_(std::move(name)), raster_(raster) {}
+    std::string Id() const override { return id_; }
+    std::string Name() const override { return name_; }
+    std::string FilterTitle() const override { return "Рисунок " + name_; }
+    std::vector<std::string> Extensions() const override { return {id_}; }
+    bool Picture() const override { return true; }
+    bool AsksSize() const override { return raster_; }
+    bool OfferedIn(WritePlace place) const override
+    {
+        return place == WritePlace::StateDiagram || place == WritePlace::SpaceTime;
+    }
+    bool SaveView(ExportView& view, const std::string& path) const override
+    {
+        return raster_ ? view.SaveRasterPicture(path) : view.SaveVectorPicture(path);
+    }
+
+private:
+    std::string id_;
+    std::string name_;
+    bool raster_;
+};
+
 }  // namespace
+
+bool ExportView::SaveMachine(const MachineFormat&, const std::string&) { return false; }
+bool ExportView::SaveTikz(const std::string&) { return false; }
+bool ExportView::SaveVectorPicture(const std::string&) { return false; }
+bool ExportView::SaveRasterPicture(const std::string&) { return false; }
+
+std::string MachineFormat::Filter(WritePlace place) const
+{
+    const std::string own = Filter();
+    return FilterTitle(place) + own.substr(FilterTitle().size());
+}
 
 std::string MachineFormat::Filter() const
 {
@@ -130,15 +210,41 @@ const std::vector<const MachineFormat*>& MachineFormats()
 {
     static const PaperTableFormat latex("latex", "Таблица LaTeX", "tex", &ProgramTableLatex);
     static const PaperTableFormat markdown("markdown", "Таблица Markdown", "md", &ProgramTableMarkdown);
+    static const PictureFormat svg("svg", "SVG", false);
+    static const PictureFormat png("png", "PNG", true);
+    static const GraphFormat graph;
+    static const TikzFormat tikz;
     static const std::vector<const MachineFormat*> all = [] {
         std::vector<const MachineFormat*> formats{&OwnMachineFormat()};
         for (const ForeignFormat* f : ForeignFormats())
             formats.push_back(f);
         formats.push_back(&latex);
         formats.push_back(&markdown);
+        formats.push_back(&svg);
+        formats.push_back(&png);
+        formats.push_back(&graph);
+        formats.push_back(&tikz);
         return formats;
     }();
     return all;
+}
+
+std::vector<const MachineFormat*> FormatsOfferedIn(WritePlace place)
+{
+    std::vector<const MachineFormat*> out;
+    for (const MachineFormat* f : MachineFormats())
+        if (f->OfferedIn(place))
+            out.push_back(f);
+    return out;
+}
+
+const MachineFormat& WriteFormatOf(WritePlace place, std::string_view fileName)
+{
+    const std::vector<const MachineFormat*> offered = FormatsOfferedIn(place);
+    for (const MachineFormat* f : offered)
+        if (f->TakesName(fileName))
+            return *f;
+    return *offered.front();
 }
 
 const MachineFormat* MachineFormatById(std::string_view id)

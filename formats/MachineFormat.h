@@ -28,6 +28,27 @@ enum class OpenFailure {
 
 class MachineFormat;
 
+// Where the program offers to write a format: the main window's Export
+// (the machine), the state diagram's window, the space-time diagram's.
+enum class WritePlace { Export, StateDiagram, SpaceTime };
+
+// What a window writes from: the machine, the state diagram as it is laid
+// out, the run's picture. A format that needs more than the machine (a
+// layout, a painting) is written by the one of these its entry names; the
+// layer that can write it (diagram/, ui/) implements them, and a view with
+// no such writer says no. Each saves the file at path (UTF-8), tells a
+// failure itself and gives whether it saved.
+class ExportView {
+public:
+    virtual ~ExportView() = default;
+    // A format written from the machine alone (WriteMachine).
+    virtual bool SaveMachine(const MachineFormat& format, const std::string& path);
+    // The state diagram as TikZ, laid out.
+    virtual bool SaveTikz(const std::string& path);
+    virtual bool SaveVectorPicture(const std::string& path);
+    virtual bool SaveRasterPicture(const std::string& path);
+};
+
 // A file read whole and checked, ready to load; or why it is not.
 struct MachineOpening {
     const MachineFormat* Format = nullptr;  // the format it was read as; null when none took it
@@ -74,6 +95,22 @@ public:
     virtual bool Reads() const { return false; }
     // Offered by Export (our own file is written by Save).
     virtual bool Exported() const { return false; }
+    // A picture, offered by the diagrams' windows.
+    virtual bool Picture() const { return false; }
+    // Whether the program offers to write it there.
+    virtual bool OfferedIn(WritePlace place) const { return place == WritePlace::Export && Exported(); }
+    // The filter's words there, where a window names it otherwise.
+    virtual std::string FilterTitle(WritePlace) const { return FilterTitle(); }
+    std::string Filter(WritePlace place) const;
+    // Whether its picture's size is asked before it is written (a raster).
+    virtual bool AsksSize() const { return false; }
+    // Whether WriteMachine writes it from the machine alone; false for a
+    // format whose writer is a view's (the page, which has no layout and
+    // no painting, lists it as not available).
+    virtual bool WritesMachine() const { return true; }
+    // Saves what the view shows in this format, through the view's writer
+    // for it.
+    virtual bool SaveView(ExportView& view, const std::string& path) const { return view.SaveMachine(*this, path); }
     // Reads the bytes of a file of this name whole and checks them; nothing
     // is loaded yet.
     virtual MachineOpening ReadMachine(std::string_view fileName, std::string_view bytes) const;
@@ -82,8 +119,14 @@ public:
 };
 
 // Every format once, in the order the dialogs offer them: our machine file,
-// the other simulators', the tables for a paper.
+// the other simulators', the tables for a paper, the pictures, the graph,
+// the state diagram in TikZ.
 const std::vector<const MachineFormat*>& MachineFormats();
+// The formats offered in a place, in the registry's order.
+std::vector<const MachineFormat*> FormatsOfferedIn(WritePlace place);
+// The format a file of this name is written in there: the one offered there
+// whose extension it has, else the first offered there.
+const MachineFormat& WriteFormatOf(WritePlace place, std::string_view fileName);
 // One format by its id, for a fuzzer or a test that takes one format; the
 // program itself asks the registry for properties, never for an id.
 const MachineFormat* MachineFormatById(std::string_view id);

@@ -26,6 +26,7 @@ std::string StepPanelText(int64_t steps)
 const char* RunOpenText() { return "Идет выполнение программы"; }
 
 const char* UnnamedMachineText() { return "БезИмени"; }
+const char* DrawnFormatText() { return "этот файл рисует окно диаграммы"; }
 
 const char* TaskHeadingText() { return "Условия задачи:"; }
 

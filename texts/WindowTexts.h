@@ -20,6 +20,8 @@ const char* RunOpenText();
 // The name the caption and the question about changes give a machine that
 // has no file yet.
 const char* UnnamedMachineText();
+// Why a format a diagram's window draws is not written from the machine alone.
+const char* DrawnFormatText();
 // The headings a new machine's memos begin with, and the memos' names in a
 // sentence ("the task ... is cut").
 const char* TaskHeadingText();

@@ -1,5 +1,6 @@
 #include "SpaceTimeWindow.h"
 
+#include "MachineFormat.h"
 #include "PictureExport.h"
 #include "RunRecord.h"
 #include "RussianNumbers.h"
@@ -513,8 +514,6 @@ SpaceTimeWindow::SpaceTimeWindow(const RunRecord& record, QWidget* parent)
     auto* pixel = Button("BPixel", QStringLiteral("1:1"), QStringLiteral("Одна точка на ячейку и шаг"), this);
     auto* larger = Button("BZoomIn", QStringLiteral("Крупнее"), QStringLiteral("Увеличить"), this);
     auto* smaller = Button("BZoomOut", QStringLiteral("Мельче"), QStringLiteral("Уменьшить"), this);
-    auto* png = Button("BExportPng", QStringLiteral("PNG..."), QStringLiteral("Сохранить диаграмму как PNG"), this);
-    auto* svg = Button("BExportSvg", QStringLiteral("SVG..."), QStringLiteral("Сохранить диаграмму как SVG"), this);
     connect(fit, &QToolButton::clicked, this, [this] { SetZoom(Zoom::Fit); });
     connect(pixel, &QToolButton::clicked, this, [this] { SetZoom(Zoom::Pixel); });
     connect(larger, &QToolButton::clicked, this, [this] {
@@ -526,12 +525,20 @@ SpaceTimeWindow::SpaceTimeWindow(const RunRecord& record, QWidget* parent)
         else
             SetZoom(factor_ == 2 ? Zoom::Pixel : Zoom::Larger, factor_ / 2);
     });
-    connect(png, &QToolButton::clicked, this, [this] { Export(false); });
-    connect(svg, &QToolButton::clicked, this, [this] { Export(true); });
 
     auto* bar = new QHBoxLayout;
-    for (QToolButton* b : {fit, pixel, larger, smaller, png, svg})
+    for (QToolButton* b : {fit, pixel, larger, smaller})
         bar->addWidget(b);
+    // A button for each picture the registry offers here ("BExportSvg").
+    for (const MachineFormat* f : FormatsOfferedIn(WritePlace::SpaceTime)) {
+        QString id = QString::fromStdString(f->Id());
+        id[0] = id[0].toUpper();
+        const QString name = QString::fromStdString(f->Name());
+        auto* b = Button(("BExport" + id).toLatin1().constData(), name + QStringLiteral("..."),
+                         QStringLiteral("Сохранить диаграмму как %1").arg(name), this);
+        connect(b, &QToolButton::clicked, this, [this, f] { Export(*f); });
+        bar->addWidget(b);
+    }
     bar->addStretch(1);
 
     canvas_ = new SpaceTimeCanvas(*this);
@@ -676,20 +683,41 @@ void SpaceTimeWindow::UpdateInfo()
 
 QString SpaceTimeWindow::Hover() const { return hover_->text(); }
 
-void SpaceTimeWindow::Export(bool svg)
+namespace {
+
+// The run's picture at the size asked, as the registry's picture formats write it.
+class RunPictureExport final : public ExportView {
+public:
+    RunPictureExport(const RunRecord& record, QSize size) : record_(record), size_(size) {}
+    bool SaveVectorPicture(const std::string& path) override
+    {
+        return SpaceTime::ExportSvg(record_, QString::fromStdString(path), size_);
+    }
+    bool SaveRasterPicture(const std::string& path) override
+    {
+        return SpaceTime::ExportPng(record_, QString::fromStdString(path), size_);
+    }
+
+private:
+    const RunRecord& record_;
+    QSize size_;
+};
+
+}  // namespace
+
+void SpaceTimeWindow::Export(const MachineFormat& format)
 {
     if (record_.IsEmpty())
         return;
-    PictureSizeDialog dialog(svg ? QStringLiteral("Сохранить диаграмму как SVG") : QStringLiteral("Сохранить диаграмму как PNG"),
-                             QSize(800, 600), true,
-                             svg ? QStringLiteral("Рисунок SVG (*.svg)") : QStringLiteral("Рисунок PNG (*.png)"), this);
+    const QString name = QString::fromStdString(format.Name());
+    PictureSizeDialog dialog(QStringLiteral("Сохранить диаграмму как %1").arg(name), QSize(800, 600), true,
+                             QString::fromStdString(format.Filter(WritePlace::SpaceTime)), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (svg)
-        SpaceTime::ExportSvg(record_, dialog.Path(), dialog.Size());
-    else
-        SpaceTime::ExportPng(record_, dialog.Path(), dialog.Size());
+    RunPictureExport view(record_, dialog.Size());
+    const std::string path = dialog.Path().toStdString();
+    format.SaveView(view, path);
     QApplication::restoreOverrideCursor();
 }
 

@@ -83,6 +83,7 @@ bool ExportPng(const RunRecord& record, const QString& path, QSize size);
 bool ExportSvg(const RunRecord& record, const QString& path, QSize size);
 }  // namespace SpaceTime
 
+class MachineFormat;
 class SpaceTimeCanvas;
 
 // "Диаграмма выполнения": the run as a space-time diagram, drawn from the
@@ -124,7 +125,8 @@ protected:
 
 private:
     friend class SpaceTimeCanvas;
-    void Export(bool svg);
+    // Asks the picture's file and size, and writes it in the format.
+    void Export(const MachineFormat& format);
     void UpdateLegend();
     void UpdateInfo();
 

@@ -6,6 +6,7 @@
 #include "GridWidget.h"
 #include "MessageBoxSink.h"
 #include "Messages.h"
+#include "MachineFormat.h"
 #include "PictureExport.h"
 #include "ShowOver.h"
 #include "StateTikz.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -537,48 +537,76 @@ QImage StateDiagramWindow::Render(QSize size) const
     return RenderDiagram(graph_, layout_, font_, Highlight(), size);
 }
 
-bool StateDiagramWindow::ExportTo(const QString& path, QSize pngSize)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QStringLiteral("gv") || suffix == QStringLiteral("dot")) {
+class StateDiagramWindow::Writer final : public ExportView {
+public:
+    Writer(StateDiagramWindow& window, QSize pngSize) : window_(window), pngSize_(pngSize) {}
+
+    bool SaveMachine(const MachineFormat& format, const std::string& path) override
+    {
         // The graph needs no layout: always the table as it is now, also
         // before the window has looked at an edit.
-        const std::string dot = StateGraphDot(BuildStateGraph(document_));
-        return SaveBytes(path, dot);
+        const ForeignWriting written = format.WriteMachine(window_.document_);
+        return SaveBytes(QString::fromStdString(path), written.Bytes);
     }
-    if (!PictureCurrent()) {
-        const QString why = tooLarge_ ? QStringLiteral("программа слишком велика для рисунка")
-                                      : QStringLiteral("рисунок диаграммы ещё не построен");
-        Messages().Show(MessageId::DiagramNotDrawn, why.toStdString());
-        return false;
-    }
-    if (suffix == QStringLiteral("tikz")) {
-        // For a paper: the states where the picture has them.
-        const TapeAlphabet& alphabet = document_.Alphabet();
-        const std::string tikz =
-            StateGraphTikz(graph_, layout_, alphabet.HasBlank() ? alphabet.Text(alphabet.Blank()) : std::string());
-        return SaveBytes(path, tikz);
-    }
-    if (suffix == QStringLiteral("png")) {
-        const QImage image = Render(pngSize.boundedTo(QSize(kMaxExportSide, kMaxExportSide)));
-        return SaveExport(path, [&](QIODevice& file) { return image.save(&file, "PNG"); });
-    }
-    // SVG, also for a name without a known extension.
-    return SaveExport(path, [&](QIODevice& file) {
-        const QSizeF size = DiagramExtent(layout_);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size.toSize());
-        svg.setViewBox(QRectF(QPointF(0, 0), size));
-        svg.setResolution(72);
-        svg.setTitle(windowTitle());
-        QPainter painter;
-        if (!painter.begin(&svg))
+    bool SaveTikz(const std::string& path) override
+    {
+        if (!window_.PictureReady())
             return false;
-        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-        PaintDiagram(painter, graph_, layout_, font_, Highlight());
-        return painter.end();
-    });
+        // For a paper: the states where the picture has them.
+        const TapeAlphabet& alphabet = window_.document_.Alphabet();
+        const std::string tikz = StateGraphTikz(window_.graph_, window_.layout_,
+                                                alphabet.HasBlank() ? alphabet.Text(alphabet.Blank()) : std::string());
+        return SaveBytes(QString::fromStdString(path), tikz);
+    }
+    bool SaveRasterPicture(const std::string& path) override
+    {
+        if (!window_.PictureReady())
+            return false;
+        const QImage image = window_.Render(pngSize_.boundedTo(QSize(kMaxExportSide, kMaxExportSide)));
+        return SaveExport(QString::fromStdString(path), [&](QIODevice& file) { return image.save(&file, "PNG"); });
+    }
+    bool SaveVectorPicture(const std::string& path) override
+    {
+        if (!window_.PictureReady())
+            return false;
+        const StateDiagramWindow& w = window_;
+        return SaveExport(QString::fromStdString(path), [&](QIODevice& file) {
+            const QSizeF size = DiagramExtent(w.layout_);
+            QSvgGenerator svg;
+            svg.setOutputDevice(&file);
+            svg.setSize(size.toSize());
+            svg.setViewBox(QRectF(QPointF(0, 0), size));
+            svg.setResolution(72);
+            svg.setTitle(w.windowTitle());
+            QPainter painter;
+            if (!painter.begin(&svg))
+                return false;
+            painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+            PaintDiagram(painter, w.graph_, w.layout_, w.font_, w.Highlight());
+            return painter.end();
+        });
+    }
+
+private:
+    StateDiagramWindow& window_;
+    QSize pngSize_;
+};
+
+bool StateDiagramWindow::PictureReady() const
+{
+    if (PictureCurrent())
+        return true;
+    const QString why = tooLarge_ ? QStringLiteral("программа слишком велика для рисунка")
+                                  : QStringLiteral("рисунок диаграммы ещё не построен");
+    Messages().Show(MessageId::DiagramNotDrawn, why.toStdString());
+    return false;
+}
+
+bool StateDiagramWindow::ExportTo(const QString& path, QSize pngSize)
+{
+    Writer writer(*this, pngSize);
+    const std::string name = path.toStdString();
+    return WriteFormatOf(WritePlace::StateDiagram, name).SaveView(writer, name);
 }
 
 // The dialog is made for each use (FileDialogs.h); the kind of file chosen
@@ -588,12 +616,14 @@ void StateDiagramWindow::ExportClick()
     QFileDialog* dialog =
         MakeFileDialog(this, QStringLiteral("ExportDialog"), QFileDialog::AcceptSave, QFileDialog::AnyFile);
     dialog->setWindowTitle(QStringLiteral("Сохранить диаграмму"));
-    const QStringList filters{QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("Рисунок PNG (*.png)"),
-                              QStringLiteral("Граф DOT (*.gv *.dot)"), QStringLiteral("Рисунок TikZ для LaTeX (*.tikz)")};
+    QStringList filters;
+    QStringList suffixes;
+    for (const MachineFormat* f : FormatsOfferedIn(WritePlace::StateDiagram)) {
+        filters << QString::fromStdString(f->Filter(WritePlace::StateDiagram));
+        suffixes << QString::fromStdString(f->Extension());
+    }
     dialog->setNameFilters(filters);
-    const auto choose = [this, dialog, filters](const QString& filter) {
-        const QString suffixes[] = {QStringLiteral("svg"), QStringLiteral("png"), QStringLiteral("gv"),
-                                    QStringLiteral("tikz")};
+    const auto choose = [this, dialog, filters, suffixes](const QString& filter) {
         const auto at = std::max<qsizetype>(filters.indexOf(filter), 0);
         dialog->setDefaultSuffix(suffixes[at]);
         exportFilter_ = filters[at];
@@ -606,10 +636,11 @@ void StateDiagramWindow::ExportClick()
         return;
     const QString path = files.constFirst();
     QSize size;
-    if (QFileInfo(path).suffix().toLower() == QStringLiteral("png") && PictureCurrent()) {
+    const MachineFormat& format = WriteFormatOf(WritePlace::StateDiagram, path.toStdString());
+    if (format.AsksSize() && PictureCurrent()) {
         // As large as the view shows it, at the least the picture's own size.
         const QSizeF extent = DiagramExtent(layout_) * std::max(1.0, View->Zoom());
-        PictureSizeDialog sizeDialog(QStringLiteral("Размер рисунка PNG"), extent.toSize(), false, {}, this);
+        PictureSizeDialog sizeDialog(QStringLiteral("Размер рисунка %1").arg(QString::fromStdString(format.Name())), extent.toSize(), false, {}, this);
         if (sizeDialog.exec() != QDialog::Accepted)
             return;
         size = sizeDialog.Size();

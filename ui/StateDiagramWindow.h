@@ -118,8 +118,9 @@ public:
     bool PictureCurrent() const;
     const DiagramHighlight& Highlight() const { return View->Highlight(); }
 
-    // Writes the diagram as SVG, PNG, DOT or TikZ, by the file's extension; false,
-    // with the failure reported, when it could not be written. The DOT graph
+    // Writes the diagram in the format of the registry offered here that the
+    // file's extension names (the first, SVG, for a name that names none);
+    // false, with the failure reported, when it could not be written. The DOT graph
     // is always of the table as it is now; a picture only while it is, and a
     // PNG at the size asked for (empty: the picture's own size).
     bool ExportTo(const QString& path, QSize pngSize = {});
@@ -146,6 +147,10 @@ private slots:
     void TakeLayout();
 
 private:
+    // The window's writers of the registry's formats it offers.
+    class Writer;
+    // The picture is of the table as it is now; else says why not.
+    bool PictureReady() const;
     void TableChanged();
     void Rebuild();
     void Tick();

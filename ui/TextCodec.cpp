@@ -1,7 +1,7 @@
 #include "TextCodec.h"
 
 #include "FileText.h"
-#include "ProgramValues.h"
+#include "TapeAlphabet.h"
 
 // The crossing itself is the machine files' (FileText), so the window and the
 // files read every byte alike.
@@ -23,22 +23,22 @@ std::string ToCp1251(const QString& text, QString* unencodable)
 
 QString FromUtf8(std::string_view bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
-QString TapeCellText(std::string_view bytes)
+QString TapeCellText(std::string_view bytes, const TapeAlphabet& alphabet)
 {
     if (bytes.size() != 1)
         return FromCp1251(bytes);
     const char code = bytes.front();
-    if (ProgramAlphabet.IsSymbolCode(code) || static_cast<unsigned char>(code) < 0x80)
-        return FromUtf8(ProgramAlphabet.CellText(code));
+    if (alphabet.IsSymbolCode(code) || static_cast<unsigned char>(code) < 0x80)
+        return FromUtf8(alphabet.CellText(code));
     return FromCp1251(bytes);
 }
 
-char TypedSymbolCode(const QString& text)
+char TypedSymbolCode(const QString& text, const TapeAlphabet& alphabet)
 {
     if (text == QStringLiteral(" "))
         return ' ';
     const QByteArray utf8 = text.toUtf8();
-    return ProgramAlphabet.CodeOfText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    return alphabet.CodeOfText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 QString ShownCharacter(const QString& character)

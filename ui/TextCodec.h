@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class TapeAlphabet;
+
 // Machine texts are Windows-1251 bytes; the windows speak QString. These two
 // are the only crossing between them.
 // Byte 0x98, which Windows-1251 leaves undefined, reads as U+0098 and goes
@@ -17,12 +19,12 @@ std::string ToCp1251(const QString& text, QString* unencodable = nullptr);
 
 // The program table's texts are UTF-8, the alphabet's characters among them.
 QString FromUtf8(std::string_view bytes);
-// What a tape cell holding a symbol's code shows in the program's alphabet; a
+// What a tape cell holding a symbol's code shows in the machine's alphabet; a
 // byte that is no symbol's (a file may bring one) as Windows-1251.
-QString TapeCellText(std::string_view bytes);
-// The code of a typed symbol of the program's alphabet: ' ' for a space,
+QString TapeCellText(std::string_view bytes, const TapeAlphabet& alphabet);
+// The code of a typed symbol of the machine's alphabet: ' ' for a space,
 // '\0' for a character that is none.
-char TypedSymbolCode(const QString& text);
+char TypedSymbolCode(const QString& text, const TapeAlphabet& alphabet);
 
 // A typed character as a message quotes it: a key that types a control
 // character by the key's name ("Enter", "Backspace", "Esc"), any other

@@ -333,8 +333,9 @@ public slots:
     // A JFLAP, turingmachine.io or morphett.info file as a new unnamed
     // machine; false, with the reason told, when it gives none.
     bool ImportMachineFile(const QString& path);
-    // By the extension: .jff, .yaml/.yml, .txt, or for a paper .tex (the
-    // table in LaTeX), .md (in Markdown), .tikz (the state diagram).
+    // In the format Export offers for the name's extension (the registry's:
+    // other simulators', the tables for a paper, the state diagram in
+    // TikZ), the first when it names none.
     bool ExportMachineFile(const QString& path);
 
     // Tape memory, table clipboard, replication, help (the tools' files) ---------------

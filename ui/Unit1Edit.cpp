@@ -40,11 +40,10 @@ QString Named(const char* verb, const std::string& action)
 
 void TForm1::BuildEditControls()
 {
-    // The grids read the tape's codes and the commands in the machine's alphabet.
-    Document.Watch([this](const DocumentChange& change) {
+    // The memory window shows the tape's codes in the machine's alphabet.
+    Document.Watch([](const DocumentChange& change) {
         if (change.What != DocumentChange::Alphabet)
             return;
-        ProgramAlphabet = Document.Alphabet();
         if (Form2 != nullptr)
             Form2->SGLenta->Repaint();
     });

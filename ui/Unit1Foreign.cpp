@@ -17,7 +17,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -46,20 +45,34 @@ std::string Lines(const std::vector<std::string>& notes)
     return text;
 }
 
-// The state diagram as TikZ: an export of the window's, laid out by
-// diagram/, which the registry (below it) cannot call.
-QString TikzFilter() { return QStringLiteral("Диаграмма состояний TikZ (*.tikz)"); }
-bool IsTikzName(const QString& path) { return QFileInfo(path).suffix().compare(QStringLiteral("tikz"), Qt::CaseInsensitive) == 0; }
+// The machine as the main window exports it: a format's own writer, or the
+// state diagram laid out for a page by diagram/.
+class MachineExport final : public ExportView {
+public:
+    explicit MachineExport(const MachineDocument& document) : document_(document) {}
+    bool SaveMachine(const MachineFormat& format, const std::string& path) override
+    {
+        return Save(path, format.WriteMachine(document_));
+    }
+    bool SaveTikz(const std::string& path) override
+    {
+        return Save(path, {DocumentTikz(document_), {}, TextsLeftOut(document_)});
+    }
 
-// The registry's format a machine is exported in by the file's name; the
-// first other simulator's when the name names none.
-const MachineFormat& ExportFormatOf(const QString& path)
-{
-    for (const MachineFormat* f : MachineFormats())
-        if (f->Exported() && f->TakesName(path.toStdString()))
-            return *f;
-    return *DefaultForeignFormat();
-}
+private:
+    static bool Save(const std::string& path, const ForeignWriting& written)
+    {
+        if (!written.Ok()) {
+            Messages().Show(MessageId::ExportFailed, written.Error);
+            return false;
+        }
+        const bool saved = SaveBytes(QString::fromStdString(path), written.Bytes);
+        if (saved && !written.Notes.empty())
+            Messages().Show(MessageId::ExportNotes, std::string(BaseName(path)) + ": " + Lines(written.Notes));
+        return saved;
+    }
+    const MachineDocument& document_;
+};
 
 }  // namespace
 
@@ -78,19 +91,9 @@ void TForm1::MImportClick()
 
 bool TForm1::ExportMachineFile(const QString& path)
 {
-    ForeignWriting written;
-    if (IsTikzName(path))
-        written = {DocumentTikz(Document), {}, TextsLeftOut(Document)};
-    else
-        written = ExportFormatOf(path).WriteMachine(Document);
-    if (!written.Ok()) {
-        Messages().Show(MessageId::ExportFailed, written.Error);
-        return false;
-    }
-    const bool saved = SaveBytes(path, written.Bytes);
-    if (saved && !written.Notes.empty())
-        Messages().Show(MessageId::ExportNotes, QFileInfo(path).fileName().toStdString() + ": " + Lines(written.Notes));
-    return saved;
+    MachineExport view(Document);
+    const std::string name = path.toStdString();
+    return WriteFormatOf(WritePlace::Export, name).SaveView(view, name);
 }
 
 void TForm1::MExportClick()
@@ -100,13 +103,10 @@ void TForm1::MExportClick()
     dialog->setWindowTitle(QStringLiteral("Экспорт машины"));
     QStringList filters;
     QStringList suffixes;
-    for (const MachineFormat* f : MachineFormats())
-        if (f->Exported()) {
-            filters << QString::fromStdString(f->Filter());
-            suffixes << QString::fromStdString(f->Extension());
-        }
-    filters << TikzFilter();
-    suffixes << QStringLiteral("tikz");
+    for (const MachineFormat* f : FormatsOfferedIn(WritePlace::Export)) {
+        filters << QString::fromStdString(f->Filter(WritePlace::Export));
+        suffixes << QString::fromStdString(f->Extension());
+    }
     dialog->setNameFilters(filters);
     const auto choose = [dialog, filters, suffixes](const QString& filter) {
         dialog->setDefaultSuffix(suffixes[std::max<qsizetype>(filters.indexOf(filter), 0)]);

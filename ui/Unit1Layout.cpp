@@ -191,9 +191,9 @@ void TForm1::BuildClient(QWidget* client)
 
     SGLenta = new GridWidget(1, 2, 0, 1, client);
     SGLenta->setObjectName(QStringLiteral("SGLenta"));
-    SGLenta->ShowCells(Document.TapeCells());
+    SGLenta->ShowCells(State.TapeCells);
     // Tape cells hold symbols' codes: they show the alphabet's characters.
-    SGLenta->SetTextCodec([](int, int row, const std::string& bytes) { return row == 1 ? TapeCellText(bytes) : FromCp1251(bytes); },
+    SGLenta->SetTextCodec([this](int, int row, const std::string& bytes) { return row == 1 ? TapeCellText(bytes, Document.Alphabet()) : FromCp1251(bytes); },
                           nullptr);
     SGLenta->setAccessibleName(QStringLiteral("Информационная лента"));
     SGLenta->SetDefaultColWidth(30);
@@ -215,7 +215,7 @@ void TForm1::BuildClient(QWidget* client)
     SGProg = new GridWidget(2, 2, 1, 1, Splitter2);
     SGProg->setObjectName(QStringLiteral("SGProg"));
     // The grids show the document's table and tape; they keep no cells of their own.
-    SGProg->ShowCells(Document.TableCells());
+    SGProg->ShowCells(State.TableCells);
     // Commands are UTF-8: a symbol may be any character.
     SGProg->SetTextCodec([](int, int, const std::string& bytes) { return FromUtf8(bytes); },
                          [](const QString& text, QString*) { return text.toStdString(); });

@@ -50,7 +50,7 @@ void TForm1::SGProgSelectCell(int col, int row)
 
 void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& rect)
 {
-    const auto look = LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.StopMarks());
+    const auto look = LookOfCommandCell(Document, col, row, State.StateColumn, State.SymbolRow, State.StopMarks());
     if (!look)
         return;
     const QColor back(look->R, look->G, look->B);
@@ -79,7 +79,7 @@ void TForm1::SGProgDrawCell(QPainter& painter, int col, int row, const QRect& re
 
 QString TForm1::SGProgShownText(int col, int row) const
 {
-    const auto look = LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.StopMarks());
+    const auto look = LookOfCommandCell(Document, col, row, State.StateColumn, State.SymbolRow, State.StopMarks());
     return look ? FromUtf8(look->Text) : QString();
 }
 
@@ -87,7 +87,7 @@ QString TForm1::SGProgDescription(int col, int row) const
 {
     // A mark shows on a cell that holds a command, as the table draws it.
     const bool marked = State.StopMarks().Find(col, row) >= 0 &&
-                        LookOfCommandCell(*SGProg, col, row, State.StateColumn, State.SymbolRow, State.StopMarks());
+                        LookOfCommandCell(Document, col, row, State.StateColumn, State.SymbolRow, State.StopMarks());
     return marked ? QString::fromUtf8(StopMarkDescription()) : QString();
 }
 
@@ -104,14 +104,14 @@ void TForm1::SGProgExit() { TBSetPause->setEnabled(false); }
 void TForm1::SGProgShapeChanged()
 {
     // Whatever changed the shape, the item follows it: only Q0 cannot go.
-    DelC->setEnabled(StateColumnCount(*SGProg) > 1);
+    DelC->setEnabled(Document.StateCount() > 1);
     // A shrinking table pulls its current cell inside without a selection
     // change; the cell selected last follows, so that leaving checks the
     // cell the user is on and never one that has gone.
     if (LastSelectedCell.Col >= 0)
         LastSelectedCell = {SGProg->Col(), SGProg->Row()};
     // Wide enough for "1 > Q10" and every other state the table has.
-    fittedDigits_ = Digits(StateColumnCount(*SGProg) - 1);
+    fittedDigits_ = Digits(Document.StateCount() - 1);
     const QFontMetrics metrics(SGProg->font());
     SGProg->SetDefaultColWidth(std::max(kStateColumnWidth, CommandTextWidth(metrics, fittedDigits_)));
 }
@@ -135,29 +135,30 @@ void TForm1::TBSetPauseClick()
 void TForm1::AddCClick()
 {
     EditScope edit(*this, EditName::AddColumn);
-    AddStateColumns(*SGProg, 1);
+    Document.SetStateCount(Document.StateCount() + 1);
 }
 
 void TForm1::DelCClick()
 {
     EditScope edit(*this, EditName::DeleteColumn);
-    RemoveStateColumns(*SGProg, 1);
+    // Q0 stays: the document keeps at least one state.
+    Document.SetStateCount(Document.StateCount() - 1);
 }
 
 void TForm1::ClearTableClick()
 {
     EditScope edit(*this, EditName::ClearTable);
-    ClearProgramTable(*SGProg);
+    Document.ClearTable();
 }
 
 void TForm1::ClearCClick()
 {
     EditScope edit(*this, EditName::ClearColumn);
-    ClearTableColumn(*SGProg, SGProg->Col());
+    Document.ClearState(SGProg->Col() - 1);
 }
 
 void TForm1::ClearRClick()
 {
     EditScope edit(*this, EditName::ClearRow);
-    ClearTableRow(*SGProg, SGProg->Row());
+    Document.ClearSymbol(SGProg->Row() - 1);
 }

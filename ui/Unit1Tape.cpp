@@ -28,13 +28,13 @@ void Form1Tape::Type(const QString& text)
     for (const uint code : text.toUcs4()) {
         const char32_t cp = code;
         const QString one = QString::fromUcs4(&cp, 1);
-        const char ch = TypedSymbolCode(one);
+        const char ch = TypedSymbolCode(one, form_.Document.Alphabet());
         if (ch == '\0') {
             ReportNotInAlphabet(one);
             continue;
         }
         {
-            switch (TapeKey(form_.State.MainTape, ch)) {
+            switch (TapeKey(form_.State.MainTape, ch, form_.Document.Alphabet())) {
             case TapeEmptied:
                 form_.SetBufferButton(3, false);
                 form_.SetBufferButton(0, false);

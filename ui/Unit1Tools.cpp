@@ -52,14 +52,14 @@ void TForm1::TBShowLentaClick()
 
 void TForm1::CopyCClick()
 {
-    CopyColumn(TableClipboard, *SGProg);
+    CopyColumn(TableClipboard, Document, SGProg->Col() - 1);
     PasteR->setVisible(false);
     PasteC->setVisible(true);
 }
 
 void TForm1::CopyRClick()
 {
-    CopyRow(TableClipboard, *SGProg);
+    CopyRow(TableClipboard, Document, SGProg->Row() - 1);
     PasteC->setVisible(false);
     PasteR->setVisible(true);
 }
@@ -67,13 +67,13 @@ void TForm1::CopyRClick()
 void TForm1::PasteCClick()
 {
     EditScope edit(*this, EditName::PasteColumn);
-    PasteColumn(TableClipboard, *SGProg);
+    PasteColumn(TableClipboard, Document, SGProg->Col() - 1);
 }
 
 void TForm1::PasteRClick()
 {
     EditScope edit(*this, EditName::PasteRow);
-    PasteRow(TableClipboard, *SGProg);
+    PasteRow(TableClipboard, Document, SGProg->Row() - 1);
 }
 
 void TForm1::N6Click()
@@ -92,7 +92,7 @@ void CreateToolWindows(TForm1* main)
     new TForm2(main);
     new TForm3(main);
     new TForm4(main);
-    Form4->SetProgramTable(main->SGProg);
+    Form4->SetProgramTable(&main->Document, main->SGProg);
     Form4->EditBegins = [main] { main->BeginEdit(); };
     Form4->EditEnds = [main] { main->CommitEdit(EditName::Replicate); };
     // OK would write into the table under the running machine: it is off

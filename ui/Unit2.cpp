@@ -22,6 +22,17 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// The memory holds the main window's machine's codes.
+const TapeAlphabet& MachineAlphabet()
+{
+    static const TapeAlphabet none;
+    return Form1 != nullptr ? Form1->Document.Alphabet() : none;
+}
+
+}  // namespace
+
 TForm2* Form2 = nullptr;
 
 namespace {
@@ -62,7 +73,7 @@ TForm2::TForm2(QWidget* parent)
     SGLenta = new GridWidget(1, 2, 0, 1, this);
     SGLenta->setObjectName("SGLenta");
     // Tape cells hold symbols' codes: they show the alphabet's characters.
-    SGLenta->SetTextCodec([](int, int row, const std::string& bytes) { return row == 1 ? TapeCellText(bytes) : FromCp1251(bytes); },
+    SGLenta->SetTextCodec([](int, int row, const std::string& bytes) { return row == 1 ? TapeCellText(bytes, MachineAlphabet()) : FromCp1251(bytes); },
                           nullptr);
     SGLenta->setAccessibleName("Информационная лента (память)");
     SGLenta->SetDefaultColWidth(30);
@@ -172,9 +183,9 @@ void TForm2::SGLentaKeyPress(const QString& text)
     for (const uint code : text.toUcs4()) {
         const char32_t cp = code;
         const QString one = QString::fromUcs4(&cp, 1);
-        const char ch = TypedSymbolCode(one);
+        const char ch = TypedSymbolCode(one, MachineAlphabet());
         // A character of no symbol reaches the tape's check as one that is none.
-        MemoryTapeKey(MemoryTape, ch == '\0' ? '\x7f' : ch, ShownCharacter(one).toStdString(), Messages());
+        MemoryTapeKey(MemoryTape, ch == '\0' ? '\x7f' : ch, MachineAlphabet(), ShownCharacter(one).toStdString(), Messages());
     }
     UpdateBufferStatus();
 }

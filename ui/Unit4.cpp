@@ -145,13 +145,15 @@ void TForm4::ShowWithSample(QWidget* over, const QString& sample)
 
 void TForm4::BOKClick()
 {
-    if (table_ == nullptr)
+    if (document_ == nullptr || table_ == nullptr)
         throw std::logic_error("the replication dialog has no program table");
     MessageSink& sink = Messages();
     // The sample is UTF-8, as the table's texts: a symbol may be any character.
     if (EditBegins)
         EditBegins();
-    const bool written = ReplicateCommand(*table_, Edit1->text().toStdString(), Options(), sink);
+    // The cell current now counts, not the one current when the dialog opened.
+    const bool written = ReplicateCommand(*document_, table_->Col() - 1, table_->Row() - 1,
+                                          Edit1->text().toStdString(), Options(), sink);
     if (EditEnds)
         EditEnds();
     if (!written)

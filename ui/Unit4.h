@@ -7,6 +7,7 @@
 #include <functional>
 
 class Grid;
+class MachineDocument;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -38,9 +39,9 @@ public:
     QCheckBox* CStat;
     QCheckBox* CB1;
 
-    // The program table that OK writes to and where messages go; the main
-    // window sets both once.
-    void SetProgramTable(Grid* table) { table_ = table; }
+    // The machine whose table OK writes to and the grid that shows it (its
+    // current cell is the one OK writes around); the main window sets both once.
+    void SetProgramTable(MachineDocument* document, Grid* table) { document_ = document; table_ = table; }
     // Around the writing of the table: OK is one edit of the machine.
     std::function<void()> EditBegins;
     std::function<void()> EditEnds;
@@ -58,6 +59,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    MachineDocument* document_ = nullptr;
     Grid* table_ = nullptr;
 };
 

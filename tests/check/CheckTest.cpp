@@ -51,10 +51,7 @@ RunRequest Request(const std::string& symbols, int32_t at, int32_t start, int64_
     return r;
 }
 
-class CheckTest : public ::testing::Test {
-protected:
-    void SetUp() override { SetDefaultAlphabet(); }
-};
+class CheckTest : public ::testing::Test {};
 
 // The window's counting: the first step applies nothing; the visit of the
 // cell without a command counts; the step that meets the tape's end does not.
@@ -606,7 +603,6 @@ MachineResult OneFailedCase(std::string file, std::string caseName, std::string 
 // with XML's special characters still give well-formed reports.
 TEST(ReportTest, OddNamesKeepTheReportsWellFormed)
 {
-    SetDefaultAlphabet();
     Exercise ex;
     ex.Title = "a < b & \"c\"";
     const MachineResult m = OneFailedCase("work/\xff\xfe.vx0", "<case & \"1\">", "x > y");

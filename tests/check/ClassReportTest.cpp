@@ -225,7 +225,6 @@ namespace {
 // which, and the score is never more than the exercise's.
 TEST(GradescopeReportTest, OneMachineOfASubmissionIsGraded)
 {
-    SetDefaultAlphabet();
     const ExerciseReading reading = LoadExercise(std::filesystem::path(TM_EXAMPLES_DIR) / "increment.toml");
     ASSERT_TRUE(reading.Exercise) << reading.Error.ToString();
     const Exercise& ex = *reading.Exercise;

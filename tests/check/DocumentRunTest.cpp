@@ -16,8 +16,6 @@ namespace {
 
 TEST(DocumentRunTest, OneMachineForTheStepEngineTheCompiledEngineAndTheChecker)
 {
-    // Typing on the tape still checks the program-wide alphabet.
-    SetDefaultAlphabet();
     MachineDocument document;
     RecordingSink sink;
     // Unary increment: Q1 walks right over the ones and writes one more.

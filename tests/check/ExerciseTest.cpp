@@ -132,7 +132,6 @@ std::vector<std::string> Inputs(const Exercise& ex)
 
 TEST(ExerciseTest, EveryInputOfEachLengthInCountingOrder)
 {
-    SetDefaultAlphabet();
     auto r = Read("title = \"x\"\n[[generate]]\nreference = \"m/ref.vx0\"\nmin_length = 1\nmax_length = 2\n");
     ASSERT_TRUE(r.Exercise);
     FakeLoader loader;
@@ -165,7 +164,6 @@ TEST(ExerciseTest, EveryInputOfEachLengthInCountingOrder)
 
 TEST(ExerciseTest, RandomInputsRepeatWithTheSeedAndKeepTheirBounds)
 {
-    SetDefaultAlphabet();
     auto make = [](int seed) {
         auto r = Read("title = \"x\"\n[[generate]]\nreference = \"r.vx0\"\nsymbols = \"1_\"\nmin_length = 2\n"
                       "max_length = 6\nrandom = 50\nseed = " +
@@ -190,7 +188,6 @@ TEST(ExerciseTest, RandomInputsRepeatWithTheSeedAndKeepTheirBounds)
 
 TEST(ExerciseTest, RandomInputsAreDistinctAndNoMoreThanThereAre)
 {
-    SetDefaultAlphabet();
     const struct {
         int random;
         size_t inputs;
@@ -251,7 +248,6 @@ namespace {
 // <pre> blocks of its exercise section that hold a title.
 TEST(ExerciseTest, TheHelpsExamplesReadAsExercises)
 {
-    SetDefaultAlphabet();
     std::ifstream in(TM_HELP_FILE, std::ios::binary);
     ASSERT_TRUE(in);
     const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -148,7 +148,6 @@ namespace {
 // and fail the same cases.
 TEST(SimilarTest, TheMachinesOfAGroupPassTheSameCases)
 {
-    SetDefaultAlphabet();
     const ExerciseReading reading = LoadExercise(std::filesystem::path(TM_EXAMPLES_DIR) / "palindrome.toml");
     ASSERT_TRUE(reading.Exercise) << reading.Error.ToString();
     size_t grouped = 0;

@@ -177,7 +177,6 @@ TEST(ShownName, ControlCharactersAndTurningMarksAreEscaped)
 // reads, one more is told at the rule or case that goes over.
 TEST(CaseBudget, AnExerciseIsBoundedInCasesAndCells)
 {
-    SetDefaultAlphabet();
     auto rule = [](int random, int maxLength, int start = 10) {
         return "\n[[generate]]\nreference = \"r.vx0\"\nstart = " + std::to_string(start) +
                "\nmin_length = " + std::to_string(maxLength) + "\nmax_length = " + std::to_string(maxLength) +

@@ -104,7 +104,7 @@ class CanonicalTexts : public testing::TestWithParam<CanonicalCase> {};
 TEST_P(CanonicalTexts, WriteAndParseBack)
 {
     const auto& c = GetParam();
-    const std::string text = CanonicalText(c.command);
+    const std::string text = CanonicalText(c.command, TapeAlphabet());
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(ParseCommand(text, c.alphabet), c.command);
     // The only blank a canonical text may hold is the leading one of the move-only form.
@@ -130,13 +130,12 @@ class CommandCellTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaultAlphabet();
-        LayoutSingleStateTable(table);
+        LayoutSingleStateTable(table, TapeAlphabet());
         AddStateColumns(table, 3);
         marks.FreeAll();
     }
 
-    void Normalize(int col, int row) { NormalizeCommandCell(table, col, row, marks, sink); }
+    void Normalize(int col, int row) { NormalizeCommandCell(table, col, row, TapeAlphabet(), marks, sink); }
 
     MemoryGrid table{2, 3, 1, 1};
     StopMarks marks;
@@ -198,10 +197,10 @@ TEST_F(CommandCellTest, ErasingFreesOnlyTheCellsOwnMark)
 TEST_F(CommandCellTest, ReadCommandCellDoesNotCheckTheState)
 {
     table.SetCell(1, 1, "0>9");
-    EXPECT_EQ(ReadCommandCell(table, 1, 1), (Command{'0', '>', 9}));
-    EXPECT_FALSE(ReadCommandCell(table, 1, 2));
+    EXPECT_EQ(ReadCommandCell(table, 1, 1, TapeAlphabet()), (Command{'0', '>', 9}));
+    EXPECT_FALSE(ReadCommandCell(table, 1, 2, TapeAlphabet()));
     // Outside the table reads as an empty cell.
-    EXPECT_FALSE(ReadCommandCell(table, 40, 1));
+    EXPECT_FALSE(ReadCommandCell(table, 40, 1, TapeAlphabet()));
 }
 
 }  // namespace

@@ -368,10 +368,9 @@ TEST(FastEngineTest, CancelFromAnotherThreadEndsAnEndlessRun)
 
 TEST(FastEngineTest, TableAndFileCellsCompileToTheSameProgram)
 {
-    MemoryGrid table(5, kTableRows, 1, 1);
-    LayoutSingleStateTable(table);
+    MemoryGrid table(5, TapeAlphabet().Size() + 1, 1, 1);
+    LayoutSingleStateTable(table, TapeAlphabet());
     AddStateColumns(table, 3);
-    SetDefaultAlphabet();
     const std::vector<std::string> texts{"1>1", " 1 < 2", "", "junk", "\"1\"!0", ">3", "0>9", "1<2"};
     std::vector<std::string> cells(8);
     for (int i = 0; i < 8; ++i) {
@@ -382,8 +381,8 @@ TEST(FastEngineTest, TableAndFileCellsCompileToTheSameProgram)
     StopMarks marks;
     marks.FreeAll();
     marks.Toggle(3, 2);  // Q2, symbol "1"
-    const Program fromTable = CompileProgram(table, marks);
-    const Program fromCells = CompileProgram(cells, 4, marks);
+    const Program fromTable = CompileProgram(table, marks, TapeAlphabet());
+    const Program fromCells = CompileProgram(cells, 4, marks, TapeAlphabet());
     for (int32_t state = 0; state < 4; ++state)
         for (int32_t symbol = 0; symbol < 2; ++symbol) {
             EXPECT_EQ(fromTable.CommandAt(state, symbol), fromCells.CommandAt(state, symbol));

@@ -1,10 +1,12 @@
 #include "MachineDocument.h"
+#include "MachineDocumentCells.h"
 #include "MemoryGrid.h"
 #include "ProgramTable.h"
 #include "ProgramValues.h"
 #include "RecordingSink.h"
 #include "Replication.h"
 #include "TableClipboard.h"
+#include "TableEditing.h"
 #include "Tape.h"
 
 #include <gtest/gtest.h>
@@ -62,12 +64,15 @@ void Fill(MachineDocument& d)
 
 // The document seen through grids, as the window's table and tape see it.
 struct Views {
-    explicit Views(MachineDocument& d) : Table(2, kTableRows, 1, 1), Tape(kTapeLength, 2, 0, 1)
+    explicit Views(MachineDocument& d)
+        : TableCells(d), TapeCells(d), Table(2, TapeAlphabet().Size() + 1, 1, 1), Tape(kTapeLength, 2, 0, 1)
     {
-        Table.ShowCells(d.TableCells());
-        Tape.ShowCells(d.TapeCells());
+        Table.ShowCells(TableCells);
+        Tape.ShowCells(TapeCells);
         MainTape = TapeView{9, 10, &Tape};
     }
+    DocumentTableCells TableCells;
+    DocumentTapeCells TapeCells;
     MemoryGrid Table;
     MemoryGrid Tape;
     ::TapeView MainTape;
@@ -82,7 +87,6 @@ class DocumentEditTest : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(DocumentEditTest, UndoGivesTheMachineBeforeAndRedoTheMachineAfter)
 {
-    SetDefaultAlphabet();
     MachineDocument d;
     Fill(d);
     Views views(d);
@@ -128,47 +132,42 @@ const EditCase kEdits[] = {
          d.SetCellText(1, 1, "0<9");
          d.CheckCell(1, 1, quiet);
      }},
-    {"добавление столбца", [](MachineDocument& d, Views& v) { AddStateColumns(v.Table, 1); (void)d; }},
-    {"удаление столбца", [](MachineDocument&, Views& v) { RemoveStateColumns(v.Table, 1); }},
+    {"добавление столбца", [](MachineDocument& d, Views&) { d.SetStateCount(d.StateCount() + 1); }},
+    {"удаление столбца", [](MachineDocument& d, Views&) { d.SetStateCount(d.StateCount() - 1); }},
     {"удаление трёх столбцов", [](MachineDocument& d, Views&) { d.SetStateCount(1); }},
-    {"очистка таблицы", [](MachineDocument&, Views& v) { ClearProgramTable(v.Table); }},
-    {"очистка столбца", [](MachineDocument&, Views& v) { ClearTableColumn(v.Table, 1); }},
-    {"очистка строки", [](MachineDocument&, Views& v) { ClearTableRow(v.Table, 1); }},
+    {"очистка таблицы", [](MachineDocument& d, Views&) { d.ClearTable(); }},
+    {"очистка столбца", [](MachineDocument& d, Views&) { d.ClearState(0); }},
+    {"очистка строки", [](MachineDocument& d, Views&) { d.ClearSymbol(0); }},
     {"вставка столбца",
-     [](MachineDocument&, Views& v) {
+     [](MachineDocument& d, Views&) {
          TableClipboardData clip;
-         v.Table.Select(1, 1);
-         CopyColumn(clip, v.Table);
-         v.Table.Select(3, 1);
-         PasteColumn(clip, v.Table);
+         CopyColumn(clip, d, 0);
+         PasteColumn(clip, d, 2);
      }},
     {"вставка строки",
-     [](MachineDocument&, Views& v) {
+     [](MachineDocument& d, Views&) {
          TableClipboardData clip;
-         v.Table.Select(1, 1);
-         CopyRow(clip, v.Table);
-         v.Table.Select(1, 2);
-         PasteRow(clip, v.Table);
+         CopyRow(clip, d, 0);
+         PasteRow(clip, d, 1);
      }},
     {"размножение команды",
-     [](MachineDocument&, Views& v) {
-         v.Table.Select(2, 1);
+     [](MachineDocument& d, Views&) {
          ReplicationOptions options;
          options.AllCol = false;
          options.AllTable = true;
-         ReplicateCommand(v.Table, "0>2", options, quiet);
+         ReplicateCommand(d, 1, 0, "0>2", options, quiet);
      }},
     {"метка остановки", [](MachineDocument& d, Views&) { d.ToggleStopMark(0, 0); }},
     {"метка снята", [](MachineDocument& d, Views&) { d.ToggleStopMark(1, 1); }},
     {"ввод на ленте",
-     [](MachineDocument&, Views& v) {
+     [](MachineDocument& d, Views& v) {
          v.Tape.Select(12, 1);
-         TapeKey(v.MainTape, '1');
+         TapeKey(v.MainTape, '1', d.Alphabet());
      }},
     {"стирание на ленте",
-     [](MachineDocument&, Views& v) {
+     [](MachineDocument& d, Views& v) {
          v.Tape.Select(9, 1);
-         TapeKey(v.MainTape, ' ');
+         TapeKey(v.MainTape, ' ', d.Alphabet());
      }},
     {"очистка ленты", [](MachineDocument&, Views& v) { NumberTapeCells(v.Tape); }},
     {"восстановление ленты",
@@ -376,10 +375,10 @@ TEST(DocumentViewsTest, WatchersHearWhatChanged)
 
 TEST(DocumentViewsTest, TheTableGridShowsHeadersAndCommandsOfTheDocument)
 {
-    SetDefaultAlphabet();
     MachineDocument d;
-    MemoryGrid table(2, kTableRows, 1, 1);
-    table.ShowCells(d.TableCells());
+    DocumentTableCells cells(d);
+    MemoryGrid table(2, TapeAlphabet().Size() + 1, 1, 1);
+    table.ShowCells(cells);
     EXPECT_EQ(table.ColCount(), 5);
     EXPECT_EQ(table.Cell(0, 0), "A/Q");
     EXPECT_EQ(table.Cell(0, 2), "1");
@@ -410,6 +409,48 @@ struct Counter : UndoCommand {
     int by_;
     std::string name_;
 };
+
+// Two machines in one process, each with its own alphabet: each reads, checks
+// and shows its commands in its own symbols, whatever the other holds.
+TEST(DocumentAlphabetTest, TwoMachinesKeepTheirOwnAlphabets)
+{
+    MachineDocument binary;
+    MachineDocument greek;
+    greek.SetAlphabet(*TapeAlphabet::Make({"α", "β", "λ"}, 2));
+    const struct {
+        MachineDocument& document;
+        const char* typed;
+        const char* checked;
+        const char* shown;
+    } machines[] = {
+        {binary, "1 > 2", "1>2", "1 > Q2"},
+        {greek, "β < 3", "β<3", "β < Q3"},
+        {greek, "λ ! 1", "λ!1", "λ ! Q1"},
+    };
+    for (const auto& m : machines) {
+        m.document.SetCellText(1, 0, m.typed);
+        EXPECT_FALSE(m.document.Cell(1, 0).Checked()) << m.typed;
+        RecordingSink sink;
+        m.document.CheckCell(1, 0, sink);
+        EXPECT_TRUE(sink.shown.empty()) << m.typed;
+        EXPECT_EQ(m.document.Cell(1, 0).Text, m.checked);
+        EXPECT_TRUE(m.document.Cell(1, 0).Checked()) << m.checked << " is the canonical text in its own alphabet";
+        const auto look = LookOfCommandCell(m.document, 2, 1, -1, -1, m.document.StopMarks());
+        ASSERT_TRUE(look) << m.checked;
+        EXPECT_EQ(look->Text, m.shown);
+    }
+    // A text in the other machine's symbols is no command here.
+    binary.SetCellText(2, 0, "β<3");
+    EXPECT_FALSE(binary.CommandAt(2, 0));
+    greek.SetCellText(2, 0, "1>2");
+    EXPECT_FALSE(greek.CommandAt(2, 0));
+    // Each machine's tape takes its own symbols.
+    TapeView binaryTape{-1, -1, nullptr};
+    TapeView greekTape{-1, -1, nullptr};
+    EXPECT_EQ(TapeKeyAt(binary, binaryTape, 9, '1'), TapeChanged);
+    EXPECT_EQ(TapeKeyAt(greek, greekTape, 9, greek.Alphabet().Code(1)), TapeChanged);
+    EXPECT_EQ(TapeKeyAt(greek, greekTape, 10, '1'), NotInAlphabet);
+}
 
 TEST(UndoStackTest, APushDropsWhatCouldBeRedone)
 {

@@ -33,8 +33,8 @@ TEST_F(MachineStateTest, NewMachineDefaults)
     EXPECT_FALSE(state.Running);
     EXPECT_FALSE(state.BreakRequested);
     EXPECT_EQ(state.StopMarks().UsedCount(), 0);
-    EXPECT_EQ(AlphabetSize(), 2);
-    EXPECT_EQ(AlphabetView(), "01");
+    EXPECT_EQ(state.Document.Alphabet().Size(), 2);
+    EXPECT_EQ(state.Document.Alphabet().Codes(), "01");
     EXPECT_EQ(TapeLength, 999);
     EXPECT_EQ(tape.ColCount(), 999);
     EXPECT_EQ(tape.Cell(0, 0), "1");

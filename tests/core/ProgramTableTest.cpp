@@ -10,8 +10,7 @@ class ProgramTableTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaultAlphabet();
-        LayoutSingleStateTable(table);
+        LayoutSingleStateTable(table, TapeAlphabet());
         AddStateColumns(table, 3);
     }
 

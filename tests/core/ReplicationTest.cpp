@@ -1,6 +1,5 @@
-#include "MemoryGrid.h"
+#include "DocumentTable.h"
 #include "ProgramTable.h"
-#include "ProgramValues.h"
 #include "RecordingSink.h"
 #include "Replication.h"
 
@@ -20,16 +19,19 @@ const Rows kStart = {
     {"1!0", "0>7", "", "\"1\"<1"},
 };
 
-MemoryGrid MakeTable(const Rows& rows)
+struct Table : DocumentTable {
+    explicit Table(const Rows& rows) : DocumentTable(static_cast<int>(rows[0].size()))
+    {
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                SetCell(static_cast<int>(c + 1), static_cast<int>(r + 1), rows[r][c]);
+    }
+};
+
+// OK of the dialog at the current cell of the grid that shows the table.
+bool ReplicateCommand(Table& table, std::string_view sample, const ReplicationOptions& options, MessageSink& sink)
 {
-    SetDefaultAlphabet();
-    MemoryGrid table(2, kTableRows, 1, 1);
-    LayoutSingleStateTable(table);
-    AddStateColumns(table, static_cast<int>(rows[0].size()) - 1);
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < rows[r].size(); ++c)
-            table.SetCell(static_cast<int>(c + 1), static_cast<int>(r + 1), rows[r][c]);
-    return table;
+    return ReplicateCommand(table.Document, table.State(), table.Symbol(), sample, options, sink);
 }
 
 Rows Cells(const Grid& table)
@@ -67,7 +69,7 @@ class ReplicationCases : public testing::TestWithParam<Case> {};
 TEST_P(ReplicationCases, WritesTheScope)
 {
     const Case& c = GetParam();
-    MemoryGrid table = MakeTable(kStart);
+    Table table(kStart);
     table.Select(c.col, c.row);
     RecordingSink sink;
     EXPECT_TRUE(ReplicateCommand(table, c.sample, c.options, sink));
@@ -113,7 +115,7 @@ class ReplicationErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ReplicationErrors, ReportedAndNothingWritten)
 {
-    MemoryGrid table = MakeTable(kStart);
+    Table table(kStart);
     table.Select(2, 1);
     RecordingSink sink;
     EXPECT_FALSE(ReplicateCommand(table, GetParam().sample, Options('T', true, true, true, true), sink));
@@ -133,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, ReplicationErrors,
 
 TEST(ReplicationTest, LastStateIsAccepted)
 {
-    MemoryGrid table = MakeTable(kStart);
+    Table table(kStart);
     RecordingSink sink;
     EXPECT_TRUE(ReplicateCommand(table, "0>3", Options('C', true, true, true, true), sink));
     EXPECT_TRUE(sink.shown.empty());
@@ -143,8 +145,8 @@ TEST(ReplicationTest, LastStateIsAccepted)
 TEST(ReplicationTest, TheStateLimitFollowsTheTableWidth)
 {
     // After a column is added, Q4 exists and may be named.
-    MemoryGrid table = MakeTable(kStart);
-    AddStateColumns(table, 1);
+    Table table(kStart);
+    table.Document.SetStateCount(5);
     table.Select(5, 1);
     RecordingSink sink;
     EXPECT_TRUE(ReplicateCommand(table, "1<4", Options('C', true, true, true, true), sink));

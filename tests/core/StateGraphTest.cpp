@@ -15,8 +15,7 @@ class StateGraphTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaultAlphabet();
-        LayoutSingleStateTable(table);
+        LayoutSingleStateTable(table, TapeAlphabet());
         AddStateColumns(table, 3);
         marks.FreeAll();
         table.SetCell(2, 1, "1<2");
@@ -28,7 +27,7 @@ protected:
         marks.Toggle(4, 1);
     }
 
-    StateGraph Build() const { return BuildStateGraph(table, marks); }
+    StateGraph Build() const { return BuildStateGraph(table, marks, TapeAlphabet()); }
 
     MemoryGrid table{2, 2, 1, 1};
     StopMarks marks;

@@ -1,6 +1,5 @@
-#include "MemoryGrid.h"
+#include "DocumentTable.h"
 #include "ProgramTable.h"
-#include "ProgramValues.h"
 #include "TableClipboard.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +9,26 @@
 
 namespace {
 
-// A program table with the given number of state columns, command cells empty.
-MemoryGrid MakeTable(int states)
+// The table's tools at the current cell of the grid that shows the table.
+PasteItem CopyColumn(TableClipboardData& clipboard, const DocumentTable& table)
 {
-    SetDefaultAlphabet();
-    MemoryGrid table(2, kTableRows, 1, 1);
-    LayoutSingleStateTable(table);
-    AddStateColumns(table, states - 1);
-    return table;
+    return CopyColumn(clipboard, table.Document, table.State());
+}
+PasteItem CopyRow(TableClipboardData& clipboard, const DocumentTable& table)
+{
+    return CopyRow(clipboard, table.Document, table.Symbol());
+}
+void PasteColumn(const TableClipboardData& clipboard, DocumentTable& table)
+{
+    PasteColumn(clipboard, table.Document, table.State());
+}
+void PasteRow(const TableClipboardData& clipboard, DocumentTable& table)
+{
+    PasteRow(clipboard, table.Document, table.Symbol());
+}
+void PasteShown(const TableClipboardData& clipboard, DocumentTable& table, PasteItem shown)
+{
+    PasteShown(clipboard, table.Document, table.State(), table.Symbol(), shown);
 }
 
 std::vector<std::string> RowTexts(const Grid& table, int row)
@@ -38,7 +49,7 @@ std::vector<std::string> ColumnTexts(const Grid& table, int col)
 
 TEST(TableClipboardTest, ColumnCopiedAndPastedIntoAnotherColumn)
 {
-    MemoryGrid table = MakeTable(4);
+    DocumentTable table(4);
     table.SetCell(2, 1, "0>2");
     table.SetCell(2, 2, "1 <  3");  // not validated yet: copied raw
     table.SetCell(3, 1, "1!0");    // overwritten by the paste
@@ -66,7 +77,7 @@ TEST(TableClipboardTest, ColumnCopiedAndPastedIntoAnotherColumn)
 
 TEST(TableClipboardTest, EmptyInvalidAndLongTextsAreCarriedWhole)
 {
-    MemoryGrid table = MakeTable(3);
+    DocumentTable table(3);
     const std::string longText(5000, 'x');
     table.SetCell(1, 1, "");
     table.SetCell(2, 1, longText);
@@ -93,7 +104,7 @@ class RowPasteWidth : public testing::TestWithParam<RowPasteCase> {};
 TEST_P(RowPasteWidth, SurplusDroppedAndFurtherColumnsKeepTheirTexts)
 {
     const auto& param = GetParam();
-    MemoryGrid source = MakeTable(param.sourceStates);
+    DocumentTable source(param.sourceStates);
     for (int c = 1; c <= param.sourceStates; ++c)
         source.SetCell(c, 2, "1>" + std::to_string(c));
     source.Select(1, 2);
@@ -101,7 +112,7 @@ TEST_P(RowPasteWidth, SurplusDroppedAndFurtherColumnsKeepTheirTexts)
     CopyRow(clipboard, source);
     EXPECT_EQ(clipboard.Count, param.sourceStates);
 
-    MemoryGrid target = MakeTable(param.targetStates);
+    DocumentTable target(param.targetStates);
     for (int c = 1; c <= param.targetStates; ++c)
         target.SetCell(c, 2, "old");
     target.Select(2, 2);
@@ -112,7 +123,7 @@ TEST_P(RowPasteWidth, SurplusDroppedAndFurtherColumnsKeepTheirTexts)
         EXPECT_EQ(target.Cell(c, 2), expected) << "column " << c;
     }
     // Columns added afterwards start empty: nothing was written past the edge.
-    AddStateColumns(target, 2);
+    target.Document.SetStateCount(param.targetStates + 2);
     EXPECT_EQ(target.Cell(param.targetStates + 1, 2), "");
     EXPECT_EQ(target.Cell(param.targetStates + 2, 2), "");
     EXPECT_EQ(RowTexts(target, 1), std::vector<std::string>(static_cast<size_t>(param.targetStates + 2)));
@@ -126,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, RowPasteWidth,
 TEST(TableClipboardTest, ColumnPasteStopsAtTheLastRow)
 {
     // A column taller than the table it is pasted into loses its lower texts.
-    MemoryGrid tall(3, 5, 1, 1);
+    DocumentTable tall(2, *TapeAlphabet::Make({"a", "b", "c", "d"}));
     for (int r = 1; r < 5; ++r)
         tall.SetCell(1, r, "t" + std::to_string(r));
     tall.Select(1, 1);
@@ -134,16 +145,16 @@ TEST(TableClipboardTest, ColumnPasteStopsAtTheLastRow)
     CopyColumn(clipboard, tall);
     EXPECT_EQ(clipboard.Count, 4);
 
-    MemoryGrid table = MakeTable(2);
+    DocumentTable table(2);
     table.Select(2, 1);
     PasteColumn(clipboard, table);
     EXPECT_EQ(ColumnTexts(table, 2), (std::vector<std::string>{"t1", "t2"}));
-    EXPECT_EQ(table.RowCount(), kTableRows);
+    EXPECT_EQ(table.RowCount(), TapeAlphabet().Size() + 1);
 }
 
 TEST(TableClipboardTest, EachCopyReplacesTheContentAndTheShownItem)
 {
-    MemoryGrid table = MakeTable(4);
+    DocumentTable table(4);
     table.SetCell(1, 1, "0>1");
     table.SetCell(1, 2, "1>1");
     table.SetCell(2, 1, "0<2");

@@ -1,11 +1,10 @@
-#include "MachineState.h"
-#include "MemoryGrid.h"
+#include "DocumentTable.h"
 #include "Messages.h"
-#include "ProgramTable.h"
 #include "TableEditing.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,18 +16,26 @@ struct RecordingSink : MessageSink {
 
 // The default table Q0..Q3 with the selection rule wired as the window wires it.
 struct Table : ::testing::Test {
-    MemoryGrid grid{2, 3, 1, 1};
-    StopMarks marks;
+    DocumentTable grid{4};
+    MachineDocument& document = grid.Document;
     RecordingSink sink;
     CellAddress last;
 
     void SetUp() override
     {
-        SetDefaultAlphabet();
+        grid.SetBeforeMove([this](int col, int row) {
+            SelectTableCell(document, {grid.Col(), grid.Row()}, last, col, row, sink);
+        });
+    }
+    const StopMarks& marks() const { return document.StopMarks(); }
+    // The only mark, or none.
+    void Mark(std::optional<CellAddress> at)
+    {
+        StopMarks marks;
         marks.FreeAll();
-        LayoutSingleStateTable(grid);
-        AddStateColumns(grid, 3);
-        grid.SetBeforeMove([this](int col, int row) { SelectTableCell(grid, last, col, row, marks, sink); });
+        if (at)
+            marks.Toggle(at->Col, at->Row);
+        document.SetStopMarks(marks);
     }
 };
 
@@ -54,11 +61,11 @@ TEST_F(Table, LeavingACellValidatesItOnlyWhenItHoldsText)
     EXPECT_TRUE(sink.shown.empty());
 
     grid.SetCell(3, 2, "0>9");
-    marks.Toggle(3, 2);
+    Mark(CellAddress{3, 2});
     grid.Select(3, 2);  // a click on the current cell validates it too
     EXPECT_EQ(sink.shown, std::vector<MessageId>{MessageId::UndefinedState});
     EXPECT_EQ(grid.Cell(3, 2), "");
-    EXPECT_EQ(marks.Find(3, 2), -1);
+    EXPECT_EQ(marks().Find(3, 2), -1);
 }
 
 TEST_F(Table, ACellGoneWithItsColumnIsNeverRead)
@@ -66,7 +73,7 @@ TEST_F(Table, ACellGoneWithItsColumnIsNeverRead)
     grid.Select(1, 1);
     grid.Select(4, 1);  // Q3
     grid.SetCell(4, 1, "bad");
-    RemoveStateColumns(grid, 1);  // the current cell is pulled into Q2
+    document.SetStateCount(3);  // the current cell is pulled into Q2
     grid.SetCell(grid.Col(), grid.Row(), "also bad");
     EXPECT_NO_THROW(grid.Select(1, 2));
     EXPECT_TRUE(sink.shown.empty());
@@ -97,11 +104,9 @@ TEST_F(Table, LookOfCommandCells)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        marks.FreeAll();
         grid.SetCell(2, 1, c.text);
-        if (c.marked)
-            marks.Toggle(2, 1);
-        const auto look = LookOfCommandCell(grid, 2, 1, c.stateColumn, c.symbolRow, marks);
+        Mark(c.marked ? std::optional(CellAddress{2, 1}) : std::nullopt);
+        const auto look = LookOfCommandCell(document, 2, 1, c.stateColumn, c.symbolRow, marks());
         ASSERT_EQ(look.has_value(), c.drawn);
         if (!look)
             continue;
@@ -116,32 +121,32 @@ TEST_F(Table, HeadersAreNeverDrawnAsCommands)
 {
     grid.SetCell(0, 1, "0>1");
     grid.SetCell(1, 0, "1>1");
-    EXPECT_FALSE(LookOfCommandCell(grid, 0, 1, -1, -1, marks));
-    EXPECT_FALSE(LookOfCommandCell(grid, 1, 0, -1, -1, marks));
+    EXPECT_FALSE(LookOfCommandCell(document, 0, 1, -1, -1, marks()));
+    EXPECT_FALSE(LookOfCommandCell(document, 1, 0, -1, -1, marks()));
 }
 
 TEST_F(Table, StopMarkCommand)
 {
-    ToggleStopMark(grid, 1, 1, marks);  // empty cell: nothing
-    EXPECT_EQ(marks.UsedCount(), 0);
+    document.ToggleStopMark(0, 0);  // empty cell: nothing
+    EXPECT_EQ(marks().UsedCount(), 0);
 
     grid.SetCell(1, 1, "not a command");  // any text takes a mark
-    ToggleStopMark(grid, 1, 1, marks);
-    EXPECT_EQ(marks.Find(1, 1), 0);
-    ToggleStopMark(grid, 1, 1, marks);
-    EXPECT_EQ(marks.Find(1, 1), -1);
+    document.ToggleStopMark(0, 0);
+    EXPECT_EQ(marks().Find(1, 1), 0);
+    document.ToggleStopMark(0, 0);
+    EXPECT_EQ(marks().Find(1, 1), -1);
 
-    AddStateColumns(grid, 50);  // 54 states, 108 cells
+    document.SetStateCount(54);  // 108 cells
     int marked = 0;
     for (int col = 1; col < grid.ColCount() && marked < 101; ++col)
         for (int row = 1; row <= 2 && marked < 101; ++row, ++marked) {
             grid.SetCell(col, row, "0>0");
-            ToggleStopMark(grid, col, row, marks);
+            document.ToggleStopMark(col - 1, row - 1);
         }
-    EXPECT_EQ(marks.UsedCount(), 100);
+    EXPECT_EQ(marks().UsedCount(), 100);
     // The 101st cell is (51, 1): not stored.
-    EXPECT_EQ(marks.Find(51, 1), -1);
-    EXPECT_EQ(marks.Find(50, 2), 99);
+    EXPECT_EQ(marks().Find(51, 1), -1);
+    EXPECT_EQ(marks().Find(50, 2), 99);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the notation and the document over it.
 #include "Command.h"
 #include "MachineDocument.h"
+#include "MachineDocumentCells.h"
 #include "Messages.h"
 #include "TapeAlphabet.h"
 
@@ -233,8 +234,9 @@ TEST(DocumentAlphabet, NewMachineHasTheDefaultAlphabet)
     d.SetAlphabet(*TapeAlphabet::FromText("ab", "b"));
     d.New();
     EXPECT_TRUE(d.Alphabet().IsDefault());
-    EXPECT_EQ(d.TableCells().Rows(), 3);
-    EXPECT_EQ(d.TableCells().Text(0, 1), "0");
+    const DocumentTableCells table(d);
+    EXPECT_EQ(table.Rows(), 3);
+    EXPECT_EQ(table.Text(0, 1), "0");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "MachineDocument.h"
+#include "MachineDocumentCells.h"
 #include "MachineState.h"
 #include "MemoryGrid.h"
 #include "ProgramValues.h"
@@ -7,6 +8,8 @@
 #include "TapeMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <map>
 #include <string>
@@ -18,19 +21,22 @@ using Symbols = std::map<int, char>;  // cell index -> symbol
 // A tape grid with cells of its own (the memory window's), or showing the
 // tape of a document (the main tape).
 struct TapeGrid {
+    std::unique_ptr<DocumentTapeCells> cells;
     MemoryGrid grid{1, 2, 0, 1};
     TapeView view;
     explicit TapeGrid(MachineDocument* document = nullptr)
     {
-        if (document)
-            grid.ShowCells(document->TapeCells());
+        if (document) {
+            cells = std::make_unique<DocumentTapeCells>(*document);
+            grid.ShowCells(*cells);
+        }
         view = BindTape(grid);
         NumberTapeCells(grid);
     }
     void Type(int cell, char ch)
     {
         grid.Select(cell, 1);
-        TapeKey(view, ch);
+        TapeKey(view, ch, TapeAlphabet());
     }
     Symbols Written() const
     {
@@ -46,7 +52,6 @@ class TapeMemoryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaultAlphabet();
         main.Type(3, '1');  // cells numbered 4 and 6
         main.Type(5, '1');
     }
@@ -157,18 +162,18 @@ TEST_F(TapeMemoryTest, TypingOnTheWindowsTape)
     ShowBufferOnMemoryTape(document, memory.view);
     RecordingSink sink;
     memory.grid.Select(7, 1);
-    EXPECT_EQ(MemoryTapeKey(memory.view, 'a', "a", sink), NotInAlphabet);
+    EXPECT_EQ(MemoryTapeKey(memory.view, 'a', TapeAlphabet(), "a", sink), NotInAlphabet);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].Id, MessageId::SymbolNotInAlphabetMemory);
     EXPECT_EQ(sink.shown[0].Args.Text, "a");
     EXPECT_TRUE(memory.Written().empty());
 
-    EXPECT_EQ(MemoryTapeKey(memory.view, '1', "1", sink), TapeChanged);
+    EXPECT_EQ(MemoryTapeKey(memory.view, '1', TapeAlphabet(), "1", sink), TapeChanged);
     memory.grid.Select(2, 1);
-    EXPECT_EQ(MemoryTapeKey(memory.view, '0', "0", sink), TapeChanged);
+    EXPECT_EQ(MemoryTapeKey(memory.view, '0', TapeAlphabet(), "0", sink), TapeChanged);
     EXPECT_EQ(ExtentTexts(memory.view), (std::array<std::string, 2>{"мин 3", "макс 8"}));
     // A blank on a written end cell empties it and the extent follows.
-    EXPECT_EQ(MemoryTapeKey(memory.view, ' ', " ", sink), TapeChanged);
+    EXPECT_EQ(MemoryTapeKey(memory.view, ' ', TapeAlphabet(), " ", sink), TapeChanged);
     EXPECT_EQ(ExtentTexts(memory.view), (std::array<std::string, 2>{"мин 8", "макс 8"}));
     EXPECT_EQ(sink.shown.size(), 1u);
     EXPECT_FALSE(BufferValid()) << "typing in the window never fills the buffer";

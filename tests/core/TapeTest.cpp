@@ -12,7 +12,6 @@ class TapeTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaultAlphabet();
         view = BindTape(grid);
         NumberTapeCells(grid);
     }
@@ -20,7 +19,7 @@ protected:
     TapeKeyResult Type(int col, char ch)
     {
         grid.SetCol(col);
-        return TapeKey(view, ch);
+        return TapeKey(view, ch, TapeAlphabet());
     }
 
     std::string Row1() const

@@ -24,8 +24,7 @@ class StateLayoutTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaultAlphabet();
-        LayoutSingleStateTable(table);
+        LayoutSingleStateTable(table, TapeAlphabet());
         AddStateColumns(table, 3);
         marks.FreeAll();
         // Q1 -> Q2 on both symbols, Q2 -> Q0 and -> Q7 (missing), Q3 loops.
@@ -39,7 +38,7 @@ protected:
     LayoutRequest Request() const
     {
         LayoutRequest r;
-        r.Graph = BuildStateGraph(table, marks);
+        r.Graph = BuildStateGraph(table, marks, TapeAlphabet());
         r.NodeSizes.assign(r.Graph.Nodes.size(), {30, 30});
         for (const DiagramEdge& e : r.Graph.Edges)
             r.LabelSizes.push_back({50, 14.0 * static_cast<double>(e.Labels.size())});
@@ -132,14 +131,14 @@ TEST_F(StateLayoutTest, AnEditKeepsTheNodesInTheirPlaces)
     const Edit edits[] = {{4, 1, "1<1"}, {4, 2, "1<3"}, {2, 1, "1>3"}, {3, 2, "1>1"}, {3, 1, "0<1"}};
     for (const Edit& edit : edits) {
         MemoryGrid bb{2, 2, 1, 1};
-        LayoutSingleStateTable(bb);
+        LayoutSingleStateTable(bb, TapeAlphabet());
         AddStateColumns(bb, 3);
         const char* cells[] = {"1>2", "1>0", "0>3", "1>2", "1<2", "1<1"};
         for (int i = 0; i < 6; ++i)
             bb.SetCell(2 + i / 2, 1 + i % 2, cells[i]);
         auto request = [&] {
             LayoutRequest r;
-            r.Graph = BuildStateGraph(bb, marks);
+            r.Graph = BuildStateGraph(bb, marks, TapeAlphabet());
             r.NodeSizes.assign(r.Graph.Nodes.size(), {30, 30});
             for (const DiagramEdge& e : r.Graph.Edges)
                 r.LabelSizes.push_back({50, 14.0 * static_cast<double>(e.Labels.size())});
@@ -350,13 +349,13 @@ TEST_F(StateLayoutTest, AWorkerThatGoesLeavesItsLayoutUnwaitedAndUntold)
 TEST_F(StateLayoutTest, AGraphTooLargeToLayOutIsRefusedAtOnce)
 {
     MemoryGrid big{2, 2, 1, 1};
-    LayoutSingleStateTable(big);
+    LayoutSingleStateTable(big, TapeAlphabet());
     const int states = static_cast<int>(kMaxLayoutNodes) + 1;
     AddStateColumns(big, states - 1);
     for (int col = 1; col <= states; ++col)
         big.SetCell(col, 1, "1>" + std::to_string(col % states));
     LayoutRequest r;
-    r.Graph = BuildStateGraph(big, marks);
+    r.Graph = BuildStateGraph(big, marks, TapeAlphabet());
     r.NodeSizes.assign(r.Graph.Nodes.size(), {30, 30});
     r.LabelSizes.assign(r.Graph.Edges.size(), {40, 14});
     ASSERT_TRUE(TooLargeToLayout(r.Graph));
@@ -376,13 +375,12 @@ namespace {
 // must never be asked to draw as a flat labelled edge.
 TEST(StateLayoutRandom, FreshAndKeptLayoutsOfRandomProgramsSucceed)
 {
-    SetDefaultAlphabet();
     std::mt19937 rng(2026);
     StopMarks marks;
     marks.FreeAll();
     for (int round = 0; round < 100; ++round) {
         MemoryGrid table{2, 2, 1, 1};
-        LayoutSingleStateTable(table);
+        LayoutSingleStateTable(table, TapeAlphabet());
         const int states = 2 + static_cast<int>(rng() % 14);
         AddStateColumns(table, states - 1);
         auto command = [&] {
@@ -396,7 +394,7 @@ TEST(StateLayoutRandom, FreshAndKeptLayoutsOfRandomProgramsSucceed)
                 table.SetCell(col, row, command());
         auto request = [&] {
             LayoutRequest r;
-            r.Graph = BuildStateGraph(table, marks);
+            r.Graph = BuildStateGraph(table, marks, TapeAlphabet());
             r.NodeSizes.assign(r.Graph.Nodes.size(), {30, 30});
             for (const DiagramEdge& e : r.Graph.Edges)
                 r.LabelSizes.push_back({44, 13.0 * static_cast<double>(e.Labels.size())});

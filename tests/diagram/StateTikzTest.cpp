@@ -1,9 +1,9 @@
 // The state diagram for a paper: every state and arrow in the TikZ text, the
 // notation escaped, and the whole compiled by pdflatex where TeX is installed.
-#include "ForeignFormat.h"
 #include "MachineDocument.h"
-#include "MachineMapping.h"
+#include "MachineFormat.h"
 #include "PaperTables.h"
+#include "RecordingSink.h"
 #include "StateTikz.h"
 
 #include <gtest/gtest.h>
@@ -92,11 +92,9 @@ void ImportForeign(MachineDocument& d)
 <transition><from>1</from><to>0</to><read>😀</read><write>_</write><move>L</move></transition>
 <transition><from>1</from><to>2</to><read>≠</read><write/><move>S</move></transition>
 </automaton></structure>)";
-    const ForeignReading reading = ReadForeignFile("foreign.jff", jff);
-    ASSERT_TRUE(reading.Machine) << reading.Error.Message();
-    const ImportMapping mapped = MapForeignMachine(*reading.Machine, "JFLAP", "foreign.jff");
-    ASSERT_TRUE(mapped.Machine) << mapped.Error;
-    LoadImportedMachine(*mapped.Machine, d, "");
+    RecordingSink sink;
+    const MachineOpening opened = OpenMachine("foreign.jff", jff, d, sink, OpenWay::Import);
+    ASSERT_TRUE(opened.Opened()) << opened.Why;
     ASSERT_EQ(d.Alphabet().Text(d.Alphabet().Blank()), "\u25A1");
 }
 

@@ -14,22 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Split(const char* keys)
-{
-    std::vector<std::string> list;
-    if (keys == nullptr)
-        return list;
-    std::string all = keys;
-    size_t from = 0;
-    while (from <= all.size()) {
-        const size_t end = std::min(all.find(';', from), all.size());
-        if (end > from)
-            list.push_back(all.substr(from, end - from));
-        from = end + 1;
-    }
-    return list;
-}
-
 TEST(CommandTable, EveryNameIsOneCommandAndEveryPlacedNameIsACommandOfItsFront)
 {
     std::set<std::string> names;
@@ -86,7 +70,7 @@ TEST(CommandTable, NoKeyReachesTwoCommands)
     for (const CommandRow& row : CommandRows()) {
         if ((row.Front & kWindow) == 0 || (row.Flags & kMenuKeys))
             continue;
-        for (const std::string& key : Split(row.Keys)) {
+        for (const std::string& key : CommandKeys(row.Keys)) {
             auto& keys = (row.Flags & kTableKeys) ? table : window;
             const auto [at, fresh] = keys.emplace(key, row.Name);
             const CommandRow* other = FindCommand(at->second.c_str());
@@ -101,8 +85,8 @@ TEST(CommandTable, NoKeyReachesTwoCommands)
     for (const CommandRow& row : CommandRows()) {
         if ((row.Front & kPage) == 0)
             continue;
-        std::vector<std::string> keys = Split(row.Keys);
-        for (const std::string& key : Split(row.PageKeys))
+        std::vector<std::string> keys = CommandKeys(row.Keys);
+        for (const std::string& key : CommandKeys(row.PageKeys))
             keys.push_back(key);
         for (const std::string& key : keys) {
             const auto [at, fresh] = page.emplace(key, row.Name);

@@ -74,7 +74,7 @@ TEST_P(RecordedRunTest, RecordsWhatTheStepEngineRecords)
     Configuration config;
     config.Tape = TapeOfGrid(m.tape);
     config.Head = c.head;
-    const Program program = CompileProgram(m.table, m.state.StopMarks());
+    const Program program = CompileProgram(m.table, m.state.StopMarks(), m.state.Document.Alphabet());
 
     StepEngine engine(m.state, m.host);
     engine.BeginRun();

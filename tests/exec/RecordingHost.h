@@ -107,14 +107,14 @@ public:
 struct Machine {
     MachineState state;
     MemoryGrid tape{kTapeLength, 2, 0, 1};
-    MemoryGrid table{5, kTableRows, 1, 1};
+    MemoryGrid table{5, TapeAlphabet().Size() + 1, 1, 1};
     RecordingHost host;
     std::vector<std::pair<int, int>> tableMoves;
 
     Machine()
     {
-        tape.ShowCells(state.Document.TapeCells());
-        table.ShowCells(state.Document.TableCells());
+        tape.ShowCells(state.TapeCells);
+        table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
         NewMachine(state, tape, table);
         host.state = &state;
@@ -130,7 +130,7 @@ struct Machine {
         const int keep = tape.Col();
         for (size_t i = 0; i < symbols.size(); ++i) {
             tape.Select(first + static_cast<int>(i), 1);
-            TapeKey(state.MainTape, symbols[i]);
+            TapeKey(state.MainTape, symbols[i], state.Document.Alphabet());
         }
         tape.Select(keep, 1);
     }

@@ -256,7 +256,7 @@ TEST_F(StepBackTest, ARecordMadeByTheInstantRunIsSteppedBackThrough)
     BusyBeaver();
     Configuration config;
     config.Tape = TapeOfGrid(m.tape);
-    const Program program = CompileProgram(m.table, m.state.StopMarks());
+    const Program program = CompileProgram(m.table, m.state.StopMarks(), m.state.Document.Alphabet());
     std::vector<Seen> seen;
     for (int i = 0; i < 6; ++i) {
         Step();

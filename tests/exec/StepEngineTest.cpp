@@ -309,7 +309,7 @@ TEST_F(StepEngineTest, EditsWhileSuspendedCountWhenTheCellIsReadAgain)
     Step();
     m.SetCommand(1, 1, " <1");  // the pending "1>1" was read already
     m.tape.Select(9, 1);
-    TapeKey(m.state.MainTape, '0');  // typed into the head cell
+    TapeKey(m.state.MainTape, '0', m.state.Document.Alphabet());  // typed into the head cell
     Step();
     EXPECT_EQ(m.TapeText(9, 2), "1.");  // the pending symbol replaced the typed one
     EXPECT_EQ(m.state.HeadCell(), 10);

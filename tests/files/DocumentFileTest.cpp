@@ -86,7 +86,7 @@ TEST(DocumentFileTest, LoadingIntoTheDocumentIsLoadingThroughTheGrids)
 
         // The compiled program and the graph read the document as the table reads.
         const Program fromDocument = CompileProgram(document);
-        const Program fromTable = CompileProgram(grids.table, grids.state.StopMarks());
+        const Program fromTable = CompileProgram(grids.table, grids.state.StopMarks(), grids.state.Document.Alphabet());
         ASSERT_EQ(fromDocument.StateCount(), fromTable.StateCount());
         for (int32_t s = 0; s < fromTable.StateCount(); ++s)
             for (int32_t y = 0; y < 2; ++y) {
@@ -96,7 +96,7 @@ TEST(DocumentFileTest, LoadingIntoTheDocumentIsLoadingThroughTheGrids)
                     ASSERT_EQ(*fromDocument.CommandAt(s, y), *fromTable.CommandAt(s, y));
                 }
             }
-        EXPECT_EQ(BuildStateGraph(document), BuildStateGraph(grids.table, grids.state.StopMarks()));
+        EXPECT_EQ(BuildStateGraph(document), BuildStateGraph(grids.table, grids.state.StopMarks(), grids.state.Document.Alphabet()));
 
         Configuration a = StartConfiguration({}, document.StartCell());
         a.Tape = TapeOfDocument(document);

@@ -41,8 +41,8 @@ inline std::string Cp1251(const std::string& utf8)
 struct TestMachine {
     TestMachine()
     {
-        tape.ShowCells(state.Document.TapeCells());
-        table.ShowCells(state.Document.TableCells());
+        tape.ShowCells(state.TapeCells);
+        table.ShowCells(state.TableCells);
         state.MainTape = BindTape(tape);
         memoryTape = BindTape(memoryGrid);
         New();
@@ -59,7 +59,7 @@ struct TestMachine {
     void Type(int cell, char symbol)
     {
         tape.SetCol(cell);
-        TapeKey(state.MainTape, symbol);
+        TapeKey(state.MainTape, symbol, state.Document.Alphabet());
     }
 
     // The machine as the window saves it: the memos and buttons beside the

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,20 @@ std::string ReadAll(const fs::path& path)
     return s.str();
 }
 
+// The other simulator's format the registry reads a case file as.
+const ForeignFormat& FormatOfCase(const std::string& name, const std::string& bytes)
+{
+    const auto* format = dynamic_cast<const ForeignFormat*>(ReadFormatOf(name, bytes));
+    if (!format)
+        throw std::runtime_error("no other simulator's format reads " + name);
+    return *format;
+}
+
+ForeignReading ReadCase(const std::string& name, const std::string& bytes)
+{
+    return FormatOfCase(name, bytes).Read(bytes);
+}
+
 const char* MoveName(ForeignMove m) { return m == ForeignMove::Left ? "L" : m == ForeignMove::Right ? "R" : "S"; }
 
 std::string Sym(const std::string& s) { return s.empty() ? "□" : s; }
@@ -34,7 +49,7 @@ std::string Sym(const std::string& s) { return s.empty() ? "□" : s; }
 std::string Describe(const fs::path& file)
 {
     const std::string bytes = ReadAll(file);
-    const ForeignReading reading = ReadForeignFile(file.filename().string(), bytes);
+    const ForeignReading reading = ReadCase(file.filename().string(), bytes);
     if (!reading.Machine)
         return "error: " + reading.Error.Message() + "\n";
     const ForeignMachine& m = *reading.Machine;
@@ -59,7 +74,7 @@ std::string Describe(const fs::path& file)
         d += "  " + t.From + " " + Sym(t.Read) + " -> " + Sym(t.Write) + " " + MoveName(t.Move) + " " + t.To + "\n";
     for (const std::string& n : m.Notes)
         d += "note: " + n + "\n";
-    const ImportMapping ours = MapForeignMachine(m, DetectForeignFormat(file.filename().string(), bytes)->Name(), file.filename().string());
+    const ImportMapping ours = MapForeignMachine(m, FormatOfCase(file.filename().string(), bytes).Name(), file.filename().string());
     if (!ours.Machine)
         return d + "ours: error: " + ours.Error + "\n";
     const ImportedMachine& o = *ours.Machine;
@@ -125,7 +140,7 @@ TEST(FormatCases, EachFolderRefusesWhatDoesNotMap)
             if (entry.path().extension() == ".expect")
                 continue;
             const std::string name = entry.path().filename().string();
-            const auto reading = ReadForeignFile(name, ReadAll(entry.path()));
+            const auto reading = ReadCase(name, ReadAll(entry.path()));
             if (name.find("nondeterministic") != std::string::npos) {
                 ++nondeterministic;
                 ASSERT_FALSE(reading.Machine);
@@ -172,7 +187,7 @@ TEST(FormatCases, FilesRunAsTheirOwnToolRunsThem)
         SCOPED_TRACE(run.File);
         const fs::path file = fs::path(TM_FORMAT_CASES) / run.File;
         const std::string bytes = ReadAll(file);
-        const ForeignReading reading = ReadForeignFile(file.filename().string(), bytes);
+        const ForeignReading reading = ReadCase(file.filename().string(), bytes);
         EXPECT_TRUE(reading.Machine) << reading.Error.Message();
         if (!reading.Machine)
             continue;

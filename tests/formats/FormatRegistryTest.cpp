@@ -8,6 +8,7 @@
 #include "MachineFileBridge.h"
 #include "MachineFormat.h"
 #include "RecordingSink.h"
+#include "StateGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -82,11 +84,11 @@ TEST(FormatRegistry, ListsEveryFormatOnceInTheDialogsOrder)
         for (const std::string& ext : want.Extensions) {
             // One extension names one format, whatever its case.
             EXPECT_TRUE(extensions.insert(ext).second) << ext;
-            EXPECT_EQ(ForeignFormatOfName("dir.x/machine." + ext), &f) << ext;
+            EXPECT_EQ(ReadFormatOf("dir.x/machine." + ext, "", false), &f) << ext;
             std::string upper = ext;
             for (char& c : upper)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            EXPECT_EQ(ForeignFormatOfName("MACHINE." + upper), &f) << upper;
+            EXPECT_EQ(ReadFormatOf("MACHINE." + upper, "", false), &f) << upper;
         }
         // Reads and writes: a machine it wrote reads back.
         const ForeignWriting written = f.Write(SmallMachine());
@@ -98,34 +100,75 @@ TEST(FormatRegistry, ListsEveryFormatOnceInTheDialogsOrder)
             return t.From == back.Start && t.Read == "1" && t.Write == "1" && t.Move == ForeignMove::Right;
         }));
         // And a file it wrote is known by its content alone.
-        EXPECT_EQ(DetectForeignFormat("", written.Bytes), &f);
+        EXPECT_EQ(ReadFormatOf("", written.Bytes), &f);
     }
-    EXPECT_EQ(DefaultForeignFormat(), formats.front());
+    // A machine exported under a name that names no format is the first
+    // other simulator's.
+    EXPECT_EQ(&WriteFormatOf(WritePlace::Export, "plain"), formats.front());
     EXPECT_EQ(ForeignFormatById("vx0"), nullptr);
-    // Our own files are no format of this registry.
-    EXPECT_EQ(ForeignFormatOfName("machine.vx0"), nullptr);
+    // Our own files are no other simulator's.
+    EXPECT_EQ(ReadFormatOf("machine.vx0", "", false), &OwnMachineFormat());
     // morphett.info's other extension, taken but not offered.
-    EXPECT_EQ(ForeignFormatOfName("machine.tm"), ForeignFormatById("morphett"));
+    EXPECT_EQ(ReadFormatOf("machine.tm", "", false), ForeignFormatById("morphett"));
 }
+
+// Which of a view's writers a format was saved through.
+class RecordingView final : public ExportView {
+public:
+    bool SaveMachine(const MachineFormat& format, const std::string& path) override
+    {
+        return Saw("machine:" + format.Id(), path);
+    }
+    bool SaveTikz(const std::string& path) override { return Saw("tikz", path); }
+    bool SaveVectorPicture(const std::string& path) override { return Saw("vector", path); }
+    bool SaveRasterPicture(const std::string& path) override { return Saw("raster", path); }
+    std::string Writer;
+
+private:
+    bool Saw(std::string writer, const std::string& path)
+    {
+        Writer = std::move(writer) + " " + path;
+        return true;
+    }
+};
 
 // Every format of a machine, once, with what the program does with it: our
 // file is read and saved, the other simulators' are imported and exported,
-// the tables for a paper only exported. Each writes a document, and what a
-// readable format wrote opens again through the one way in.
+// the tables for a paper only exported, the state diagram's TikZ exported
+// and written by its window, DOT by its window, the pictures by both
+// diagrams' windows. Each goes through the view's writer its entry names;
+// what the machine alone makes it writes, and what a readable format wrote
+// opens again through the one way in.
 TEST(FormatRegistry, EveryMachineFormatOnceWithWhatTheProgramDoesWithIt)
 {
     struct Row {
         std::string Id;
         std::string Filter;
-        bool Reads, Foreign, Exported;
+        bool Reads, Foreign, Exported, Picture;
+        // The filter where offered: the Export dialog, the state diagram's, the space-time diagram's.
+        std::string InExport, InStateDiagram, InSpaceTime;
+        std::string Writer;  // the view's writer it is saved through
+        bool WritesMachine, AsksSize;
     };
     const std::vector<Row> want{
-        {"vx0", "Машина Тьюринга (*.vx0)", true, false, false},
-        {"jflap", "JFLAP (*.jff)", true, true, true},
-        {"yaml", "YAML turingmachine.io (*.yaml *.yml)", true, true, true},
-        {"morphett", "Правила morphett.info (*.txt)", true, true, true},
-        {"latex", "Таблица LaTeX (*.tex)", false, false, true},
-        {"markdown", "Таблица Markdown (*.md)", false, false, true},
+        {"vx0", "Машина Тьюринга (*.vx0)", true, false, false, false, "", "", "", "machine:vx0", true, false},
+        {"jflap", "JFLAP (*.jff)", true, true, true, false, "JFLAP (*.jff)", "", "", "machine:jflap", true, false},
+        {"yaml", "YAML turingmachine.io (*.yaml *.yml)", true, true, true, false,
+         "YAML turingmachine.io (*.yaml *.yml)", "", "", "machine:yaml", true, false},
+        {"morphett", "Правила morphett.info (*.txt)", true, true, true, false, "Правила morphett.info (*.txt)", "", "",
+         "machine:morphett", true, false},
+        {"latex", "Таблица LaTeX (*.tex)", false, false, true, false, "Таблица LaTeX (*.tex)", "", "", "machine:latex",
+         true, false},
+        {"markdown", "Таблица Markdown (*.md)", false, false, true, false, "Таблица Markdown (*.md)", "", "",
+         "machine:markdown", true, false},
+        {"svg", "Рисунок SVG (*.svg)", false, false, false, true, "", "Рисунок SVG (*.svg)", "Рисунок SVG (*.svg)",
+         "vector", false, false},
+        {"png", "Рисунок PNG (*.png)", false, false, false, true, "", "Рисунок PNG (*.png)", "Рисунок PNG (*.png)",
+         "raster", false, true},
+        {"dot", "Граф DOT (*.gv *.dot)", false, false, false, false, "", "Граф DOT (*.gv *.dot)", "", "machine:dot",
+         true, false},
+        {"tikz", "Диаграмма состояний TikZ (*.tikz)", false, false, true, false, "Диаграмма состояний TikZ (*.tikz)",
+         "Рисунок TikZ для LaTeX (*.tikz)", "", "tikz", false, false},
     };
     const std::vector<const MachineFormat*>& formats = MachineFormats();
     ASSERT_EQ(formats.size(), want.size());
@@ -135,16 +178,40 @@ TEST(FormatRegistry, EveryMachineFormatOnceWithWhatTheProgramDoesWithIt)
     document.SetCellText(1, 1, "1>0");
     for (size_t i = 0; i < formats.size(); ++i) {
         const MachineFormat& f = *formats[i];
-        SCOPED_TRACE(want[i].Id);
-        EXPECT_EQ(f.Id(), want[i].Id);
-        EXPECT_EQ(f.Filter(), want[i].Filter);
-        EXPECT_EQ(f.Reads(), want[i].Reads);
-        EXPECT_EQ(f.Foreign(), want[i].Foreign);
-        EXPECT_EQ(f.Exported(), want[i].Exported);
+        const Row& row = want[i];
+        SCOPED_TRACE(row.Id);
+        EXPECT_EQ(f.Id(), row.Id);
+        EXPECT_EQ(f.Filter(), row.Filter);
+        EXPECT_EQ(f.Reads(), row.Reads);
+        EXPECT_EQ(f.Foreign(), row.Foreign);
+        EXPECT_EQ(f.Exported(), row.Exported);
+        EXPECT_EQ(f.Picture(), row.Picture);
+        EXPECT_EQ(f.WritesMachine(), row.WritesMachine);
+        EXPECT_EQ(f.AsksSize(), row.AsksSize);
         EXPECT_EQ(MachineFormatById(f.Id()), &f);
+        const std::pair<WritePlace, std::string> places[] = {{WritePlace::Export, row.InExport},
+                                                             {WritePlace::StateDiagram, row.InStateDiagram},
+                                                             {WritePlace::SpaceTime, row.InSpaceTime}};
+        for (const auto& [place, filter] : places) {
+            EXPECT_EQ(f.OfferedIn(place), !filter.empty()) << static_cast<int>(place);
+            if (filter.empty())
+                continue;
+            EXPECT_EQ(f.Filter(place), filter);
+            // Offered there, a file of its name is written in it, through its writer.
+            for (const std::string& ext : f.Extensions())
+                EXPECT_EQ(&WriteFormatOf(place, "dir.x/out." + ext), &f) << ext;
+        }
+        RecordingView view;
+        EXPECT_TRUE(f.SaveView(view, "out." + f.Extension()));
+        EXPECT_EQ(view.Writer, row.Writer + " out." + f.Extension());
         for (const std::string& ext : f.Extensions())
             EXPECT_TRUE(extensions.insert(ext).second) << ext;
         const ForeignWriting written = f.WriteMachine(document);
+        if (!row.WritesMachine) {
+            // Drawn by a window: the machine alone does not make it, and says so.
+            EXPECT_FALSE(written.Ok());
+            continue;
+        }
         ASSERT_TRUE(written.Ok()) << written.Error;
         EXPECT_FALSE(written.Bytes.empty());
         if (!f.Reads())
@@ -169,8 +236,40 @@ TEST(FormatRegistry, EveryMachineFormatOnceWithWhatTheProgramDoesWithIt)
     // signature is no other format's.
     EXPECT_EQ(ReadFormatOf("machine", WriteMachineFile(CaptureMachineFile(document))), &OwnMachineFormat());
     EXPECT_EQ(ReadFormatOf("machine", "hello"), nullptr);
-    // A table for a paper is never read.
-    EXPECT_EQ(ReadFormatOf("table.tex", "\\begin{tabular}"), nullptr);
+    // A table for a paper, a picture, a graph are never read.
+    for (const char* written : {"table.tex", "diagram.svg", "diagram.png", "graph.gv", "graph.dot", "states.tikz"})
+        EXPECT_EQ(ReadFormatOf(written, "\\begin{tabular}", false), nullptr) << written;
+    // The graph the state diagram's window saves, from the machine alone.
+    EXPECT_EQ(MachineFormatById("dot")->WriteMachine(document).Bytes, StateGraphDot(BuildStateGraph(document)));
+}
+
+// The format a file is written in where it is offered: by its extension
+// among the formats offered there, else the first of them.
+TEST(FormatRegistry, AWrittenFileTakesTheFormatItsPlaceOffersForItsName)
+{
+    struct Case {
+        WritePlace Place;
+        std::string Name;
+        std::string Id;
+    };
+    const std::vector<Case> cases{
+        {WritePlace::Export, "paper/states.TIKZ", "tikz"},
+        {WritePlace::Export, "table.tex", "latex"},
+        {WritePlace::Export, "m.yml", "yaml"},
+        {WritePlace::Export, "plain", "jflap"},
+        {WritePlace::Export, "diagram.svg", "jflap"},  // no picture of the machine alone
+        {WritePlace::Export, "graph.gv", "jflap"},
+        {WritePlace::StateDiagram, "graph.gv", "dot"},
+        {WritePlace::StateDiagram, "graph.DOT", "dot"},
+        {WritePlace::StateDiagram, "diagram.png", "png"},
+        {WritePlace::StateDiagram, "states.tikz", "tikz"},
+        {WritePlace::StateDiagram, "plain", "svg"},
+        {WritePlace::StateDiagram, "m.jff", "svg"},
+        {WritePlace::SpaceTime, "run.png", "png"},
+        {WritePlace::SpaceTime, "run.gv", "svg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WriteFormatOf(c.Place, c.Name).Id(), c.Id) << c.Name << " " << static_cast<int>(c.Place);
 }
 
 // The lists made of the registry read as they did when each was written out.
@@ -179,8 +278,9 @@ TEST(FormatRegistry, TextsThatNameEveryFormat)
     EXPECT_EQ(UnrecognisedFormatText(),
               "формат файла не узнан: нужен .jff (JFLAP), .yaml или .yml (turingmachine.io) или правила "
               "morphett.info (.txt)");
-    EXPECT_EQ(ForeignExtensionList("*", ", "), "*.jff, *.yaml, *.yml, *.txt");
-    EXPECT_EQ(ReadForeignFile("machine.dat", "no machine").Error.Text, UnrecognisedFormatText());
+    MachineDocument document;
+    RecordingSink sink;
+    EXPECT_EQ(OpenMachine("machine.dat", "no machine", document, sink, OpenWay::Import).Why, UnrecognisedFormatText());
 }
 
 // Each format has a fuzzer (the build's list), its seeds and its case folder.
@@ -238,6 +338,29 @@ TEST(FormatRegistry, TheHelpAndTheManualPagesNameEveryFormat)
             EXPECT_NE(check.find("*." + ext + " "), std::string::npos) << ext;
         }
     }
+}
+
+// The help says what each place writes: the Export item every format
+// exported, the state diagram's paragraph every format its window saves,
+// the space-time diagram's every picture button.
+TEST(FormatRegistry, TheHelpNamesWhatEachPlaceWrites)
+{
+    const std::string help = Slurp(fs::path(TM_SOURCE_DIR) / "ui/help/Vexmor01.hlp");
+    const std::string exportItem = Between(help, "<b>Экспорт...</b>", "</li>");
+    const std::string stateDiagram = Between(help, "«Сохранить как» записывает диаграмму", "</p>");
+    const std::string spaceTime = Between(help, "сколько шагов приходится на строку", "</p>");
+    ASSERT_FALSE(exportItem.empty());
+    ASSERT_FALSE(stateDiagram.empty());
+    ASSERT_FALSE(spaceTime.empty());
+    for (const MachineFormat* f : FormatsOfferedIn(WritePlace::Export))
+        EXPECT_NE(exportItem.find("<tt>." + f->Extension() + "</tt>"), std::string::npos) << f->Id();
+    for (const MachineFormat* f : FormatsOfferedIn(WritePlace::StateDiagram))
+        EXPECT_NE(stateDiagram.find(f->Name()), std::string::npos) << f->Id();
+    // The buttons in the window's order.
+    std::string buttons;
+    for (const MachineFormat* f : FormatsOfferedIn(WritePlace::SpaceTime))
+        buttons += (buttons.empty() ? "«" : "» и «") + f->Name() + "...";
+    EXPECT_NE(spaceTime.find(buttons + "»"), std::string::npos) << buttons;
 }
 
 }  // namespace

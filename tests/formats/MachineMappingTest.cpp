@@ -82,8 +82,8 @@ TEST(MachineMapping, ImportedMachineIsANewUnchangedDocument)
     EXPECT_EQ(document.Text(DocumentText::Task), "");
     EXPECT_EQ(document.Text(DocumentText::Comment), "comment");
     ASSERT_TRUE(document.CommandAt(1, 1));
-    EXPECT_EQ(CanonicalText(*document.CommandAt(1, 1)), "1>1");
-    EXPECT_EQ(CanonicalText(*document.CommandAt(1, 0)), "1!0");
+    EXPECT_EQ(CanonicalText(*document.CommandAt(1, 1), document.Alphabet()), "1>1");
+    EXPECT_EQ(CanonicalText(*document.CommandAt(1, 0), document.Alphabet()), "1!0");
 }
 
 // Every export writes the machine alone: the task statement and the

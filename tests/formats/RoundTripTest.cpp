@@ -315,7 +315,7 @@ TEST(RoundTrip, CaseFilesRunTheSameAfterOursAndBack)
                 continue;
             const std::string name = entry.path().filename().string();
             const std::string bytes = ReadAll(entry.path());
-            const ForeignFormat* format = DetectForeignFormat(name, bytes);
+            const auto* format = dynamic_cast<const ForeignFormat*>(ReadFormatOf(name, bytes));
             ASSERT_TRUE(format) << name;
             const ForeignReading reading = format->Read(bytes);
             if (!reading.Machine)

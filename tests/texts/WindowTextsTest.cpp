@@ -21,6 +21,7 @@ TEST(WindowTexts, StatusBarAndCaption)
     EXPECT_EQ(StepPanelText(int64_t{1} << 33), "шаг: 8589934592");
     EXPECT_STREQ(RunOpenText(), "Идет выполнение программы");
     EXPECT_STREQ(UnnamedMachineText(), "БезИмени");
+    EXPECT_STREQ(DrawnFormatText(), "этот файл рисует окно диаграммы");
 }
 
 TEST(WindowTexts, CheckSummarySaysWhenTheMachineWasNotChecked)

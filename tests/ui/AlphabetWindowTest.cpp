@@ -11,11 +11,13 @@
 #include "Unit1Run.h"
 #include "Unit4.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -252,6 +254,55 @@ TEST_F(AlphabetWindow, TheMemoryWindowTakesTheSameSymbols)
     Type(Form2->SGLenta, QStringLiteral("0"));
     EXPECT_EQ(sink.Ids(), std::vector<MessageId>{MessageId::SymbolNotInAlphabetMemory});
     Form2->hide();
+}
+
+// The table's tools write the window's machine in its own symbols, and a
+// second machine in the same program, with symbols of its own, is not
+// disturbed by the window's.
+TEST_F(AlphabetWindow, TheTablesToolsWriteTheMachinesSymbolsBesideAnotherMachine)
+{
+    MachineDocument other;
+    other.SetAlphabet(*TapeAlphabet::Make({"я", "ю"}));
+    other.SetCellText(0, 1, "ю > 0");
+    RecordingSink quiet;
+    other.CheckCell(0, 1, quiet);
+    ASSERT_EQ(other.Cell(0, 1).Text, "ю>0");
+
+    SetAlphabet(QStringLiteral("α β λ"), QStringLiteral("λ"));
+    TypeCommand(1, 2, QStringLiteral("α>1"));  // Q0 on β
+    EXPECT_EQ(Table()->ShownText(1, 2), QStringLiteral("α > Q1"));
+
+    ChooseFromTableMenu(1, 2, form->CopyC);
+    ClickCell(Table(), 3, 1);
+    ChooseFromTableMenu(3, 1, form->PasteC);
+    EXPECT_EQ(Table()->Cell(3, 2), "α>1");
+    EXPECT_EQ(form->MUndo->text(), QStringLiteral("Отменить: вставка столбца"));
+
+    // Only the next state changes in the commands of the row; the empty
+    // cells get the whole sample.
+    ClickCell(Table(), 2, 2);
+    ChooseFromTableMenu(2, 2, form->N6);
+    ASSERT_TRUE(Form4->isVisible());
+    for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{Form4->AllRow, Form4->CSymb, Form4->CRot})
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    ASSERT_TRUE(Form4->AllRow->isChecked());
+    ASSERT_FALSE(Form4->CSymb->isChecked() || Form4->CRot->isChecked());
+    Form4->Edit1->selectAll();
+    Type(Form4->Edit1, QStringLiteral("β<2"));
+    QTest::mouseClick(Form4->BOK, Qt::LeftButton);
+    ASSERT_FALSE(Form4->isVisible());
+    ReactivateWindowOf(form.get());
+    EXPECT_EQ(Table()->Cell(1, 2), "α>2");
+    EXPECT_EQ(Table()->Cell(2, 2), "β<2");
+    EXPECT_EQ(Table()->Cell(3, 2), "α>2");
+    EXPECT_EQ(Table()->ShownText(4, 2), QStringLiteral("β < Q2"));
+    EXPECT_TRUE(sink.Ids().empty());
+
+    EXPECT_TRUE(other.Cell(0, 1).Checked()) << "the other machine reads its cells in its own symbols";
+    other.CheckCell(0, 1, quiet);
+    EXPECT_EQ(other.Cell(0, 1).Text, "ю>0");
+    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_TRUE(form->Document.Cell(0, 1).Checked());
 }
 
 TEST_F(AlphabetWindow, RowsWithCommandsGoAfterAQuestionAndComeBackWithUndo)

@@ -3,7 +3,7 @@
 // of the run. The failure is told with its reason, the old file stays byte
 // for byte, and nothing is left beside it.
 #include "FailingWrites.h"
-#include "ForeignFormat.h"
+#include "MachineFormat.h"
 #include "PictureExport.h"
 #include "RunRecord.h"
 #include "SpaceTimeWindow.h"
@@ -92,7 +92,7 @@ protected:
         record.Begin(tape, 10, 2, 0);
         for (int32_t i = 0; i < 5; ++i)
             record.Append(10 + i, RunRecord::Empty, RunRecord::One, 1, 1, 1);
-        if (path.endsWith(QStringLiteral(".png")))
+        if (WriteFormatOf(WritePlace::SpaceTime, path.toStdString()).AsksSize())
             SpaceTime::ExportPng(record, path, QSize(200, 150));
         else
             SpaceTime::ExportSvg(record, path, QSize(200, 150));
@@ -106,18 +106,15 @@ protected:
     std::vector<Kind> Kinds() const
     {
         std::vector<Kind> kinds{{"machine.vx0", &FailedSaves::SaveMachine}};
-        std::vector<QString> exports{"table.tex", "table.md", "diagram.tikz"};
-        for (const ForeignFormat* format : ForeignFormats()) {
-            const QString name = "other." + QString::fromStdString(format->Extension());
-            if (std::find(exports.begin(), exports.end(), name) == exports.end())
-                exports.push_back(name);
-        }
-        for (const QString& name : exports)
-            kinds.push_back({name, &FailedSaves::ExportMachine});
-        for (const char* name : {"state.svg", "state.png", "state.gv", "state.tikz"})
-            kinds.push_back({name, &FailedSaves::ExportDiagram});
-        for (const char* name : {"run.png", "run.svg"})
-            kinds.push_back({name, [](FailedSaves&, const QString& path) { ExportRun(path); }});
+        // Every file each place writes, by the registry.
+        for (const MachineFormat* format : FormatsOfferedIn(WritePlace::Export))
+            kinds.push_back({"export." + QString::fromStdString(format->Extension()), &FailedSaves::ExportMachine});
+        for (const MachineFormat* format : FormatsOfferedIn(WritePlace::StateDiagram))
+            for (const std::string& ext : format->Extensions())
+                kinds.push_back({"state." + QString::fromStdString(ext), &FailedSaves::ExportDiagram});
+        for (const MachineFormat* format : FormatsOfferedIn(WritePlace::SpaceTime))
+            kinds.push_back({"run." + QString::fromStdString(format->Extension()),
+                             [](FailedSaves&, const QString& path) { ExportRun(path); }});
         return kinds;
     }
 

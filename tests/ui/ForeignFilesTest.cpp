@@ -7,6 +7,7 @@
 #include "ForeignFormat.h"
 #include "MachineFile.h"
 #include "SaveFile.h"
+#include "StateTikz.h"
 #include "UiTestSupport.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -451,6 +453,52 @@ TEST_F(ForeignFiles, EveryWayInChoosesTheFormatByTheRegistry)
         EXPECT_EQ(form->SGProg->Cell(2, 2), cell);
         EXPECT_EQ(form->State.FileName, before);
     }
+}
+
+// Each format of the Export dialog, chosen among its filters and given a
+// name without an extension: the file takes the format's extension and is
+// what the registry's writer makes of the machine (the state diagram in
+// TikZ laid out for a page).
+TEST_F(ForeignFiles, EachExportChosenInTheDialogWritesItsOwnKindOfFile)
+{
+    form->Document.SetCellText(1, 1, "1>0");  // Q1 on "1": on to Q0, which stops
+    const std::vector<const MachineFormat*> offered = FormatsOfferedIn(WritePlace::Export);
+    ASSERT_GT(offered.size(), 5u);
+    for (size_t i = 0; i < offered.size(); ++i) {
+        const MachineFormat& f = *offered[i];
+        SCOPED_TRACE(f.Id());
+        const QString bare = Path(QStringLiteral("export-%1").arg(i));
+        bool answered = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->reject();
+                return;
+            }
+            QFileDialog* dialog = ShownFileDialog(QStringLiteral("ExportDialog"));
+            if (!dialog || answered)
+                return;
+            answered = true;
+            ChooseFilter(dialog, QString::fromStdString(f.Filter(WritePlace::Export)));
+            EnterFileName(dialog, bare);
+        });
+        timer.start();
+        form->MExport->trigger();
+        timer.stop();
+        if (QFileDialog* dialog = ShownFileDialog(QStringLiteral("ExportDialog")))
+            dialog->reject();
+        ASSERT_TRUE(answered);
+        const QByteArray bytes = ReadAll(bare + "." + QString::fromStdString(f.Extension()));
+        ASSERT_FALSE(bytes.isEmpty());
+        const std::string made = f.WritesMachine() ? f.WriteMachine(form->Document).Bytes : DocumentTikz(form->Document);
+        EXPECT_EQ(bytes.toStdString(), made);
+        if (f.Reads()) {
+            EXPECT_EQ(ReadFormatOf("", bytes.toStdString()), &f) << "known by its content";
+        }
+    }
+    for (const RecordingSink::Shown& m : sink.shown)
+        EXPECT_NE(m.Id, MessageId::ExportFailed) << m.Text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The run's history through the real window: Step back, and the diagram
 // window with its picture, its clicks and its files.
 #include "KnownMachines.h"
+#include "MachineFormat.h"
 #include "RunWindow.h"
 #include "SpaceTimeWindow.h"
 
@@ -332,6 +333,50 @@ void AnswerExport(const QString& path, int width, int height)
         auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("ExportButtons"));
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
+}
+
+// A button for each picture the registry offers the run's diagram, in its
+// order, each writing a file of its own kind at the size asked.
+TEST(HistoryTest, EachPictureButtonWritesItsOwnKindOfFile)
+{
+    RunWindow w;
+    BusyBeaver(w);
+    w.Item("MFast")->trigger();
+    w.Click("TBRun");
+    ASSERT_TRUE(w.PumpToTheEnd());
+    SpaceTimeWindow* window = OpenDiagram(w);
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir dir;
+    const std::vector<const MachineFormat*> offered = FormatsOfferedIn(WritePlace::SpaceTime);
+    ASSERT_EQ(offered.size(), 2u);
+    QStringList buttons;
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+        if (b->objectName().startsWith(QStringLiteral("BExport")))
+            buttons << b->text();
+    QStringList want;
+    for (const MachineFormat* f : offered)
+        want << QString::fromStdString(f->Name()) + QStringLiteral("...");
+    EXPECT_EQ(buttons, want);
+    for (const MachineFormat* f : offered) {
+        SCOPED_TRACE(f->Id());
+        QString id = QString::fromStdString(f->Id());
+        id[0] = id[0].toUpper();
+        auto* button = window->findChild<QToolButton*>(QStringLiteral("BExport") + id);
+        ASSERT_NE(button, nullptr);
+        const QString path = dir.filePath(QStringLiteral("run.") + QString::fromStdString(f->Extension()));
+        AnswerExport(path, 320, 240);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (f->AsksSize()) {
+            EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+            EXPECT_EQ(QImage(path).size(), QSize(320, 240));
+        } else {
+            EXPECT_TRUE(bytes.contains("viewBox=\"0 0 320 240\"")) << bytes.left(200).toStdString();
+        }
+    }
+    EXPECT_EQ(w.messages.Ids().size(), 1u) << "no failure reported";
 }
 
 TEST(HistoryTest, ExportsPngAndSvgAtTheChosenSizeWithNumberedAxes)

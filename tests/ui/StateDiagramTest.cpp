@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "Command.h"
+#include "MachineFormat.h"
 #include "DiagramPicture.h"
 #include "ProgramTable.h"
 #include "StateDiagramWindow.h"
@@ -267,7 +268,7 @@ TEST_F(StateDiagram, ShowsEveryExampleMachine)
         size_t commands = 0;
         for (int col = 1; col < Table()->ColCount(); ++col)
             for (int row = 1; row < Table()->RowCount(); ++row)
-                commands += ReadCommandCell(*Table(), col, row).has_value() ? 1 : 0;
+                commands += ReadCommandCell(*Table(), col, row, form->State.Document.Alphabet()).has_value() ? 1 : 0;
         EXPECT_EQ(lines, commands) << name.toStdString();
         EXPECT_GT(commands, 0u) << name.toStdString();
         EXPECT_EQ(window->Layout().Edges.size(), g.Edges.size());
@@ -484,6 +485,64 @@ void ExportThroughTheDialog(StateDiagramWindow* window, const QString& path, QSi
         dialog->reject();
 }
 
+// Each format of the diagram's dialog, chosen among its filters and given a
+// name without an extension: the file takes the format's extension and is
+// of its kind, written by the window's writer the registry names for it (a
+// PNG after its size is asked).
+TEST_F(StateDiagram, EachFormatChosenInItsDialogWritesItsOwnKindOfFile)
+{
+    Open();
+    TypeKnownMachine();
+    ASSERT_TRUE(WaitForPicture());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<const MachineFormat*> offered = FormatsOfferedIn(WritePlace::StateDiagram);
+    ASSERT_EQ(offered.size(), 4u);
+    for (size_t i = 0; i < offered.size(); ++i) {
+        const MachineFormat& f = *offered[i];
+        SCOPED_TRACE(f.Id());
+        const QString bare = dir.filePath(QStringLiteral("diagram-%1").arg(i));
+        bool named = false;
+        bool sized = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QFileDialog* dialog = ShownFileDialog("ExportDialog"); dialog && !named) {
+                named = true;
+                ChooseFilter(dialog, QString::fromStdString(f.Filter(WritePlace::StateDiagram)));
+                EnterFileName(dialog, bare);
+                return;
+            }
+            auto* sizes = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!named || !sizes || qobject_cast<QFileDialog*>(sizes))
+                return;
+            sized = true;
+            QTest::mouseClick(sizes->findChild<QDialogButtonBox*>(QStringLiteral("ExportButtons"))->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        timer.start();
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("TBExport")), Qt::LeftButton);
+        timer.stop();
+        if (QFileDialog* dialog = ShownFileDialog("ExportDialog"))
+            dialog->reject();
+        ASSERT_TRUE(named);
+        EXPECT_EQ(sized, f.AsksSize());
+        QFile file(bare + "." + QString::fromStdString(f.Extension()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (f.WritesMachine()) {
+            EXPECT_EQ(bytes.toStdString(), f.WriteMachine(form->Document).Bytes);
+        } else if (f.Picture()) {
+            // A raster picture is a PNG, the other an SVG.
+            EXPECT_EQ(bytes.startsWith("\x89PNG"), f.AsksSize()) << bytes.left(64).toStdString();
+            EXPECT_EQ(bytes.contains("<svg"), !f.AsksSize());
+        } else {
+            EXPECT_EQ(bytes.toStdString(), StateGraphTikz(window->Graph(), window->Layout()));
+        }
+    }
+    EXPECT_TRUE(sink.shown.empty());
+}
+
 TEST_F(StateDiagram, ExportsSvgPngAndDotFromItsDialog)
 {
     Open();
@@ -617,7 +676,7 @@ TEST_F(StateDiagram, ATableTooLargeToDrawSaysSoAndStillSavesItsGraph)
     ASSERT_TRUE(dot.open(QIODevice::ReadOnly));
     const QByteArray text = dot.readAll();
     EXPECT_TRUE(text.contains("Q1199")) << "the table as it is";
-    EXPECT_EQ(text.toStdString(), StateGraphDot(BuildStateGraph(*Table(), form->Document.StopMarks())));
+    EXPECT_EQ(text.toStdString(), StateGraphDot(BuildStateGraph(*Table(), form->Document.StopMarks(), form->Document.Alphabet())));
 
     // Back to a small machine: drawn again.
     Click(Action("TBNew"));

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -80,6 +81,21 @@ inline void EnterFileName(QFileDialog* dialog, const QString& name)
     if (QCompleter* completer = edit->completer(); completer && completer->popup()->isVisible())
         completer->popup()->hide();
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Picks a filter of a file dialog as a user does: the list of file types
+// focused and stepped through with the arrow keys.
+inline void ChooseFilter(QFileDialog* dialog, const QString& filter)
+{
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    const int want = types->findText(filter);
+    ASSERT_GE(want, 0) << filter.toStdString();
+    types->setFocus();
+    for (int guard = 0; types->currentIndex() != want && guard < 64; ++guard)
+        QTest::keyClick(types, types->currentIndex() < want ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(types->currentIndex(), want);
+    ASSERT_EQ(dialog->selectedNameFilter(), filter);
 }
 
 // The answers to the question about unsaved changes while a test runs:

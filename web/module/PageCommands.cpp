@@ -17,18 +17,10 @@ using Json = nlohmann::json;
 Json PageKeys(const char* keys)
 {
     Json list = Json::array();
-    if (keys == nullptr)
-        return list;
-    std::string all = keys;
-    size_t from = 0;
-    while (from <= all.size()) {
-        const size_t end = std::min(all.find(';', from), all.size());
-        std::string key = all.substr(from, end - from);
+    for (std::string key : CommandKeys(keys)) {
         if (key.rfind("Ctrl+", 0) == 0)
             key = "Control+" + key.substr(5);
-        if (!key.empty())
-            list.push_back(key);
-        from = end + 1;
+        list.push_back(key);
     }
     return list;
 }
