@@ -319,7 +319,19 @@ private:
         int64_t done = begun;  // steps of the run, the first included
         const int64_t stop = done + std::min(work, s_.Limit - done);
         // Kept for the next call.
+        // A hook that hands out its writer keeps it in locals during the
+        // steps: a write to the tape (bytes, which may alias anything) would
+        // otherwise make the compiler reload the hook's cursor every step.
+        constexpr bool kWriter = requires { hook_.Take(); };
+        [[maybe_unused]] auto writer = [&] {
+            if constexpr (kWriter)
+                return hook_.Take();
+            else
+                return 0;
+        }();
         const auto keep = [&] {
+            if constexpr (kWriter)
+                hook_.Give(writer);
             m.Head = head;
             m.At = at;
             m.Hash = hash;
@@ -338,8 +350,13 @@ private:
                 n = std::min(n, power - since);
             // A hook with room for a bounded number of steps: the test is
             // here, not in every step.
-            if constexpr (requires { hook_.Room(); })
+            if constexpr (requires { hook_.Room(); }) {
+                if constexpr (kWriter)
+                    hook_.Give(writer);
                 n = std::min<int64_t>(n, hook_.Room());
+                if constexpr (kWriter)
+                    writer = hook_.Take();
+            }
             int64_t left = n;
             while (left > 0) {
                 --left;
@@ -347,8 +364,12 @@ private:
                 tape[head] = x.Write;
                 if constexpr (kDetect)
                     hash += weights[head] * static_cast<uint64_t>(int64_t{x.Write} - int64_t{before});
-                if constexpr (Hook::kActive)
-                    hook_.Apply(head, before, x.Write, at);
+                if constexpr (Hook::kActive) {
+                    if constexpr (kWriter)
+                        writer.Apply(head, before, at);
+                    else
+                        hook_.Apply(head, before, x.Write, at);
+                }
                 const int32_t next = head + x.Move;
                 if (static_cast<uint32_t>(next) > static_cast<uint32_t>(kLastTapeCell)) [[unlikely]] {
                     done += n - left - 1;

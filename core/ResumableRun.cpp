@@ -22,6 +22,17 @@ struct ChunkHook {
     {
         *Out++ = Words[entry] | static_cast<uint32_t>(before) << 10 | static_cast<uint32_t>(head);
     }
+    // The same writes from the loop's locals, between Take and Give.
+    struct Writer {
+        uint32_t* Out;
+        const uint32_t* Words;
+        void Apply(int32_t head, uint8_t before, uint32_t entry)
+        {
+            *Out++ = Words[entry] | static_cast<uint32_t>(before) << 10 | static_cast<uint32_t>(head);
+        }
+    };
+    Writer Take() const { return {Out, Words}; }
+    void Give(const Writer& w) { Out = w.Out; }
     // Called between steps, with the loop's tape as it stands.
     int32_t Room()
     {

@@ -50,6 +50,5 @@ public:
     struct State;
 
 private:
-    friend struct ResumableRunAccess;  // the bytes of a run
     std::unique_ptr<State> s_;
 };

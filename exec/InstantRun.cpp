@@ -5,7 +5,6 @@
 #include "MachineState.h"
 #include "Messages.h"
 #include "RecordedRun.h"
-#include "RunBytes.h"
 #include "RunHost.h"
 #include "StepEngine.h"
 #include "Tape.h"
@@ -56,51 +55,6 @@ InstantProgram CompileInstantProgram(const MachineDocument& document)
             if (program.Unsettled[i] || (command->NextState != s && program.Unsettled[passed]))
                 compiled.SetStopMark(s, a);
         }
-    return program;
-}
-
-namespace {
-constexpr uint8_t kInstantTag[] = {'T', 'M', 'I', 'P', 1, 0};  // and the version, 1
-}
-
-std::vector<uint8_t> InstantProgramBytes(const InstantProgram& program)
-{
-    std::vector<uint8_t> out(std::begin(kInstantTag), std::end(kInstantTag));
-    const std::vector<uint8_t> compiled = ProgramBytes(program.Compiled);
-    for (int shift = 0; shift < 64; shift += 8)
-        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(compiled.size()) >> shift));
-    out.insert(out.end(), compiled.begin(), compiled.end());
-    for (size_t i = 0; i < program.Unsettled.size(); ++i)
-        out.push_back(static_cast<uint8_t>(program.Unsettled[i] | (program.UserMarks[i] << 1)));
-    return out;
-}
-
-std::optional<InstantProgram> InstantProgramFromBytes(std::span<const uint8_t> bytes)
-{
-    constexpr size_t kHead = sizeof kInstantTag + 8;
-    if (bytes.size() < kHead || !std::equal(std::begin(kInstantTag), std::end(kInstantTag), bytes.begin()))
-        return std::nullopt;
-    uint64_t size = 0;
-    for (int k = 0; k < 8; ++k)
-        size |= static_cast<uint64_t>(bytes[sizeof kInstantTag + static_cast<size_t>(k)]) << (8 * k);
-    if (size > bytes.size() - kHead)
-        return std::nullopt;
-    auto compiled = ProgramFromBytes(bytes.subspan(kHead, static_cast<size_t>(size)));
-    if (!compiled)
-        return std::nullopt;
-    const std::span<const uint8_t> cells = bytes.subspan(kHead + static_cast<size_t>(size));
-    const size_t count = static_cast<size_t>(compiled->StateCount()) * compiled->Alphabet().size();
-    if (cells.size() != count)
-        return std::nullopt;
-    InstantProgram program(std::move(*compiled));
-    program.Unsettled.resize(count);
-    program.UserMarks.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (cells[i] > 3)
-            return std::nullopt;
-        program.Unsettled[i] = (cells[i] & 1) != 0;
-        program.UserMarks[i] = (cells[i] & 2) != 0;
-    }
     return program;
 }
 

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 class MachineDocument;
@@ -32,11 +31,6 @@ struct InstantProgram {
     std::vector<bool> UserMarks;  // (state, symbol): the user's stop marks
 };
 InstantProgram CompileInstantProgram(const MachineDocument& document);
-// The program as bytes for a worker that shares no memory (the compiled
-// program as core/RunBytes.h writes it, then per cell whether its check
-// would change it and whether the user marked it); damaged bytes give nothing.
-std::vector<uint8_t> InstantProgramBytes(const InstantProgram& program);
-std::optional<InstantProgram> InstantProgramFromBytes(std::span<const uint8_t> bytes);
 // After the compiled run stopped at a mark: whether the user set it.
 bool IsUserMark(const InstantProgram& program, const Configuration& config);
 // Whether the next step of a suspended configuration makes the table check a

@@ -31,12 +31,7 @@ if [ $tests -eq 1 ]; then
   cmake --build "$work/tests" -j "$jobs"
   # Left out, each for its reason:
   #  - named pipes: Node's file system has none, so a pipe is made but never opened as one;
-  #  - the random machines of the instant run: libc++'s uniform_int_distribution draws other
-  #    machines from the same seed than libstdc++'s, and after one of them (machine 13) the
-  #    instant run has rewritten a loose cell "0  <3" as "0<3" where the step engine leaves it
-  #    as typed: a difference between the two runs that the native build does not meet.
-  #    Run it alone: node WORK/tests/tests/exec/exec_run_tests.js --gtest_filter='*RandomMachines*'
-  exclude='Pipe|Paths\.EachKindOfPathIsReadOrToldApart|AMachineThatDoesNotLoadSaysWhy|EveryProblemOfAMachineHasItsWords|RandomMachinesLeaveTheWindowAsTheStepEngineDoes'
+  exclude='Pipe|Paths\.EachKindOfPathIsReadOrToldApart|AMachineThatDoesNotLoadSaysWhy|EveryProblemOfAMachineHasItsWords'
   ctest --test-dir "$work/tests" --output-on-failure -j "$jobs" --timeout 600 -E "$exclude"
 fi
 

@@ -150,37 +150,6 @@ TEST_P(InstantStepsTest, SlicesEndAsOneCall)
     }
 }
 
-// The program the page's main module hands its worker comes back whole, and
-// damaged bytes are refused.
-TEST(InstantProgramBytesTest, ComesBackWholeAndRefusesDamage)
-{
-    const InstantProgram program = ProgramOf(3, "01#", kSweeper, {{1, 0}, {2, 1}}, {{2, 2}}, {{1, 0}});
-    const std::vector<uint8_t> bytes = InstantProgramBytes(program);
-    const auto back = InstantProgramFromBytes(bytes);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->Unsettled, program.Unsettled);
-    EXPECT_EQ(back->UserMarks, program.UserMarks);
-    for (int32_t s = 0; s < 3; ++s)
-        for (int32_t a = 0; a < 3; ++a) {
-            EXPECT_EQ(back->Compiled.CommandAt(s, a), program.Compiled.CommandAt(s, a));
-            EXPECT_EQ(back->Compiled.StopMarkAt(s, a), program.Compiled.StopMarkAt(s, a));
-        }
-    for (size_t n = 0; n < bytes.size(); ++n)
-        EXPECT_FALSE(InstantProgramFromBytes(std::span(bytes).first(n))) << n;
-    std::vector<uint8_t> longer = bytes;
-    longer.push_back(0);
-    EXPECT_FALSE(InstantProgramFromBytes(longer));
-    std::vector<uint8_t> badCell = bytes;
-    badCell.back() = 4;
-    EXPECT_FALSE(InstantProgramFromBytes(badCell));
-    std::mt19937_64 random(1);
-    for (int i = 0; i < 2000; ++i) {
-        std::vector<uint8_t> changed = bytes;
-        changed[random() % changed.size()] ^= static_cast<uint8_t>(1 + random() % 255);
-        (void)InstantProgramFromBytes(changed);  // refused or read, never a fault
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Machines, InstantStepsTest, testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 

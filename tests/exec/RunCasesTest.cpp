@@ -10,18 +10,36 @@
 #include "RunSequence.h"
 #include "StepEngine.h"
 #include "Tape.h"
+#include "TapeAlphabet.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
 using run_cases::Json;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 
 class PageFront final : public run_cases::Front {
 public:
     explicit PageFront(const Json& c)
     {
         MachineDocument& d = state.Document;
+        if (c.contains("alphabet"))
+            d.SetAlphabet(TapeAlphabet::OfBytes(c["alphabet"].get<std::string>()));
         d.SetStateCount(c.value("states", 4));
         // Each command typed and its cell left, which checks it; the table's
         // current cell is the one typed into last, or marked last.
@@ -60,6 +78,11 @@ public:
             if (control.StartInstant())
                 while (control.RunInstantSliceHere(slice) == RunSequence::Slice::GoesOn)
                     slice = slice * 3 + 1;
+        } else if (command == "instant whole") {
+            // The window's way: one call.
+            if (control.StartInstant())
+                while (control.RunInstantSliceHere(std::numeric_limits<int64_t>::max()) == RunSequence::Slice::GoesOn) {
+                }
         } else if (command == "step") {
             control.Step();
         } else if (command == "stepback") {
@@ -99,6 +122,44 @@ private:
 TEST(RunCases, EachCaseLeavesWhatTheTableSays)
 {
     run_cases::RunEveryCase(TM_RUN_CASES, [](const Json& c) { return std::make_unique<PageFront>(c); });
+}
+
+// Loops of a million and of some 10^8 steps, proved by the page's instant run
+// in slices of any lengths with the start and period of one uncut call, as
+// the window makes it. The machine is a counter of n bits between two walls
+// that wraps to zero (Q1 carries leftwards, Q2 walks back to the right wall);
+// web/tests/page-test.mjs types the same machines on the page and expects
+// the same messages. Not in the table: the window's run of it has no
+// alphabet to type.
+TEST(RunCases, LongLoopsAreProvedInSlicesWithTheUncutRunsFigures)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "some 10^9 steps: too slow under a sanitizer";
+    struct Case {
+        const char* tape;  // from cell 5; '.' reads as 0
+        int start;
+        long long loopStart, period;
+    };
+    const Case cases[] = {
+        // 18 bits: the loop of the issue's counter, a million steps long.
+        {"#..................#", 23, 524'269, 1'048'574},
+        // 25 bits, the two lowest 0: a loop of 2^27 - 2 steps.
+        {"#11111111111111111111111..#", 6, 28, (1LL << 27) - 2},
+    };
+    for (const Case& k : cases) {
+        Json c = Json::parse(R"({"alphabet": "01#", "states": 3, "at": 5,
+            "program": [[1, 0, "1>2"], [1, 1, "0<1"], [1, 2, "#>2"], [2, 0, "0>2"], [2, 1, "1>2"], [2, 2, "#<1"]]})");
+        c["tape"] = k.tape;
+        c["start"] = k.start;
+        PageFront sliced(c);
+        sliced.Do("instant");
+        PageFront whole(c);
+        whole.Do("instant whole");
+        const std::vector<std::string> shown = sliced.TakeShown();
+        EXPECT_EQ(shown, whole.TakeShown()) << k.tape;
+        EXPECT_EQ(shown, std::vector<std::string>{FormatMessage(MessageId::MachineLoops, {k.loopStart, k.period})})
+            << k.tape;
+    }
 }
 
 }  // namespace

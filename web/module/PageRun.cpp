@@ -67,11 +67,18 @@ const char* Answered(Json extra = Json::object())
 void AddRunJson(Json& machine)
 {
     PageRun& r = R();
+    // The tape's extent as the window's panels show it: the page's edits of
+    // the tape go to the document alone. The instant run's tape is its job's
+    // until it ends.
+    if (!r.Control.InstantActive())
+        MeasureTape(Doc(), r.State.MainTape);
     const MachineState& s = r.State;
     Json commands = Json::object();
     for (int i = 0; i < kRunCommandCount; ++i)
         commands[RunCommandName(static_cast<RunCommand>(i))] = r.Host.Enabled(static_cast<RunCommand>(i));
-    const auto panels = StatusBarTexts(s);
+    auto panels = StatusBarTexts(s);
+    // While the instant run computes, its count, as the window's timer shows it.
+    panels[2] = StepPanelText(r.Host.Steps(s));
     machine["commands"] = std::move(commands);
     machine["phase"] = RunPhaseName(r.Host.Phase());
     machine["status"] = {panels[0], panels[1], panels[2], r.Host.Phase() == RunPhase::Idle ? "" : RunOpenText()};

@@ -71,7 +71,9 @@ class Browser {
 }
 
 const keyCodes = { Enter: 13, Escape: 27, Tab: 9, Backspace: 8, Delete: 46, ArrowLeft: 37, ArrowUp: 38,
-  ArrowRight: 39, ArrowDown: 40, Home: 36, End: 35, F2: 113, F3: 114, F6: 117, F8: 119, F9: 120, ' ': 32 };
+  ArrowRight: 39, ArrowDown: 40, Home: 36, End: 35, F2: 113, F3: 114, F6: 117, F8: 119, F9: 120, ' ': 32,
+  // Signs whose character code is another key's code (# is End, . is Delete): their keys on a US keyboard.
+  '#': 51, $: 52, '%': 53, '&': 55, "'": 222, '(': 57, '-': 189, '.': 190 };
 
 class Page {
   constructor(browser, sessionId, targetId) {

@@ -87,7 +87,7 @@ try {
 
     // Step back from the end: the last step's write is undone on the tape.
     await p.key('Control+Backspace');
-    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 14', 'a step back from the end goes back to step 14: the run made 15, the visit of the stopping cell counted');
+    same(await p.eval(`document.getElementById('Status2').textContent`), 'шаг: 14', 'a step back from the end goes back to step 14: the run made 15, the visit of the stopping cell counted');
     await p.key('F8');
     same(await message(p), { id: Id.ProgramDone, text: 'Программа выполнена' }, 'and the step again ends the run');
     await closeBox(p);
@@ -97,7 +97,7 @@ try {
     // Step by step from the start.
     await p.key('F8');
     await p.key('F8');
-    same(await p.eval(`document.getElementById('Status2').textContent`), 'Шагов: 2', 'two steps by F8');
+    same(await p.eval(`document.getElementById('Status2').textContent`), 'шаг: 2', 'two steps by F8');
     same(await p.eval(`document.querySelector('#SGProg td.current').dataset.state`), '2', 'the table shows the cell of the step');
     await p.key('Control+F2');
     check(!(await p.eval(`document.getElementById('TBStop').disabled === false`)), 'Stop closes the run');
@@ -148,7 +148,7 @@ try {
     await p.key('Control+r');
     await p.waitFor(`document.getElementById('TBRunInstant').disabled === false && document.getElementById('Status2').textContent !== ''`);
     const at = await p.eval(`document.getElementById('Status2').textContent`);
-    check(!(await boxOpen(p)) && at !== 'Шагов: 15' && (await p.eval(`document.querySelector('#SGProg td.current').dataset.state`)) === '3',
+    check(!(await boxOpen(p)) && at !== 'шаг: 15' && (await p.eval(`document.querySelector('#SGProg td.current').dataset.state`)) === '3',
       `the run suspends at the mark (${at})`);
     // Each visit of the marked cell suspends the run again.
     let marks = 0;
@@ -259,9 +259,9 @@ try {
     await p.key('Control+Backspace');
     await p.key('Control+Backspace');
     // The loop is told where the window's run tells it: at step 5, its second visit of step 3's configuration.
-    same([atLoop, await shown()], ['Шагов: 5', 'Шагов: 3'], 'two steps back from the instant run\'s end');
+    same([atLoop, await shown()], ['шаг: 5', 'шаг: 3'], 'two steps back from the instant run\'s end');
     await p.key('F8');
-    same(await shown(), 'Шагов: 4', 'and a step on from there');
+    same(await shown(), 'шаг: 4', 'and a step on from there');
     await p.key('Control+F2');
     same((await message(p)).id, Id.ProgramDone, 'Stop of the suspended run tells its end');
     await closeBox(p);
@@ -294,6 +294,80 @@ try {
     await closeBox(p);
     check(await p.eval(`document.getElementById('TBStop').disabled && !document.getElementById('TBRunInstant').disabled`), 'and the run is closed');
     check((await tape(p)).length > 10, 'and leaves the counter\'s bits on the tape');
+  }
+
+  // Loops of a million and of some 10^8 steps proved by the instant run,
+  // with the start and period of the native run (pinned in
+  // tests/exec/RunCasesTest.cpp, RunCases.LongLoopsAreProvedInSlicesWithTheUncutRunsFigures):
+  // a counter between two walls that wraps to zero. And the page answers
+  // Pause and Stop while the long one computes.
+  {
+    const counter = async (ones, head) => {
+      const q = await browser.page(url);
+      await q.key('Alt+a');
+      await q.waitFor(`document.getElementById('DAlphabet').open`);
+      await q.key('Control+a');
+      await q.type('0 1 #');
+      await q.key('Tab');
+      await q.key('Control+a');
+      await q.key('Delete');
+      await q.key('Enter');
+      await q.waitFor(`!document.getElementById('DAlphabet').open`);
+      await q.eval(`(() => { const e = document.getElementById('StateCount'); e.value = '3'; e.dispatchEvent(new Event('change')); })()`);
+      await typeProgram(q, [[1, 0, '1>2'], [1, 1, '0<1'], [1, 2, '#>2'], [2, 0, '0>2'], [2, 1, '1>2'], [2, 2, '#<1']]);
+      // The walls at 5 and 5 + bits + 1; an empty cell reads as 0.
+      const walls = [5, ones === 0 ? 24 : 31];
+      for (const at of walls) { await q.click(`#SGLenta td[data-cell="${at}"]`); await q.key('#'); }
+      for (let i = 0; i < ones; ++i) { await q.click(`#SGLenta td[data-cell="${6 + i}"]`); await q.key('1'); }
+      await q.click(`#SGLenta td[data-cell="${head}"]`);
+      await q.key('Alt+h');
+      return q;
+    };
+    const figures = (m) => [m.id, ...(m.text.replace(/\u00a0/g, '').match(/\d+/g) ?? []).map(Number)];
+    const cases = [
+      { what: '18 bits, a loop of a million steps', ones: 0, head: 23, loop: [524269, 1048574] },
+      { what: '25 bits, a loop of 2^27 - 2 steps', ones: 23, head: 6, loop: [28, 2 ** 27 - 2] },
+    ];
+    for (const c of cases) {
+      const q = await counter(c.ones, c.head);
+      const began = Date.now();
+      await q.key('Control+r');
+      const m = await message(q);
+      same(figures(m), [Id.MachineLoops, ...c.loop], `${c.what}: the loop\'s start and period are the native run\'s (${Date.now() - began} ms; ${m.text})`);
+      await closeBox(q);
+      same(q.errors, [], `${c.what}: no script error`);
+      await q.close();
+    }
+    // How long the page takes to act on Pause and on Stop: from the key's
+    // event to the run's buttons as the command leaves them.
+    const q = await counter(23, 6);
+    await q.eval(`(() => {
+      window.acted = {};
+      addEventListener('keydown', (e) => { if (e.key === 'F6' || e.key === 'F2') window.acted.key = e.timeStamp; }, true);
+      new MutationObserver(() => {
+        if (window.acted.key !== undefined && window.acted.at === undefined && !document.getElementById('TBRunInstant').disabled)
+          window.acted.at = performance.now();
+      }).observe(document.getElementById('TBRunInstant'), { attributes: true });
+    })()`);
+    const answer = async (key, what) => {
+      await q.eval(`window.acted = {}`);
+      await q.key('Control+r');
+      await q.waitFor(`document.getElementById('TBPause').disabled === false`);
+      await new Promise((r) => setTimeout(r, 400));
+      check(!(await boxOpen(q)), `${what}: the run still computes`);
+      await q.key(key);
+      await q.waitFor(`window.acted.at !== undefined`);
+      return Math.round(await q.eval(`window.acted.at - window.acted.key`));
+    };
+    const paused = await answer('F6', 'before Pause');
+    check(!(await boxOpen(q)) && (await q.eval(`!document.getElementById('TBStop').disabled`)), `Pause suspends the 10^8 run, acted on after ${paused} ms`);
+    await q.key('Control+F2');
+    await closeBox(q);
+    const stopped = await answer('Control+F2', 'before Stop');
+    same((await message(q)).id, Id.ProgramDone, `Stop closes the 10^8 run, acted on after ${stopped} ms`);
+    await closeBox(q);
+    same(q.errors, [], 'no script error in the long runs');
+    await q.close();
   }
 
   // The exercise: open the model machine, check it, load a case, break it, check again.
@@ -714,9 +788,9 @@ try {
       `a machine over other symbols is refused with the reason: ${refused.problem}`);
   }
 
-  // A save during a paused run keeps the run open, as the window's does:
-  // undo stays off, the run goes on over its tape, and Return after it is
-  // an edit of its own.
+  // No save while a run is open, paused or not, as in the window: Ctrl+S
+  // during a pause writes nothing, and after Stop the file holds the tape
+  // the run left.
   {
     const q = await browser.page(url);
     const dir = join(work, 'downloads-paused');
@@ -725,29 +799,66 @@ try {
     await typeTape(q, 10, '111');
     for (let i = 0; i < 3; ++i) await q.key('F8');
     same(await tape(q), '001', 'the paused run has written two cells');
+    same(await q.eval(`[document.getElementById('TBSave').disabled, document.getElementById('TBStop').disabled]`), [true, false],
+      'Save is off during the paused run');
+    const panels = () => q.eval(`[0, 1, 2, 3].map(i => document.getElementById('Status' + i).textContent)`);
+    same(await panels(), ['мин 10', 'макс 12', 'шаг: 3', 'Идет выполнение программы'], 'the status bar of the paused run is the window\'s');
     await q.key('Control+s');
+    await new Promise((r) => setTimeout(r, 500));
     const file = join(dir, 'машина.vx0');
+    same(existsSync(file), false, 'Ctrl+S during a paused run writes nothing');
+    await q.key('Control+F2');
+    await closeBox(q);
+    same(await q.eval(`document.getElementById('TBSave').disabled`), false, 'Stop gives Save back');
+    same(await panels(), ['мин 10', 'макс 12', '', ''], 'and the status bar of the closed run is the window\'s');
+    await q.key('Control+s');
     for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
-    check(existsSync(file), 'Ctrl+S saves during a paused run');
-    same(await q.eval(`[document.getElementById('TBUndo').disabled, document.getElementById('TBStop').disabled, document.title]`),
-      [true, false, 'машина.vx0 — Машина Тьюринга'], 'after the save undo is off, the run still open, the machine saved');
-    await q.key('Control+z');
-    same(await tape(q), '001', 'Ctrl+Z does nothing to the paused run\'s tape');
+    check(existsSync(file), 'Ctrl+S saves after Stop');
     const saved = await browser.page(url);
     await saved.key('Control+o');
     await saved.choose([file]);
     await saved.waitFor(`document.querySelector('#SGProg td[data-state="1"][data-symbol="1"]')?.textContent === '0>1'`);
-    same(await tape(saved), '001', 'the saved file holds the paused run\'s tape');
+    same(await tape(saved), '001', 'the saved file holds the stopped run\'s tape');
     await saved.close();
-    for (let i = 0; i < 4 && !(await boxOpen(q)); ++i) await q.key('F8');
-    same([await message(q), await tape(q)], [{ id: Id.ProgramDone, text: 'Программа выполнена' }, '000'], 'the run goes on over its tape to its end');
+    same(q.errors, [], 'no script error in a save after a run');
+    await q.close();
+  }
+
+  // The whole road: the binary increment on 1011 run at full speed to its
+  // end, saved, opened again: the start cell has followed the head, as the
+  // window's does, so the next run adds one again.
+  {
+    const q = await browser.page(url);
+    const dir = join(work, 'downloads-increment');
+    await q.downloadsTo(dir);
+    await q.key('Alt+s');
+    await q.key('ArrowUp');
+    await typeProgram(q, [[1, 1, '0<1'], [1, 0, '1!0']]);
+    await typeTape(q, 7, '1011');
+    await q.click('#SGLenta td[data-cell="9"]');
+    await q.key('Alt+h');
+    await q.key('F9');
+    same(await message(q), { id: Id.ProgramDone, text: 'Программа выполнена' }, 'the increment ends');
     await closeBox(q);
-    await q.key('Control+F3');
-    same([await tape(q), await q.eval(`document.getElementById('TBUndo').title`)], ['111', 'Отменить: возврат ленты (Ctrl+Z)'], 'Return after the save is an edit of its own');
-    const undone = [];
-    for (let i = 0; i < 3; ++i) { await q.key('Control+z'); undone.push(await tape(q)); }
-    same(undone, ['000', '001', '111'], 'undone: Return, the steps after the save, the steps before it');
-    same(q.errors, [], 'no script error in a save during a run');
+    same(await tape(q), '1100', 'and leaves 1100');
+    await q.key('Control+s');
+    const file = join(dir, 'машина.vx0');
+    for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+    check(existsSync(file), 'the machine saved after the run');
+    const saved = await browser.page(url);
+    await saved.key('Control+o');
+    await saved.choose([file]);
+    await saved.waitFor(`document.querySelector('#SGProg td[data-state="1"][data-symbol="0"]')?.textContent === '1!0'`);
+    same([await tape(saved), await saved.eval(`Number(document.querySelector('#SGLenta td.start').dataset.cell)`)], ['1100', 7],
+      'the saved file holds the tape and the start cell where the head stopped');
+    await saved.key('Alt+s');
+    await saved.key('ArrowUp');
+    await saved.key('F9');
+    same(await message(saved), { id: Id.ProgramDone, text: 'Программа выполнена' }, 'the opened machine runs');
+    await closeBox(saved);
+    same(await tape(saved), '10000', 'and adds one from there');
+    same([q.errors, saved.errors], [[], []], 'no script error on the whole road');
+    await saved.close();
     await q.close();
   }
 
@@ -855,7 +966,7 @@ try {
         if (step.head !== undefined)
           same(await q.eval(`Number(document.querySelector('#SGLenta td.head').dataset.cell)`), step.head, `${what}: the head`);
         if (step.steps !== undefined)
-          same(await q.eval(`document.getElementById('Status2').textContent`), step.steps ? `Шагов: ${step.steps}` : '', `${what}: the steps`);
+          same(await q.eval(`document.getElementById('Status2').textContent`), step.steps ? `шаг: ${step.steps}` : '', `${what}: the steps`);
         if (step.open !== undefined)
           same(await q.eval(`!document.getElementById('TBStop').disabled`), step.open, `${what}: the run open`);
         for (const [s, y, text] of step.cells ?? []) same((await cells(q))[y][s], text, `${what}: cell Q${s}/${y}`);

@@ -198,13 +198,9 @@ function render() {
   $('TBUndo').title = commandTitle(commandOf.TBUndo, m.undoText);
   $('TBRedo').title = commandTitle(commandOf.TBRedo, m.redoText);
   // What the run allows, by the run command's name, as the module's run
-  // leaves it. Save keeps a paused run open; the instant run's tape is the
-  // module's until it ends.
-  const runAllows: Record<string, boolean> = {
-    ...m.commands,
-    SaveMachine: !m.instant && (on('SaveMachine') || m.phase === 'Suspended'),
-    Step: on('Step') && !m.instant,
-  };
+  // leaves it (no Save while a run is open, as in the window); the instant
+  // run's tape is the module's until it ends.
+  const runAllows: Record<string, boolean> = { ...m.commands, Step: on('Step') && !m.instant };
   // The page has no tape memory, and its tape and table always have a current cell.
   const needs: Record<string, boolean> = {
     Nothing: true, UndoAvailable: (m.canUndo || ended) && !open, RedoAvailable: m.canRedo && !open,
@@ -212,11 +208,13 @@ function render() {
   };
   for (const c of commandList)
     if (!($(c.name) instanceof HTMLOptionElement)) enable(c.name, (c.run === null || runAllows[c.run]) && needs[c.need]);
-  $('Status0').textContent = `Головка: ${head + 1}`;
-  $('Status1').textContent = run ? `Состояние: Q${run.state}` : '';
-  $('Status2').textContent = run && run.steps ? `Шагов: ${run.steps}` : '';
-  $('Status3').textContent = m.instant ? 'Выполнение без показа...' : open ? 'Выполнение программы' : '';
+  showStatus(m);
   document.title = `${fileName}${m.changed ? ' *' : ''} — Машина Тьюринга`;
+}
+
+// The window's status bar, as the module's run leaves it.
+function showStatus(m: Machine) {
+  m.status.forEach((text, i) => { $(`Status${i}`).textContent = text; });
 }
 
 function scrollToHead() {
@@ -443,12 +441,18 @@ function runInstant() {
   render();
   // The first step's check of a cell it leaves may have told something.
   if (a.messages.length) showMessages(a.messages);
+  // The count shown every 200 ms, as the window's timer shows it: a change
+  // of the status bar costs the page a layout.
+  let shownAt = performance.now();
   const slice = () => {
     const s = engine.call('tm_instant_slice');
     if (s.going) {
       // A step the table's check met may have told something too.
       if (s.messages.length) showMessages(s.messages);
-      $('Status2').textContent = `Шагов: ${s.steps}`;
+      if (performance.now() - shownAt >= 200) {
+        showStatus(s.machine);
+        shownAt = performance.now();
+      }
       yieldNow(slice);
       return;
     }
