@@ -4,12 +4,9 @@
 
 #include <string>
 
-// Window benchmarks measure runs, not boxes: every message is dropped, and a
-// machine typed on is thrown away without the question about saving it.
-class QuietMessages : public MessageSink {
-public:
-    void Show(MessageId, const MessageArgs&) override {}
-};
+// Window benchmarks measure runs, not boxes: every message is dropped
+// (SilentSink), and a machine typed on is thrown away without the question
+// about saving it.
 
 class DontSave : public QuestionSink {
 public:

@@ -18,11 +18,6 @@
 
 namespace {
 
-class NullSink : public MessageSink {
-public:
-    void Show(MessageId, const MessageArgs&) override {}
-};
-
 class QuietHost : public RunHost {
 public:
     bool Enabled(RunCommand) const override { return true; }
@@ -34,7 +29,7 @@ public:
     void WaitOnUiThread(int) override {}
 
 private:
-    NullSink sink_;
+    SilentSink sink_;
 };
 
 struct Bench {

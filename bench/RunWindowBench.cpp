@@ -121,7 +121,7 @@ std::unique_ptr<TForm1> NewWindow()
 int MeasureHere(int argc, char** argv, long longRun)
 {
     TuringApplication app(argc, argv);
-    QuietMessages quiet;
+    SilentSink quiet;
     SetMessages(&quiet);
     DontSave dontSave;
     SetQuestions(&dontSave);

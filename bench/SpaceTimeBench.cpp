@@ -26,11 +26,6 @@
 
 namespace {
 
-class QuietMessages : public MessageSink {
-public:
-    void Show(MessageId, const MessageArgs&) override {}
-};
-
 void PumpUntil(const std::function<bool()>& done)
 {
     while (!done())
@@ -68,7 +63,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
-    QuietMessages quiet;
+    SilentSink quiet;
     SetMessages(&quiet);
 
     // The best of three, taken in turns: the machine is shared.

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     TuringApplication app(argc, argv);
-    QuietMessages quiet;
+    SilentSink quiet;
     SetMessages(&quiet);
     DontSave dontSave;
     SetQuestions(&dontSave);

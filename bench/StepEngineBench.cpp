@@ -27,11 +27,6 @@
 
 namespace {
 
-class NullSink : public MessageSink {
-public:
-    void Show(MessageId, const MessageArgs&) override {}
-};
-
 class QuietHost : public RunHost {
 public:
     explicit QuietHost(const MachineState* state) : state_(state) {}
@@ -51,7 +46,7 @@ public:
 private:
     const MachineState* state_;
     std::array<std::string, 3> panels_;
-    NullSink sink_;
+    SilentSink sink_;
 };
 
 double StepsPerSecond(bool statusTexts, long steps, bool withMark = false)

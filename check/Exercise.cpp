@@ -480,13 +480,6 @@ std::optional<std::string> ReadMachineFileBytes(const std::filesystem::path& pat
 
 namespace {
 
-// Cells emptied as a machine loads are no concern of the checker: its
-// report says what the machine does.
-class SilentSink final : public MessageSink {
-public:
-    void Show(MessageId, const MessageArgs&) override {}
-};
-
 // A machine that does not read, in the words of the window's box.
 std::string BadMachineFile() { return MessageEntryOf(MessageId::BadFileFormat).Text; }
 
@@ -511,6 +504,8 @@ ProgramFileReading ReadProgramFile(const std::filesystem::path& path)
     // Opened as the window opens it, in every format of the registry: a class
     // may have used another tool.
     MachineDocument document;
+    // Cells emptied as a machine loads are no concern of the checker: its
+    // report says what the machine does.
     SilentSink silent;
     const std::string name = path.filename().string();
     const MachineOpening opening = OpenMachine(name, *file.Bytes, document, silent, OpenWay::AnyFile);

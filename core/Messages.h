@@ -55,6 +55,13 @@ public:
     virtual void Show(MessageId id, const MessageArgs& args) = 0;
 };
 
+// Drops every message: for callers that look only at the result (the
+// fuzzers, the benchmarks, tests that check the machine rather than the boxes).
+class SilentSink final : public MessageSink {
+public:
+    void Show(MessageId, const MessageArgs&) override {}
+};
+
 // The answers to the question about a changed machine.
 enum class SaveAnswer { Save, DontSave, Cancel };
 

@@ -12,11 +12,6 @@
 
 namespace {
 
-class NullSink : public MessageSink {
-public:
-    void Show(MessageId, const MessageArgs&) override {}
-};
-
 [[noreturn]] void Broken(const char* what)
 {
     fprintf(stderr, "invariant broken: %s\n", what);
@@ -55,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // history unchanged, in the file's shape.
     if (file.StateCount <= 64) {
         static MachineDocument document;
-        NullSink sink;
+        SilentSink sink;
         LoadMachineDocument(file, document, sink);
         if (document.Changed())
             Broken("a loaded machine starts changed");

@@ -15,11 +15,6 @@
 
 namespace {
 
-class NullSink : public MessageSink {
-public:
-    void Show(MessageId, const MessageArgs&) override {}
-};
-
 [[noreturn]] void Broken(const char* what)
 {
     fprintf(stderr, "invariant broken: %s\n", what);
@@ -57,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Broken("the registry's reading differs from the reader's");
     if (opening.Load) {
         static MachineDocument document;
-        NullSink sink;
+        SilentSink sink;
         opening.Load(document, sink);
         if (document.Changed())
             Broken("an imported machine starts changed");

@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NullSink : public MessageSink {
-public:
-    void Show(MessageId, const MessageArgs&) override {}
-};
-
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -41,7 +36,7 @@ void LoadExample(const fs::path& path, MachineDocument& document)
 {
     const auto reading = ReadMachineFile(ReadAll(path));
     ASSERT_TRUE(reading.File) << path;
-    NullSink sink;
+    SilentSink sink;
     LoadMachineDocument(*reading.File, document, sink);
 }
 
@@ -49,7 +44,7 @@ void LoadKnown(KnownMachine machine, int states, MachineDocument& document)
 {
     document.New();
     document.SetStateCount(states);
-    NullSink sink;
+    SilentSink sink;
     for (const KnownCommand& c : machine) {
         document.SetCellText(c.State, c.Row - 1, c.Text);
         document.CheckCell(c.State, c.Row - 1, sink);
@@ -233,7 +228,7 @@ TEST(RoundTrip, MachinesOverOtherAlphabetsRunTheSameAfterEveryFormat)
         MachineDocument original;
         original.SetAlphabet(*alphabet);
         original.SetStateCount(m.States);
-        NullSink sink;
+        SilentSink sink;
         auto commands = m.Commands;
         if (m.Symbols.front() == " ") {
             for (int d = 1; d <= 9; ++d)
@@ -279,7 +274,7 @@ TEST(RoundTrip, AFirstSymbolThatIsTheFormatsBlankSignIsWrittenAsItsBlank)
         MachineDocument original;
         original.SetAlphabet(*alphabet);
         original.SetStateCount(2);
-        NullSink sink;
+        SilentSink sink;
         const std::string first = alphabet->Text(0);
         const std::string quoted = first == "!" ? "\"!\"" : first;
         for (const auto& [row, text] : {std::pair{1, quoted + ">1"}, std::pair{0, std::string("a!0")}}) {
