@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,7 +43,8 @@ TEST(Numbers, FormsAndDigitsInBothLanguages)
         {1000, 2, "many", "1000", 1, "other", "1,000"},
         {1001, 0, "one", "1001", 1, "other", "1,001"},
         {10000, 2, "many", "10\u00A0000", 1, "other", "10,000"},
-        {1234567, 1, "few", "1\u00A0234\u00A0567", 1, "other", "1,234,567"},
+        {1234567, 2, "many", "1\u00A0234\u00A0567", 1, "other", "1,234,567"},
+        {1234562, 1, "few", "1\u00A0234\u00A0562", 1, "other", "1,234,562"},
         {-1, 0, "one", "-1", 0, "one", "-1"},
         {-1000, 2, "many", "-1000", 1, "other", "-1,000"},
         {-12345, 2, "many", "-12\u00A0345", 1, "other", "-12,345"},
@@ -54,10 +56,10 @@ TEST(Numbers, FormsAndDigitsInBothLanguages)
     for (const Row& row : table) {
         SCOPED_TRACE(row.n);
         EXPECT_EQ(PluralIndex(Language::Russian, row.n), row.russianIndex);
-        EXPECT_EQ(PluralKeyword(Language::Russian, row.n), row.russianKeyword);
+        EXPECT_EQ(PluralKeyword(Language::Russian, row.n), std::string_view(row.russianKeyword));
         EXPECT_EQ(GroupDigits(Language::Russian, row.n), row.russianDigits);
         EXPECT_EQ(PluralIndex(Language::English, row.n), row.englishIndex);
-        EXPECT_EQ(PluralKeyword(Language::English, row.n), row.englishKeyword);
+        EXPECT_EQ(PluralKeyword(Language::English, row.n), std::string_view(row.englishKeyword));
         EXPECT_EQ(GroupDigits(Language::English, row.n), row.englishDigits);
         // The Russian-only functions are the same rule.
         EXPECT_EQ(static_cast<int>(PluralFormOf(row.n)), row.russianIndex);
