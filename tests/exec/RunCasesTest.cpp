@@ -8,6 +8,7 @@
 #include "RecordingSink.h"
 #include "RunCases.h"
 #include "RunSequence.h"
+#include "Sanitized.h"
 #include "StepEngine.h"
 #include "Tape.h"
 #include "TapeAlphabet.h"
@@ -19,18 +20,6 @@
 namespace {
 
 using run_cases::Json;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 
 class PageFront final : public run_cases::Front {
