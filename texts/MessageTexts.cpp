@@ -1,5 +1,6 @@
 #include "MessageTexts.h"
 
+#include "Numbers.h"
 #include "RussianNumbers.h"
 
 #include <array>
@@ -93,12 +94,8 @@ bool Selects(std::string_view selector, long long number)
 {
     if (!selector.empty() && selector.front() == '=')
         return selector.substr(1) == std::to_string(number);
-    switch (PluralFormOf(number)) {
-    case PluralForm::One: return selector == "one";
-    case PluralForm::Few: return selector == "few";
-    case PluralForm::Many: return selector == "many" || selector == "other";
-    }
-    return false;
+    const std::string_view keyword = PluralKeyword(Language::Russian, number);
+    return selector == keyword || (keyword == "many" && selector == "other");
 }
 
 // "{2,plural,=1{...} one{...} few{...} many{...}}" at text[at], with the

@@ -1,19 +1,12 @@
 #include "RussianNumbers.h"
+#include "Numbers.h"
 
 #include <string>
 
 PluralForm PluralFormOf(int64_t n)
 {
-    // The last two digits decide; the sign does not.
-    const uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    const uint64_t tens = m % 100, units = m % 10;
-    if (tens >= 11 && tens <= 14)
-        return PluralForm::Many;
-    if (units == 1)
-        return PluralForm::One;
-    if (units >= 2 && units <= 4)
-        return PluralForm::Few;
-    return PluralForm::Many;
+    // The form's order in Numbers is this enum's.
+    return static_cast<PluralForm>(PluralIndex(Language::Russian, n));
 }
 
 std::string_view Noun::After(int64_t n) const
@@ -26,20 +19,7 @@ std::string_view Noun::After(int64_t n) const
     return Many;
 }
 
-std::string GroupDigits(int64_t n)
-{
-    const uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    const std::string digits = std::to_string(m);
-    std::string out = n < 0 ? "-" : "";
-    if (digits.size() <= 4)
-        return out + digits;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += "\u00A0";
-        out += digits[i];
-    }
-    return out;
-}
+std::string GroupDigits(int64_t n) { return GroupDigits(Language::Russian, n); }
 
 std::string PlainDigits(std::string_view text)
 {

@@ -7,6 +7,7 @@
 // Numbers in Russian text: the noun after a number agrees with it, and long
 // numbers are written in groups of three digits. One rule for every text of
 // the program, the window's and the checker's.
+// The rule itself is Russian's in Numbers.h, beside the other languages'.
 
 // The three forms a noun takes after a number in the nominative: 1 шаг,
 // 2 шага, 5 шагов. Other cases take other forms ("из 21 клетки").
